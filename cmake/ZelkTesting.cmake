@@ -1,0 +1,20 @@
+# zelk_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [UI])
+# One GoogleTest executable; UI tests get the QApplication main, others the QCoreApplication one.
+function(zelk_add_test name)
+    cmake_parse_arguments(T "UI" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT ZELK_BUILD_TESTS)
+        return()
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    if(T_UI)
+        target_link_libraries(${name} PRIVATE zelk_test_main_ui)
+    else()
+        target_link_libraries(${name} PRIVATE zelk_test_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${T_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELK7_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;ZELK7_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+        DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,81 @@
+#include "launcher.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stand-in set-up program: a shell script under the real set-up program's name.
+QString write_setup(const QTemporaryDir& dir, const QByteArray& body) {
+    const QString path = dir.filePath(ruvel::kSetupName);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + body + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+struct Outcome {
+    int exit_code;
+    qint64 ms;
+    QByteArray err;
+};
+
+Outcome run_ruvel(const QString& setup) {
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("RUVEL_SETUP_PROGRAM", setup);
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(RUVEL_EXE, {});
+    EXPECT_TRUE(p.waitForFinished(20000));
+    return {p.exitCode(), t.elapsed(), p.readAllStandardError()};
+}
+
+TEST(Ruvel, MissingSetupEndsAtOnceWithMessage) {
+    QTemporaryDir dir;
+    const Outcome r = run_ruvel(dir.filePath(ruvel::kSetupName));
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_LT(r.ms, 2000);
+    EXPECT_TRUE(r.err.contains("was not found")) << r.err.constData();
+}
+
+TEST(Ruvel, WaitsUntilSetupHasEnded) {
+    QTemporaryDir dir;
+    const Outcome r = run_ruvel(write_setup(dir, "sleep 1"));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_GE(r.ms, 1000);
+}
+
+TEST(Ruvel, EndsWhenSetupHandsOverToAnotherName) {
+    QTemporaryDir dir;
+    // The helper keeps running under the name "sleep"; Ruvel does not wait for it.
+    const Outcome r = run_ruvel(write_setup(dir, "sleep 5 >/dev/null 2>&1 &"));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_LT(r.ms, 3000);
+}
+
+TEST(Ruvel, WaitsForSameNamedProcessStartedBefore) {
+    QTemporaryDir dir;
+    const QString setup = write_setup(dir, "[ \"$1\" = early ] && sleep 2\nexit 0");
+    QProcess early;
+    early.start(setup, {"early"});
+    ASSERT_TRUE(early.waitForStarted());
+    QElapsedTimer t;
+    t.start();
+    while (!ruvel::isexerunning(ruvel::kSetupName) && t.elapsed() < 2000) {
+    }
+    ASSERT_TRUE(ruvel::isexerunning(ruvel::kSetupName));
+    const Outcome r = run_ruvel(setup);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_GE(r.ms, 1000);
+    early.waitForFinished();
+    EXPECT_FALSE(ruvel::isexerunning(ruvel::kSetupName));
+}
+
+} // namespace
