@@ -1,0 +1,72 @@
+#include "logger_model/logger_texts.h"
+
+#include "shell/app.h"
+#include "shell/table_access.h"
+
+#include <QTime>
+
+#include <cmath>
+
+namespace zelk {
+
+QByteArray statustext(qint64 status, qint64 logtype) {
+    if (logtype <= 49) {
+        switch (status % 16) {
+        case 0:
+            return "Stopped";
+        case 1:
+            return "Start on Time";
+        case 2:
+            return "Start on Trigger";
+        case 3:
+            return "Running";
+        default:
+            return {};
+        }
+    }
+    const auto bit = [status](int n) { return (status >> n) & 1; };
+    if (bit(0)) {
+        if (bit(1)) return "Waiting for Start Trigger";
+        if (bit(7)) return bit(6) ? "Running to Stop Time or Full" : "Running Looping to Stop Time";
+        return bit(6) ? "Running to Full" : "Running Looping";
+    }
+    if (bit(1)) return "Waiting for Start on Time";
+    if (bit(2)) return "Waiting for Start Condition";
+    return "Stopped";
+}
+
+QByteArray statustext(qint64 status) {
+    return statustext(status, app().tables().field("master", "logtype").toLongLong());
+}
+
+QByteArray periodtext(qint64 seconds) {
+    const qint64 of_day = ((seconds % 86400) + 86400) % 86400;
+    return QTime(0, 0).addSecs(int(of_day)).toString(QStringLiteral("HH:mm:ss")).toLatin1();
+}
+
+QByteArray longtimetotext(double seconds) {
+    QByteArrayList parts;
+    double rest = seconds;
+    const struct {
+        double unit;
+        const char* name;
+    } units[] = {{86400, "day"}, {3600, "hrs"}, {60, "min"}};
+    for (const auto& u : units) {
+        if (rest > u.unit) {
+            parts << QByteArray::number(qint64(std::floor(rest / u.unit))) + u.name;
+            rest = std::fmod(rest, u.unit);
+        }
+    }
+    if (rest != 0) parts << QByteArray::number(qint64(rest)) + "sec";
+    return parts.join(':');
+}
+
+bool isZN(qint64 logtype) {
+    return (logtype >= 17 && logtype <= 21) || (logtype >= 23 && logtype <= 25);
+}
+
+bool isKW(qint64 logtype) {
+    return logtype < 17 || logtype == 22;
+}
+
+} // namespace zelk

@@ -1,0 +1,29 @@
+// Logger values as the texts windows, reports and status lines show.
+#pragma once
+
+#include <QByteArray>
+
+namespace zelk {
+
+// The logger state of a status byte. For logger types 50 and up by its bits (0 running or
+// armed, 1 waiting, 2 waiting for the start condition, 6 stop when full, 7 stop on time); for
+// the older generation by the status modulo 16 (0 "Stopped", 1 "Start on Time", 2 "Start on
+// Trigger", 3 "Running"; other states have no text).
+QByteArray statustext(qint64 status, qint64 logtype);
+// The same, the family taken from logtype of the current master record.
+QByteArray statustext(qint64 status);
+
+// The time of day `seconds` after midnight as "hh:mm:ss" on the 24-hour clock; a day or more
+// wraps (86400 gives "00:00:00").
+QByteArray periodtext(qint64 seconds);
+
+// A duration as parts days "day", hours "hrs", minutes "min", seconds "sec" joined by ":"; a
+// part is written only when the rest is strictly greater than its unit, so 86400 is "24hrs"
+// and 3600 "60min"; 0 gives "".
+QByteArray longtimetotext(double seconds);
+
+// The two families of the older generation (types below 50).
+bool isZN(qint64 logtype); // 17-21 and 23-25
+bool isKW(qint64 logtype); // below 17, and 22
+
+} // namespace zelk

@@ -1,0 +1,103 @@
+// The program's one context: shared public state, folders, clock, the current byte transport,
+// the shared tables and the window services the logic reports through.
+//
+// An App installs itself as the current one (zelk::app()) and its clock as the current clock
+// for its lifetime, and puts back the previous ones when destroyed, so a test makes its own
+// App over a temporary data root and never shares state with another test:
+//
+//     QTemporaryDir root;
+//     App app(AppPaths::under(root.path()));
+//
+// Apps nest (the innermost is current) and are destroyed in reverse order of creation.
+#pragma once
+
+#include "platform/clock.h"
+#include "shell/publics.h"
+#include "shell/table_access.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace zelk {
+
+class SerialTransport; // link/serial_transport.h
+class SerialPortControl;
+class StatusDisplay;
+
+enum class TransportKind { None, Usb, Serial, Tcp };
+
+struct AppPaths {
+    QString data_root;   // the folder holding "ZELK7"; no trailing "/"
+    QString program_dir; // folder_exe; ends in "/"
+
+    // $ZELK7_ROOT or the user's data folder; $ZELK7_PROGRAM_DIR or the executable's folder.
+    static AppPaths from_environment();
+    // A data root of a test; the program folder as from the environment unless given.
+    static AppPaths under(const QString& data_root, const QString& program_dir = {});
+};
+
+// Calls into subsystems that are built later. Each is optional: an unset hook is skipped.
+struct AppHooks {
+    // Makes a byte transport of the given kind (the link layer). The App owns the result as
+    // the current transport; the factory may hand out a long-lived instance it shares.
+    std::function<std::shared_ptr<SerialTransport>(TransportKind)> make_transport;
+    // ConnectionLost of the dataset store (acts at its fourth consecutive call).
+    std::function<void()> ConnectionLost;
+    // usb_close of the USB driver wrapper: closes the cable of usb_handle.
+    std::function<void()> usb_close;
+    // Sets up the main window's serial-port control again; returns the new commok.
+    std::function<bool()> init_serial_port;
+    // Evaluates an equation text over the equation context (x, a, b, co, cg, so, sg, ...) of
+    // the publics and returns its value. On a fault the evaluator reports it and returns x.
+    std::function<double(const QByteArray& text)> evaluate;
+};
+
+class App {
+  public:
+    explicit App(AppPaths paths = AppPaths::from_environment(),
+                 std::unique_ptr<Clock> clock = nullptr);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    Publics publics;
+    AppHooks hooks;
+
+    // The current byte transport and its kind; changed only by the transport switch
+    // (shell/transport_switch.h) and the windows that choose a transport.
+    std::shared_ptr<SerialTransport> transport;
+    TransportKind transport_kind = TransportKind::None;
+
+    // The main window's serial-port control, when there is one (not owned).
+    SerialPortControl* serial_port = nullptr;
+
+    const AppPaths& paths() const { return paths_; }
+    Clock& clock() { return *clock_; }
+
+    // The shared open tables. The DBF engine's Tables (shell/tables.h, with the engine) take
+    // this place: set_tables() with an adapter over them. Until then an empty MemoryTables.
+    TableAccess& tables() { return *tables_; }
+    void set_tables(std::unique_ptr<TableAccess> tables);
+
+    // The window services; a NullStatusDisplay until the main window sets itself (not owned;
+    // nullptr puts the null display back).
+    StatusDisplay& display() { return *display_; }
+    void set_display(StatusDisplay* display);
+
+  private:
+    AppPaths paths_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<TableAccess> tables_;
+    std::unique_ptr<StatusDisplay> null_display_;
+    StatusDisplay* display_ = nullptr;
+    App* previous_app_ = nullptr;
+    Clock* previous_clock_ = nullptr;
+};
+
+// The current App. Calling it while no App exists is a programming error and stops the program.
+App& app();
+bool has_app();
+
+} // namespace zelk

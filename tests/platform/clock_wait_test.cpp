@@ -1,0 +1,133 @@
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/wait.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace zelk {
+namespace {
+
+TEST(ManualClockWait, TimeOutPassesWithoutSleeping) {
+    ManualClock clock;
+    const QDateTime start = clock.now();
+    QElapsedTimer real;
+    real.start();
+    EXPECT_FALSE(wait_until(
+        clock, [] { return false; }, 10000));
+    EXPECT_LT(real.elapsed(), 1000);
+    EXPECT_EQ(clock.elapsed_ms(), 10000);
+    EXPECT_EQ(clock.idled_ms(), 10000);
+    EXPECT_EQ(clock.now(), start.addMSecs(10000));
+}
+
+TEST(ManualClockWait, ScheduledActionEndsTheWaitAtItsTime) {
+    ManualClock clock;
+    bool arrived = false;
+    clock.schedule(300, [&] { arrived = true; });
+    EXPECT_TRUE(wait_until(
+        clock, [&] { return arrived; }, 1000));
+    EXPECT_EQ(clock.elapsed_ms(), 300);
+
+    // An action may schedule the next one; both run in time order within one wait.
+    int step = 0;
+    clock.schedule(100, [&] {
+        step = 1;
+        clock.schedule(50, [&] { step = 2; });
+    });
+    EXPECT_TRUE(wait_until(
+        clock, [&] { return step == 2; }, 1000));
+    EXPECT_EQ(clock.elapsed_ms(), 450);
+}
+
+TEST(ManualClockWait, PendingEventsRunBeforeTimePasses) {
+    ManualClock clock;
+    bool delivered = false;
+    QTimer::singleShot(0, [&] { delivered = true; });
+    EXPECT_TRUE(wait_until(
+        clock, [&] { return delivered; }, 5000));
+    EXPECT_EQ(clock.elapsed_ms(), 0);
+}
+
+TEST(ManualClockWait, ZeroTimeOutPollsOnceAndPauseAdvancesExactly) {
+    ManualClock clock;
+    int polls = 0;
+    EXPECT_FALSE(wait_until(
+        clock, [&] { return ++polls > 5; }, 0));
+    EXPECT_EQ(polls, 1);
+    EXPECT_TRUE(wait_until(
+        clock, [] { return true; }, 0));
+    pause(clock, 250);
+    EXPECT_EQ(clock.elapsed_ms(), 250);
+    pause(clock, -5);
+    EXPECT_EQ(clock.elapsed_ms(), 250);
+}
+
+TEST(CurrentClock, InstalledClockServesAndIsPutBack) {
+    ManualClock clock;
+    Clock* before = set_current_clock(&clock);
+    pause(1000);
+    EXPECT_EQ(clock.elapsed_ms(), 1000);
+    EXPECT_EQ(&current_clock(), &clock);
+    set_current_clock(before);
+    EXPECT_NE(&current_clock(), &clock);
+}
+
+TEST(SystemClockWait, EventEndsTheWaitEarlyAndTimeOutIsReal) {
+    SystemClock clock;
+    bool fired = false;
+    QTimer::singleShot(20, [&] { fired = true; });
+    QElapsedTimer real;
+    real.start();
+    EXPECT_TRUE(wait_until(
+        clock, [&] { return fired; }, 5000));
+    EXPECT_LT(real.elapsed(), 2000);
+
+    real.restart();
+    EXPECT_FALSE(wait_until(
+        clock, [] { return false; }, 30));
+    EXPECT_GE(real.elapsed(), 29);
+}
+
+TEST(Paths, SafeFileName) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Sn0001234_trip3", "Sn0001234_trip3"},
+        {"../../etc/passwd", "__._etc_passwd"},
+        {"a/b\\c", "a_b_c"},
+        {"..", "_"},
+        {".hidden", "_hidden"},
+        {"-rf", "_rf"},
+        {"tab\there\nnew", "tab_here_new"},
+        {"con:*?\"<>|", "con_______"},
+        {"  spaced  ", "spaced"},
+        {"", "_"},
+        {"a...b", "a.b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(safe_file_name(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(safe_file_name(QString(300, 'x')).size(), 200);
+    EXPECT_EQ(safe_file_name(QStringLiteral("Müller 20°C")), QStringLiteral("Müller 20°C"));
+}
+
+TEST(Paths, RootsFromTheEnvironment) {
+    struct Restore {
+        const char* name;
+        bool was_set = qEnvironmentVariableIsSet(name);
+        QByteArray value = qgetenv(name);
+        ~Restore() { was_set ? qputenv(name, value) : qunsetenv(name); }
+    } root{"ZELK7_ROOT"}, dir{"ZELK7_PROGRAM_DIR"};
+    qputenv("ZELK7_ROOT", "/tmp/zelk_root_test//");
+    qputenv("ZELK7_PROGRAM_DIR", "/opt/zelk7/bin");
+    EXPECT_EQ(default_data_root(), QStringLiteral("/tmp/zelk_root_test"));
+    EXPECT_EQ(default_program_dir(), QStringLiteral("/opt/zelk7/bin/"));
+    EXPECT_EQ(with_trailing_slash(QStringLiteral("a/b//")), QStringLiteral("a/b/"));
+    EXPECT_EQ(with_trailing_slash(QString()), QString());
+}
+
+} // namespace
+} // namespace zelk

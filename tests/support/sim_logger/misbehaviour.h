@@ -1,0 +1,66 @@
+// How the simulated logger spoils its answers, per command letter or for every exchange.
+// Byte counts cover the whole exchange the letter starts, its echo included: cut_after 1 on "U"
+// sends the echo and nothing else.
+#pragma once
+
+#include <QByteArray>
+
+namespace zelk::sim {
+
+struct Misbehaviour {
+    bool silent = false;           // send nothing, not even the echo
+    int cut_after = -1;            // send only the first N bytes
+    bool corrupt_checksum = false; // a checksum one off from the right one
+    int hang_up_after = -1;        // drop the link once N bytes went out (0: before any)
+    QByteArray answer;             // when set, these bytes replace the whole answer
+    int byte_delay_ms = 0;         // pause before every byte sent
+    int times = -1;                // exchanges it spoils; -1 until cleared
+
+    bool active() const { return times != 0; }
+
+    static Misbehaviour silence(int times = -1) {
+        Misbehaviour m = limited(times);
+        m.silent = true;
+        return m;
+    }
+    static Misbehaviour short_reply(int bytes, int times = -1) {
+        Misbehaviour m = limited(times);
+        m.cut_after = bytes;
+        return m;
+    }
+    static Misbehaviour bad_checksum(int times = -1) {
+        Misbehaviour m = limited(times);
+        m.corrupt_checksum = true;
+        return m;
+    }
+    static Misbehaviour drop_link_after(int bytes, int times = -1) {
+        Misbehaviour m = limited(times);
+        m.hang_up_after = bytes;
+        return m;
+    }
+    static Misbehaviour answer_with(QByteArray bytes, int times = -1) {
+        Misbehaviour m = limited(times);
+        m.answer = std::move(bytes);
+        return m;
+    }
+    // The handheld transporter's answer to "U": the echo, then type 254 and nothing more.
+    static Misbehaviour transporter(int times = -1) {
+        return answer_with(QByteArray("u\xFE", 2), times);
+    }
+    static Misbehaviour slow(int delay_ms, int times = -1) {
+        Misbehaviour m = limited(times);
+        m.byte_delay_ms = delay_ms;
+        return m;
+    }
+    // Spoils nothing and never applies.
+    static Misbehaviour none() { return limited(0); }
+
+  private:
+    static Misbehaviour limited(int times) {
+        Misbehaviour m;
+        m.times = times;
+        return m;
+    }
+};
+
+} // namespace zelk::sim

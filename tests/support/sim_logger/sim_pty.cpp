@@ -1,0 +1,134 @@
+#include "sim_pty.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace zelk::sim {
+
+SimPty::SimPty(SimLogger& logger, QObject* parent) : SimLink(logger, parent) {
+    drain_timer_.setSingleShot(true);
+    connect(&drain_timer_, &QTimer::timeout, this, &SimPty::check_drained);
+}
+
+SimPty::~SimPty() {
+    close();
+}
+
+bool SimPty::open() {
+    close();
+    auto fail = [this](const char* step) {
+        error_ = QStringLiteral("%1: %2").arg(QLatin1String(step),
+                                              QString::fromLocal8Bit(std::strerror(errno)));
+        close();
+        return false;
+    };
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0) return fail("posix_openpt");
+    if (::grantpt(master_) != 0) return fail("grantpt");
+    if (::unlockpt(master_) != 0) return fail("unlockpt");
+    char name[128];
+    if (::ptsname_r(master_, name, sizeof name) != 0) return fail("ptsname");
+    slave_path_ = QString::fromLocal8Bit(name);
+    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0) return fail("open slave");
+    // Raw: no echo by the line discipline, no newline translation, 8-bit bytes.
+    termios settings{};
+    if (::tcgetattr(slave_, &settings) != 0) return fail("tcgetattr");
+    ::cfmakeraw(&settings);
+    ::cfsetispeed(&settings, B19200);
+    ::cfsetospeed(&settings, B19200);
+    if (::tcsetattr(slave_, TCSANOW, &settings) != 0) return fail("tcsetattr");
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+
+    read_notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
+    connect(read_notifier_.get(), &QSocketNotifier::activated, this, &SimPty::read_master);
+    write_notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
+    write_notifier_->setEnabled(false);
+    connect(write_notifier_.get(), &QSocketNotifier::activated, this, &SimPty::flush);
+    error_.clear();
+    hanging_up_ = false;
+    restart();
+    return true;
+}
+
+void SimPty::close() {
+    read_notifier_.reset();
+    write_notifier_.reset();
+    unwritten_.clear();
+    discard_queue();
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    master_ = slave_ = -1;
+    hanging_up_ = false;
+    drain_timer_.stop();
+}
+
+void SimPty::read_master() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0) {
+            if (!hanging_up_) deliver(QByteArray(buffer, n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return; // EAGAIN: all read
+    }
+}
+
+void SimPty::write_out(const QByteArray& bytes) {
+    if (master_ < 0) return;
+    unwritten_ += bytes;
+    flush();
+}
+
+void SimPty::flush() {
+    while (!unwritten_.isEmpty()) {
+        const ssize_t n = ::write(master_, unwritten_.constData(), size_t(unwritten_.size()));
+        if (n > 0) {
+            unwritten_.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break; // the slave's input queue is full: wait for room
+    }
+    if (write_notifier_) write_notifier_->setEnabled(!unwritten_.isEmpty());
+}
+
+void SimPty::drop_link() {
+    // Closing the master at once would throw away what the program has not read yet, so wait
+    // until the slave's input queue has been read. Bytes reach that queue a moment after the
+    // write, so an empty queue counts only once it was seen filled or has stayed empty a while.
+    hanging_up_ = true;
+    seen_waiting_ = false;
+    drain_started_.start();
+    check_drained();
+}
+
+void SimPty::check_drained() {
+    constexpr int kSettleMs = 20;
+    if (!hanging_up_ || master_ < 0) return;
+    flush();
+    int waiting = 0;
+    ::ioctl(slave_, FIONREAD, &waiting);
+    if (waiting > 0 || !unwritten_.isEmpty()) seen_waiting_ = true;
+    const bool drained = unwritten_.isEmpty() && waiting == 0 &&
+                         (seen_waiting_ || drain_started_.elapsed() >= kSettleMs);
+    if (drained || drain_started_.elapsed() >= drain_limit_ms_)
+        finish_hang_up();
+    else
+        drain_timer_.start(2);
+}
+
+void SimPty::finish_hang_up() {
+    close();
+    emit link_dropped();
+}
+
+} // namespace zelk::sim
