@@ -1,5 +1,6 @@
 # zelk_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [UI])
 # One GoogleTest executable; UI tests get the QApplication main, others the QCoreApplication one.
+# The mains set the environment the tests read (tests/support/test_environment.h).
 function(zelk_add_test name)
     cmake_parse_arguments(T "UI" "" "SOURCES;LIBS" ${ARGN})
     if(NOT ZELK_BUILD_TESTS)
@@ -15,6 +16,5 @@ function(zelk_add_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELK7_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;ZELK7_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
         DISCOVERY_TIMEOUT 60)
 endfunction()

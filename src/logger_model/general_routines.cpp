@@ -1,5 +1,6 @@
 #include "logger_model/general_routines.h"
 
+#include "logger_model/equations.h"
 #include "platform/paths.h"
 #include "shell/app.h"
 #include "shell/folders.h"
@@ -27,9 +28,9 @@ Probe1 probe1_equations() {
 }
 
 double apply(const QByteArray& text, Publics& p) {
-    const auto& evaluate = app().hooks.evaluate;
-    if (text.trimmed().isEmpty() || !evaluate) return p.x;
-    return evaluate(text);
+    if (text.trimmed().isEmpty()) return p.x;
+    if (const auto& evaluate = app().hooks.evaluate) return evaluate(text);
+    return equations().evaluate(text).value; // a fault leaves x as it was
 }
 
 // Probe 1's reading at `count` with the fixed context of these routines.

@@ -19,6 +19,8 @@
 
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 namespace zelk {
 
@@ -86,6 +88,16 @@ class App {
     StatusDisplay& display() { return *display_; }
     void set_display(StatusDisplay* display);
 
+    // Run-wide objects of the layers above (the equation evaluator, say), made on first use and
+    // destroyed with the App, so that each test's App has its own. T needs a constructor
+    // taking no arguments.
+    template <class T> T& service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
   private:
     AppPaths paths_;
     std::unique_ptr<Clock> clock_;
@@ -94,6 +106,8 @@ class App {
     StatusDisplay* display_ = nullptr;
     App* previous_app_ = nullptr;
     Clock* previous_clock_ = nullptr;
+    // Last, so that the services go first.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
 
 // The current App. Calling it while no App exists is a programming error and stops the program.

@@ -1,0 +1,284 @@
+#pragma once
+// The table engine: DBF tables (dBase III, FoxPro 2 and Visual FoxPro free tables, with FoxPro
+// ".fpt" or dBase III ".dbt" memos) read and written in the record-pointer manner of xBase.
+//
+// Contracts shared by every operation:
+// - Results: operations return true on success; on failure they return false (or a Null
+//   value) and error() holds the reason, which names the file. Successful calls do not clear
+//   error(); clear_error() does. Nothing throws.
+// - Texts are the file's single-byte (cp1252) bytes; the engine never converts character sets.
+//   C fields are written space-padded (longer texts are cut to the field) and read with their
+//   trailing blanks trimmed. Tables created here carry the code-page mark 0x03 (cp1252).
+// - Field names are matched without regard to case; tables created here store them in upper
+//   case. Field indices are 0-based; record numbers are 1-based as in xBase.
+// - Deleted records: while deleted_hidden() (the default, xBase "SET DELETED ON"), go_top,
+//   go_bottom, skip, locate, scan, the column readers, count, copy_to and append_from pass over
+//   records marked deleted; go(n) still reaches any record. reccount() counts every record,
+//   deleted ones included, until pack() removes them.
+// - Appends are buffered: neither the header nor the end-of-file mark is rewritten per record;
+//   flush() and close() bring the header's record count and last-update date up to date.
+//   Records appended since the last flush() are lost if the program dies, so a log table
+//   flushes after each entry. Another Table object open on the same file does not see
+//   unflushed records. One writer per file at a time.
+// - Damaged files (short header, field list past the header, header or record lengths that do
+//   not agree, more records counted than the file holds, missing memo file) are refused by
+//   open() with the reason; a broken memo pointer or length makes that one value Null with the
+//   reason in error(). No input makes the engine read outside what it loaded.
+// - Whole-file operations (create, pack, zap, copy_to, copy_structure, structure changes) write
+//   the new table and memo beside the old under temporary names, sync them, and rename them
+//   into place (memo first), so a failure leaves the old files as they were.
+// - A Table is used from one thread and is neither copied nor moved (hold it by unique_ptr).
+// - No index files are kept. A table made by another tool with a structural index (header flag
+//   0x01) has the flag cleared on its first change, so the stale index is no longer used.
+
+#include "platform/dbf/field.h"
+#include "platform/dbf/value.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace zelk::dbf {
+
+namespace detail {
+struct Header;
+class MemoFile;
+class TableWriter;
+} // namespace detail
+
+class Table;
+
+// A read-only view of one record, handed to predicates and scan visitors. Valid only during
+// the call it is passed to.
+class RecordView {
+  public:
+    qint64 recno() const { return recno_; }
+    bool deleted() const { return data_[0] == '*'; }
+    Value value(int field) const;
+    Value value(QByteArrayView name) const;
+    // N, F, B, Y and I fields without building a Value; null_value for a blank field.
+    double number(int field, double null_value = 0.0) const;
+    const Table& table() const { return *table_; }
+
+  private:
+    friend class Table;
+    RecordView(const Table* table, const char* data, qint64 recno)
+        : table_(table), data_(data), recno_(recno) {}
+    const Table* table_;
+    const char* data_;
+    qint64 recno_;
+};
+
+using Predicate = std::function<bool(const RecordView&)>;
+
+enum class OpenMode { ReadWrite, ReadOnly };
+
+struct CopyOptions {
+    QList<QByteArray> fields; // fields to copy, in this order; empty: every field
+    Predicate filter;         // records to copy; empty: every visible record
+    // Header form of the copy; by default the source's, or Visual FoxPro when a chosen field
+    // needs it.
+    std::optional<TableForm> form;
+};
+
+class Table {
+  public:
+    Table();
+    ~Table(); // closes; call close() first to learn of a failed final write
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // --- Files -----------------------------------------------------------------------------
+    // Opens a table and goes to its first visible record. Memo fields need their memo file.
+    bool open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    // Creates an empty table (replacing a file of that name, and its memo) and opens it.
+    bool create(const QString& path, const QList<FieldDef>& fields,
+                TableForm form = TableForm::VisualFoxPro);
+    // Creates an empty table from a "structure-extended" table: one visible row per field with
+    // FIELD_NAME, FIELD_TYPE, FIELD_LEN and FIELD_DEC, in row order.
+    bool create_from_structure(const QString& path, Table& structure,
+                               TableForm form = TableForm::VisualFoxPro);
+    // Writes the current record, the buffered appends, the header and the end-of-file mark.
+    bool flush();
+    bool close();
+
+    bool is_open() const { return open_; }
+    bool read_only() const { return read_only_; }
+    QString path() const { return path_; }
+    QString memo_path() const; // empty when the table has no memo fields
+    QString error() const { return error_; }
+    void clear_error() { error_.clear(); }
+
+    // --- Structure -------------------------------------------------------------------------
+    int field_count() const;
+    FieldDef field(int index) const;
+    QList<FieldDef> fields() const;
+    int field_index(QByteArrayView name) const; // -1 when there is no such field
+    TableForm form() const;
+    quint8 version() const;   // header byte 0
+    quint8 code_page() const; // header byte 29
+    QDate last_update() const;
+
+    // --- Record pointer --------------------------------------------------------------------
+    qint64 reccount() const;
+    // The current record number; reccount() + 1 at the end of the table.
+    qint64 recno() const { return recno_; }
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    // Any record from 1 to reccount(), deleted or not; false outside that range.
+    bool go(qint64 recno);
+    // First / last visible record; on a table without one, eof() and bof() are both true.
+    bool go_top();
+    bool go_bottom();
+    // Moves n visible records (back when negative). Past the last: eof(), recno() is
+    // reccount() + 1. Before the first: bof(), on the first visible record. Moving further on
+    // from eof() (or back from bof()) fails.
+    bool skip(qint64 n = 1);
+    void set_deleted_hidden(bool hidden) { deleted_hidden_ = hidden; }
+    bool deleted_hidden() const { return deleted_hidden_; }
+
+    // --- Current record --------------------------------------------------------------------
+    // At eof() every field reads blank. An unknown name reads Null and sets error().
+    Value get(int field) const;
+    Value get(QByteArrayView name) const;
+    // Stores a value in the current record. Values must match the field (texts for C and M,
+    // numbers for N, F, B, Y and I, logicals, dates or date-times); Null blanks the field.
+    // A number too long for the field's decimals keeps fewer decimals, as xBase does; one whose
+    // whole part does not fit fills the field with '*' (read back as Null) and fails.
+    bool replace(int field, const Value& value);
+    bool replace(QByteArrayView name, const Value& value);
+    bool deleted() const;
+    // Marks / unmarks the current record deleted; the pointer stays on it.
+    bool delete_record();
+    bool recall();
+    // Appends a blank record (auto-increment fields numbered) and makes it current.
+    bool append_blank();
+    // Finds the first visible record for which the predicate holds and makes it current; eof()
+    // when none. Both return found(). continue_locate() goes on from the record after the
+    // current one.
+    bool locate(Predicate predicate);
+    bool continue_locate();
+    bool found() const { return found_; }
+
+    // --- Bulk access -----------------------------------------------------------------------
+    // Appends rows: `values` holds rows.size() x fields.size() values, row after row, for the
+    // given fields (every field in order when `fields` is empty); other fields stay blank. Every
+    // row is appended; a value that does not fit is stored as replace() stores it and the call
+    // fails naming the first such value. The last row appended becomes current.
+    bool append_rows(const QList<int>& fields, std::span<const Value> values);
+    // Calls visit for each visible record in order, without moving the pointer, until it
+    // returns false. The visitor must not change the table.
+    bool scan(const std::function<bool(const RecordView&)>& visit);
+    // One field of every visible record, in record order.
+    QList<Value> column(int field);
+    std::vector<double>
+    column_numbers(int field, double null_value = std::numeric_limits<double>::quiet_NaN());
+    // Several numeric fields in one pass: result[k] is the column of fields[k].
+    std::vector<std::vector<double>>
+    columns_numbers(const QList<int>& fields,
+                    double null_value = std::numeric_limits<double>::quiet_NaN());
+    // Visible records, or those of them for which the predicate holds.
+    qint64 count(const Predicate& predicate = {});
+
+    // --- Whole-table operations ------------------------------------------------------------
+    // Removes the records marked deleted and compacts the memo file; goes to the top.
+    bool pack();
+    // Removes every record; goes to the (empty) top.
+    bool zap();
+    // Writes the visible records (those for which the filter holds) to a new table, replacing
+    // a file of that name. While deleted records are shown, they are copied with their mark.
+    // A broken memo in a copied record fails the copy and leaves no file.
+    bool copy_to(const QString& path, const CopyOptions& options = {});
+    // An empty table with this table's fields (or the chosen ones).
+    bool copy_structure(const QString& path, const QList<QByteArray>& fields = {});
+    // A table of FIELD_NAME (C 10), FIELD_TYPE (C 1), FIELD_LEN (N 3), FIELD_DEC (N 3), one row
+    // per field.
+    bool copy_structure_extended(const QString& path);
+    // Appends the visible records of another table (those for which the filter holds), fields
+    // matched by name; values are converted to this table's field types (text to number and
+    // back), fields the source lacks stay blank. While the source shows deleted records they
+    // arrive with their mark. Every record is appended; a value that does not fit is stored as
+    // replace() stores it and the call fails naming the first one.
+    bool append_from(Table& source, const Predicate& filter = {});
+    bool append_from(const QString& path, const Predicate& filter = {});
+    // Rewrites the table with a new field list, keeping every record (deleted ones with their
+    // mark) and the values of fields matched by name, converted as append_from converts. Texts
+    // are cut to narrower fields; a number that no longer fits (or a broken memo) fails the
+    // change and leaves the table as it was. pack() fails likewise on a broken memo.
+    bool change_structure(const QList<FieldDef>& fields);
+    bool add_fields(const QList<FieldDef>& fields);
+    bool drop_fields(const QList<QByteArray>& names);
+
+  private:
+    friend class RecordView;
+
+    bool fail(const QString& text) const;
+    bool fail_raw(const QString& text) const;
+    bool require_open() const;
+    bool require_writable();
+    void reset();
+    const char* record_data(qint64 index) const; // 0-based; nullptr on a read failure
+    bool load_current(qint64 recno);
+    void set_eof();
+    bool commit();
+    bool write_pending();
+    bool write_at(qint64 offset, const char* data, qint64 size);
+    void mark_changed();
+    qint64 next_visible(qint64 index, int step) const; // 0-based; -1 when none
+    bool scan_from(qint64 index, bool skip_deleted,
+                   const std::function<bool(const RecordView&)>& visit);
+    bool locate_from(qint64 index);
+    int internal_index(int field) const;
+    Value read_value(int internal, const char* record, qint64 recno) const;
+    bool store_value(int internal, const Value& value, char* record, QString* why);
+    void number_autoinc(char* record);
+    char* add_pending_record();
+    // Whole-table helpers (table_files.cpp).
+    bool copy_field(int from, const char* record, qint64 recno, detail::TableWriter& writer, int to,
+                    char* target, QString* why) const;
+    enum class Keep { None, Undeleted, All };
+    // Writes this table anew with another header; mapping[k] is the old field (internal index)
+    // of new field k, -1 for a new one.
+    bool rewrite(const detail::Header& header, Keep keep, const QList<int>& mapping);
+    bool reopen();
+
+    bool open_ = false;
+    bool read_only_ = false;
+    bool deleted_hidden_ = true;
+    QString path_;
+    mutable QString error_;
+    mutable QFile file_;
+    std::unique_ptr<detail::Header> header_;
+    std::unique_ptr<detail::MemoFile> memo_;
+    QHash<QByteArray, int> names_; // upper-case name to field index
+    QByteArray blank_;
+
+    qint64 file_records_ = 0; // records in the file; reccount() adds the pending ones
+    QByteArray pending_;      // appended records not yet in the file
+    bool changed_ = false;    // the header needs writing at flush
+
+    QByteArray current_;
+    bool current_dirty_ = false;
+    qint64 recno_ = 1;
+    bool eof_ = true;
+    bool bof_ = true;
+
+    mutable QByteArray cache_; // a block of records read from the file
+    mutable qint64 cache_first_ = 0;
+    mutable qint64 cache_count_ = 0;
+
+    Predicate locate_;
+    bool found_ = false;
+};
+
+} // namespace zelk::dbf

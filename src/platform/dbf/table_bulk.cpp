@@ -1,0 +1,182 @@
+// Bulk access: scans, column reads, locate and appending many rows.
+#include "platform/dbf/table.h"
+
+#include "platform/dbf/format.h"
+
+namespace zelk::dbf {
+
+namespace {
+constexpr qint64 kScanBytes = 1 << 20;
+} // namespace
+
+Value RecordView::value(int field) const {
+    const int internal = table_->internal_index(field);
+    if (internal < 0) return {};
+    return table_->read_value(internal, data_, recno_);
+}
+
+Value RecordView::value(QByteArrayView name) const {
+    return value(table_->field_index(name));
+}
+
+double RecordView::number(int field, double null_value) const {
+    const int internal = table_->internal_index(field);
+    if (internal < 0) return null_value;
+    const detail::Layout& layout = table_->header_->layout;
+    return detail::decode_number(layout, layout.fields.at(internal), data_, null_value);
+}
+
+bool Table::scan_from(qint64 index, bool skip_deleted,
+                      const std::function<bool(const RecordView&)>& visit) {
+    if (!require_open() || !commit()) return false;
+    const int length = header_->record_length;
+    const qint64 per_chunk = qMax<qint64>(1, kScanBytes / length);
+    QByteArray chunk;
+    for (qint64 i = qMax<qint64>(index, 0); i < file_records_;) {
+        const qint64 n = qMin(per_chunk, file_records_ - i);
+        chunk.resize(n * length);
+        if (!file_.seek(header_->header_length + i * length) ||
+            file_.read(chunk.data(), chunk.size()) != chunk.size())
+            return fail(
+                QStringLiteral("cannot read record %1: %2").arg(i + 1).arg(file_.errorString()));
+        for (qint64 k = 0; k < n; ++k) {
+            const char* p = chunk.constData() + k * length;
+            if (skip_deleted && *p == '*') continue;
+            if (!visit(RecordView(this, p, i + k + 1))) return true;
+        }
+        i += n;
+    }
+    const qint64 total = reccount();
+    for (qint64 i = qMax(index, file_records_); i < total; ++i) {
+        const char* p = pending_.constData() + (i - file_records_) * length;
+        if (skip_deleted && *p == '*') continue;
+        if (!visit(RecordView(this, p, i + 1))) return true;
+    }
+    return true;
+}
+
+bool Table::scan(const std::function<bool(const RecordView&)>& visit) {
+    return scan_from(0, deleted_hidden_, visit);
+}
+
+QList<Value> Table::column(int field) {
+    QList<Value> out;
+    if (internal_index(field) < 0) {
+        fail(QStringLiteral("there is no field %1").arg(field));
+        return out;
+    }
+    scan([&](const RecordView& r) {
+        out.append(r.value(field));
+        return true;
+    });
+    return out;
+}
+
+std::vector<double> Table::column_numbers(int field, double null_value) {
+    auto columns = columns_numbers({field}, null_value);
+    return columns.empty() ? std::vector<double>{} : std::move(columns.front());
+}
+
+std::vector<std::vector<double>> Table::columns_numbers(const QList<int>& fields,
+                                                        double null_value) {
+    std::vector<std::vector<double>> out(size_t(fields.size()));
+    QList<int> internal;
+    for (int field : fields) {
+        if (internal_index(field) < 0) {
+            fail(QStringLiteral("there is no field %1").arg(field));
+            return {};
+        }
+        internal.append(internal_index(field));
+    }
+    for (auto& column : out)
+        column.reserve(size_t(reccount()));
+    const detail::Layout& layout = header_->layout;
+    scan([&](const RecordView& r) {
+        for (int k = 0; k < internal.size(); ++k)
+            out[size_t(k)].push_back(detail::decode_number(layout, layout.fields.at(internal.at(k)),
+                                                           r.data_, null_value));
+        return true;
+    });
+    return out;
+}
+
+qint64 Table::count(const Predicate& predicate) {
+    qint64 n = 0;
+    scan([&](const RecordView& r) {
+        if (!predicate || predicate(r)) ++n;
+        return true;
+    });
+    return n;
+}
+
+bool Table::locate_from(qint64 index) {
+    qint64 hit = -1;
+    if (!scan_from(index, deleted_hidden_, [&](const RecordView& r) {
+            if (!locate_(r)) return true;
+            hit = r.recno();
+            return false;
+        }))
+        return false;
+    found_ = hit > 0;
+    if (!found_) {
+        set_eof();
+        bof_ = false;
+        return false;
+    }
+    return load_current(hit);
+}
+
+bool Table::locate(Predicate predicate) {
+    if (!require_open() || !commit()) return false;
+    locate_ = std::move(predicate);
+    found_ = false;
+    if (!locate_) return fail(QStringLiteral("locate needs a condition"));
+    return locate_from(0);
+}
+
+bool Table::continue_locate() {
+    if (!require_open() || !commit()) return false;
+    if (!locate_) return fail(QStringLiteral("continue without a locate before it"));
+    if (eof_) {
+        found_ = false;
+        return false;
+    }
+    return locate_from(recno_);
+}
+
+bool Table::append_rows(const QList<int>& fields, std::span<const Value> values) {
+    if (!require_writable() || !commit()) return false;
+    QList<int> internal;
+    if (fields.isEmpty()) {
+        internal = header_->layout.visible;
+    } else {
+        for (int field : fields) {
+            if (internal_index(field) < 0)
+                return fail(QStringLiteral("there is no field %1").arg(field));
+            internal.append(internal_index(field));
+        }
+    }
+    const qsizetype per_row = internal.size();
+    if (values.size() % size_t(per_row) != 0)
+        return fail(QStringLiteral("%1 values do not make whole rows of %2")
+                        .arg(values.size())
+                        .arg(per_row));
+    const qsizetype rows = qsizetype(values.size()) / per_row;
+    QString first_error;
+    QString why;
+    const Value* v = values.data();
+    for (qsizetype r = 0; r < rows; ++r) {
+        char* record = add_pending_record();
+        for (qsizetype k = 0; k < per_row; ++k, ++v) {
+            if (!store_value(internal.at(k), *v, record, &why) && first_error.isEmpty())
+                first_error = why + QStringLiteral(" (row %1 of %2)").arg(r + 1).arg(rows);
+        }
+    }
+    if (rows > 0) {
+        mark_changed();
+        if (!load_current(reccount())) return false;
+    }
+    return first_error.isEmpty() || fail_raw(first_error);
+}
+
+} // namespace zelk::dbf

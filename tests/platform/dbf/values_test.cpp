@@ -1,0 +1,188 @@
+// Field values written and read back through a table file, per field type.
+#include "dbf_test_support.h"
+
+#include <QRandomGenerator>
+
+#include <charconv>
+#include <cmath>
+
+using namespace dbf_test;
+
+namespace {
+
+struct RoundTrip {
+    const char* what;
+    FieldDef field;
+    Value in;
+    Value out;
+    bool ok;
+};
+
+QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+TEST(DbfValues, RoundTripPerFieldType) {
+    const QByteArray long_memo = QByteArray("memo line\r\n").repeated(500);
+    const RoundTrip cases[] = {
+        {"text", character_field("F", 10), QByteArray("abc"), QByteArray("abc"), true},
+        {"text cut to the field", character_field("F", 5), QByteArray("abcdefgh"),
+         QByteArray("abcde"), true},
+        {"leading blanks kept, trailing trimmed", character_field("F", 10), QByteArray("  lead  "),
+         QByteArray("  lead"), true},
+        {"cp1252 bytes untouched", character_field("F", 10), QByteArray("\xE9t\xE9\x80"),
+         QByteArray("\xE9t\xE9\x80"), true},
+        {"blank text", character_field("F", 10), Value(), QByteArray(""), true},
+        {"number", numeric_field("F", 10, 3), 12.5, 12.5, true},
+        {"integer into N", numeric_field("F", 10, 2), 42, 42.0, true},
+        {"negative zero rounds to zero", numeric_field("F", 10, 3), -0.0004, 0.0, true},
+        {"no-data value in N 20,10", numeric_field("F", 20, 10), -999999999.0, -999999999.0, true},
+        {"decimals dropped to fit", numeric_field("F", 8, 3), 123456.789, 123456.8, true},
+        {"whole part too long", numeric_field("F", 5), 123456, Value(), false},
+        {"not a number", numeric_field("F", 8, 2), std::numeric_limits<double>::infinity(), Value(),
+         false},
+        {"blank number", numeric_field("F", 10), Value(), Value(), true},
+        {"float", {"F", FieldType::Float, 12, 4}, 3.14159, 3.1416, true},
+        {"date", typed_field("F", FieldType::Date), QDate(2024, 2, 29), QDate(2024, 2, 29), true},
+        {"blank date", typed_field("F", FieldType::Date), Value(), Value(), true},
+        {"true", typed_field("F", FieldType::Logical), true, true, true},
+        {"false", typed_field("F", FieldType::Logical), false, false, true},
+        {"blank logical", typed_field("F", FieldType::Logical), Value(), Value(), true},
+        {"memo", typed_field("F", FieldType::Memo), long_memo, long_memo, true},
+        {"empty memo", typed_field("F", FieldType::Memo), QByteArray(""), QByteArray(""), true},
+        {"integer", typed_field("F", FieldType::Integer), 2147483647, qint64(2147483647), true},
+        {"negative integer", typed_field("F", FieldType::Integer), -5, qint64(-5), true},
+        {"integer overflow", typed_field("F", FieldType::Integer), qint64(1) << 31, qint64(0),
+         false},
+        {"date-time with milliseconds", typed_field("F", FieldType::DateTime),
+         utc(2024, 3, 31, 2, 30, 0, 123), utc(2024, 3, 31, 2, 30, 0, 123), true},
+        {"date into date-time", typed_field("F", FieldType::DateTime), QDate(1999, 12, 31),
+         utc(1999, 12, 31, 0, 0, 0), true},
+        {"blank date-time", typed_field("F", FieldType::DateTime), Value(), Value(), true},
+        {"double", typed_field("F", FieldType::Double), 1.0 / 3.0, 1.0 / 3.0, true},
+        {"currency", typed_field("F", FieldType::Currency), 12.3456, 12.3456, true},
+        {"currency rounds to 4 places", typed_field("F", FieldType::Currency), 1.23456, 1.2346,
+         true},
+        {"text into N refused", numeric_field("F", 8), QByteArray("12"), Value(), false},
+        {"text into D refused", typed_field("F", FieldType::Date), QByteArray("20240101"), Value(),
+         false},
+        {"number into L refused", typed_field("F", FieldType::Logical), 1, Value(), false},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("v%1.dbf").arg(++n));
+        {
+            Table t;
+            ASSERT_TRUE(t.create(path, {c.field})) << t.error().toStdString();
+            ASSERT_TRUE(t.append_blank());
+            EXPECT_EQ(t.replace(0, c.in), c.ok) << t.error().toStdString();
+            ASSERT_TRUE(t.close());
+        }
+        Table t;
+        ASSERT_TRUE(t.open(path, OpenMode::ReadOnly)) << t.error().toStdString();
+        const Value got = t.get(0);
+        if (c.out.kind() == Value::Kind::Number && got.kind() == Value::Kind::Number)
+            EXPECT_NEAR(got.number(), c.out.number(), 1e-9);
+        else
+            EXPECT_EQ(got, c.out);
+    }
+}
+
+// What other tools see: the record bytes of each field type.
+TEST(DbfValues, RecordBytesAsOtherToolsExpectThem) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bytes.dbf");
+    Table t;
+    ASSERT_TRUE(t.create(
+        path, {character_field("C", 4), numeric_field("N", 8, 2), typed_field("D", FieldType::Date),
+               typed_field("L", FieldType::Logical), typed_field("I", FieldType::Integer),
+               typed_field("T", FieldType::DateTime), typed_field("Y", FieldType::Currency)}));
+    ASSERT_TRUE(t.append_blank());
+    ASSERT_TRUE(
+        t.append_rows({}, std::vector<Value>{QByteArray("ab"), -3.14159, QDate(2001, 2, 3), true,
+                                             258, utc(1970, 1, 1, 0, 0, 1, 500), 1.5}));
+    ASSERT_TRUE(t.close());
+    const QByteArray file = read_file(path);
+    const int header_length = 32 + 7 * 32 + 1 + 263;
+    ASSERT_EQ(file.size(), header_length + 2 * 42 + 1);
+    // Blank record: blanks for texts, numbers, dates and logicals; zeros for binary fields.
+    EXPECT_EQ(file.mid(header_length, 22), QByteArray(22, ' '));
+    EXPECT_EQ(file.mid(header_length + 22, 4 + 8 + 8), QByteArray(20, '\0'));
+    const QByteArray r = file.mid(header_length + 42, 42);
+    EXPECT_EQ(r.left(22), QByteArray(" ab     -3.1420010203T"));
+    EXPECT_EQ(le32_at(r, 22), 258u);
+    EXPECT_EQ(le32_at(r, 26), 2440588u); // Julian day of 1970-01-01
+    EXPECT_EQ(le32_at(r, 30), 1500u);
+    EXPECT_EQ(le32_at(r, 34), 15000u);
+    EXPECT_EQ(file.back(), '\x1A');
+    EXPECT_EQ(uchar(file[0]), 0x30);
+    EXPECT_EQ(uchar(file[29]), 0x03);
+}
+
+// Numbers are written correctly rounded, as the C++ library formats them, ties included.
+TEST(DbfValues, NumericTextIsCorrectlyRounded) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("round.dbf");
+    QList<FieldDef> fields;
+    for (int d = 0; d <= 6; ++d)
+        fields.append(numeric_field("N" + QByteArray::number(d), 20, d));
+    Table t;
+    ASSERT_TRUE(t.create(path, fields));
+    std::vector<double> numbers = {0.5,   1.5,   2.5,  -0.5,  0.125,         0.0625,
+                                   1.005, 2.675, 1e-7, -1e-7, 123456789.0125};
+    QRandomGenerator random(11);
+    for (int i = 0; i < 3000; ++i) {
+        const double magnitude = std::pow(10.0, random.bounded(-4, 10));
+        numbers.push_back((random.generateDouble() - 0.5) * magnitude);
+    }
+    std::vector<Value> rows;
+    for (double v : numbers)
+        for (int d = 0; d <= 6; ++d)
+            rows.push_back(v);
+    ASSERT_TRUE(t.append_rows({}, rows));
+    ASSERT_TRUE(t.close());
+    const QByteArray file = read_file(path);
+    const int header_length = 32 + 7 * 32 + 1 + 263;
+    for (size_t r = 0; r < numbers.size(); ++r) {
+        for (int d = 0; d <= 6; ++d) {
+            char buf[64];
+            auto res =
+                std::to_chars(buf, buf + sizeof buf, numbers[r], std::chars_format::fixed, d);
+            QByteArray want(buf, int(res.ptr - buf));
+            if (want.startsWith('-') && want.count('0') + want.count('.') == want.size() - 1)
+                want.remove(0, 1); // no negative zero
+            const QByteArray got =
+                file.mid(header_length + int(r) * 141 + 1 + d * 20, 20).trimmed();
+            ASSERT_EQ(got, want) << numbers[r] << " with " << d << " decimals";
+        }
+    }
+    // Read back to the nearest double of the stored text.
+    ASSERT_TRUE(t.open(path, OpenMode::ReadOnly));
+    const auto columns = t.columns_numbers({0, 3, 6});
+    for (size_t r = 0; r < numbers.size(); ++r) {
+        for (int k = 0; k < 3; ++k) {
+            const QByteArray text =
+                file.mid(header_length + int(r) * 141 + 1 + k * 3 * 20, 20).trimmed();
+            double want = 0;
+            std::from_chars(text.constData(), text.constData() + text.size(), want);
+            ASSERT_EQ(columns[size_t(k)][r], want) << text.constData();
+        }
+    }
+}
+
+TEST(DbfValues, LenientReadersOfValue) {
+    EXPECT_EQ(Value().number(), 0.0);
+    EXPECT_EQ(Value().text(), QByteArray());
+    EXPECT_EQ(Value(QByteArray(" 12.5 ")).number(), 12.5);
+    EXPECT_EQ(Value(2.6).integer(), 3);
+    EXPECT_EQ(Value(QDate(2020, 1, 2)).text(), QByteArray("20200102"));
+    EXPECT_TRUE(Value(QDate()).is_null());
+    EXPECT_TRUE(Value(QByteArray("y")).logical());
+    // Local date-times are stored by their wall-clock reading, never shifted.
+    const QDateTime local(QDate(2024, 7, 1), QTime(13, 0), Qt::LocalTime);
+    EXPECT_EQ(Value(local).datetime().time(), QTime(13, 0));
+}
+
+} // namespace

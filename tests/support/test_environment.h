@@ -1,0 +1,16 @@
+// What every test process finds in its environment, unless the caller set it: no display,
+// the build's program folder (catalogues) and the fixture folder.
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+inline void set_test_environment() {
+    const auto preset = [](const char* name, const QByteArray& value) {
+        if (qEnvironmentVariableIsEmpty(name))
+            qputenv(name, value);
+    };
+    preset("QT_QPA_PLATFORM", "offscreen");
+    preset("ZELK7_PROGRAM_DIR", ZELK_TEST_PROGRAM_DIR);
+    preset("ZELK7_TEST_DATA", ZELK_TEST_DATA_DIR);
+}
