@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "shell/dialogs.h"
 #include "shell/folders.h"
 #include "shell/memory_tables.h"
 #include "shell/status_display.h"
@@ -32,7 +33,8 @@ AppPaths AppPaths::under(const QString& data_root, const QString& program_dir) {
 App::App(AppPaths paths, std::unique_ptr<Clock> clock)
     : paths_(std::move(paths)), clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()),
       tables_(std::make_unique<MemoryTables>()),
-      null_display_(std::make_unique<NullStatusDisplay>()), display_(null_display_.get()) {
+      null_display_(std::make_unique<NullStatusDisplay>()), display_(null_display_.get()),
+      null_dialogs_(std::make_unique<NullDialogs>()), dialogs_(null_dialogs_.get()) {
     previous_app_ = g_app;
     g_app = this;
     previous_clock_ = set_current_clock(clock_.get());
@@ -51,6 +53,10 @@ void App::set_tables(std::unique_ptr<TableAccess> tables) {
 
 void App::set_display(StatusDisplay* display) {
     display_ = display ? display : null_display_.get();
+}
+
+void App::set_dialogs(Dialogs* dialogs) {
+    dialogs_ = dialogs ? dialogs : null_dialogs_.get();
 }
 
 App& app() {

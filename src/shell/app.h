@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "shell/environment.h"
 #include "shell/publics.h"
 #include "shell/table_access.h"
 
@@ -27,6 +28,7 @@ namespace zelk {
 class SerialTransport; // link/serial_transport.h
 class SerialPortControl;
 class StatusDisplay;
+class Dialogs;
 
 enum class TransportKind { None, Usb, Serial, Tcp };
 
@@ -54,6 +56,10 @@ struct AppHooks {
     // Evaluates an equation text over the equation context (x, a, b, co, cg, so, sg, ...) of
     // the publics and returns its value. On a fault the evaluator reports it and returns x.
     std::function<double(const QByteArray& text)> evaluate;
+    // check_for_tmp_files of the logger model (zelk_use runs it last, program folder current).
+    std::function<bool()> check_for_tmp_files;
+    // Ends the event loop once zelk_shutdown is done; QCoreApplication::quit when unset.
+    std::function<void()> end_program;
 };
 
 class App {
@@ -66,6 +72,8 @@ class App {
 
     Publics publics;
     AppHooks hooks;
+    // Date and time format, hidden deleted records, diagnostic keys (zelk_set).
+    Environment environment;
 
     // The current byte transport and its kind; changed only by the transport switch
     // (shell/transport_switch.h) and the windows that choose a transport.
@@ -78,8 +86,8 @@ class App {
     const AppPaths& paths() const { return paths_; }
     Clock& clock() { return *clock_; }
 
-    // The shared open tables. The DBF engine's Tables (shell/tables.h, with the engine) take
-    // this place: set_tables() with an adapter over them. Until then an empty MemoryTables.
+    // The shared open tables: the DBF tables of shell/tables.h once start-up has installed
+    // them (set_tables), an empty MemoryTables until then.
     TableAccess& tables() { return *tables_; }
     void set_tables(std::unique_ptr<TableAccess> tables);
 
@@ -88,13 +96,17 @@ class App {
     StatusDisplay& display() { return *display_; }
     void set_display(StatusDisplay* display);
 
+    // The questions asked of the user; a NullDialogs (first button) until the windows set
+    // theirs (not owned; nullptr puts the null one back).
+    Dialogs& dialogs() { return *dialogs_; }
+    void set_dialogs(Dialogs* dialogs);
+
     // Run-wide objects of the layers above (the equation evaluator, say), made on first use and
     // destroyed with the App, so that each test's App has its own. T needs a constructor
     // taking no arguments.
     template <class T> T& service() {
         auto& slot = services_[std::type_index(typeid(T))];
-        if (!slot)
-            slot = std::make_shared<T>();
+        if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
 
@@ -104,6 +116,8 @@ class App {
     std::unique_ptr<TableAccess> tables_;
     std::unique_ptr<StatusDisplay> null_display_;
     StatusDisplay* display_ = nullptr;
+    std::unique_ptr<Dialogs> null_dialogs_;
+    Dialogs* dialogs_ = nullptr;
     App* previous_app_ = nullptr;
     Clock* previous_clock_ = nullptr;
     // Last, so that the services go first.

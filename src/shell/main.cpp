@@ -1,17 +1,32 @@
 // Zelk7: the data-management program for the logger family.
+#include "logger_model/general_routines.h"
 #include "shell/app.h"
 #include "shell/caption.h"
+#include "shell/error_handler.h"
 #include "shell/folders.h"
 #include "shell/installer.h"
 #include "shell/main_window.h"
+#include "shell/publics.h"
+#include "shell/qt_dialogs.h"
+#include "shell/shared_tables.h"
+#include "shell/shutdown.h"
+#include "shell/start_up.h"
+#include "shell/zelk_application.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
-int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
-    QApplication::setApplicationName("Zelk7");
+#include <exception>
+
+namespace {
+
+// The steps before the event loop run outside any event handler: an error there is shown and
+// ends the start.
+int run(zelk::ZelkApplication& qapp) {
     zelk::App app;
+    zelk::QtDialogs dialogs;
+    app.set_dialogs(&dialogs);
+    app.hooks.check_for_tmp_files = [] { return zelk::check_for_tmp_files(); };
+    app.hooks.end_program = [] { QCoreApplication::quit(); };
     zelk::set_folder_paths(app.publics);
 
     // What an installation lays down elsewhere: the data tree and the settings tables.
@@ -21,8 +36,34 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    zelk::zelk_checkmaster();
+    zelk::zelk_set();
+    zelk::zelk_public();
+    if (!zelk::zelk_use()) return 1;
+    // The shutdown hook: ending the program by any other way still writes the backups once.
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &qapp, [] {
+        if (!zelk::app().publics.shutdownflag) zelk::zelk_shutdown();
+    });
+
+    // The main menu is built here, before the caption.
+    const QString caption = zelk::main_caption(zelk::getversion());
+    zelk::install_error_hook();
     zelk::MainWindow window;
-    window.setWindowTitle(zelk::main_caption(zelk::getversion()));
+    window.setWindowTitle(caption);
     window.showMaximized();
     return qapp.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    zelk::ZelkApplication qapp(argc, argv);
+    QApplication::setApplicationName("Zelk7");
+    try {
+        return run(qapp);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, "Zelk7",
+                              QStringLiteral("Zelk7 cannot start:\n\n%1").arg(e.what()));
+    }
+    return 1;
 }

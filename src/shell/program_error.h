@@ -1,0 +1,33 @@
+// An error the program raises on purpose. When it leaves an event handler it reaches
+// zelk_error (shell/error_handler.h), which sorts it by `number` (errortype).
+//
+//     throw ProgramError(1104, "Cannot read " + name);
+//
+// The line and the routine are taken from where the error is constructed; `alias` is the table
+// the failing step worked on (empty: the selected one).
+#pragma once
+
+#include <QByteArray>
+
+#include <exception>
+#include <source_location>
+
+namespace zelk {
+
+class ProgramError : public std::exception {
+  public:
+    ProgramError(int number, QByteArray message, QByteArray alias = {},
+                 std::source_location where = std::source_location::current())
+        : number(number), message(std::move(message)), line(where.line()), alias(std::move(alias)),
+          procedure(where.function_name()) {}
+
+    const char* what() const noexcept override { return message.constData(); }
+
+    int number;
+    QByteArray message; // cp1252
+    qint64 line;
+    QByteArray alias;
+    QByteArray procedure; // the routine that raised it
+};
+
+} // namespace zelk
