@@ -236,6 +236,7 @@ std::optional<TableSource> parse_table_source(const QByteArray& text, const QStr
             };
             if (!number(&f.length) || !number(&f.decimals))
                 return p.fail(QStringLiteral("bad width or decimals")), std::nullopt;
+            f.binary = w.contains("binary");
             if (f.type != dbf::FieldType::Character && f.type != dbf::FieldType::Numeric &&
                 f.type != dbf::FieldType::Float && f.type != dbf::FieldType::Double)
                 f.length = 0; // fixed-width types

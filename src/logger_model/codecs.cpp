@@ -54,6 +54,11 @@ qint64 str5toint(QByteArrayView bytes) {
     return little_endian(bytes, 5);
 }
 
+QByteArrayView byte_slice(QByteArrayView bytes, qsizetype pos, qsizetype count) {
+    if (pos < 0 || count <= 0 || pos >= bytes.size()) return {};
+    return bytes.sliced(pos, std::min(count, bytes.size() - pos));
+}
+
 double getfloat(qint64 pattern) {
     const quint32 p = quint32(quint64(pattern) & 0xffffffffu);
     const int e = int((p >> 23) & 0xff);

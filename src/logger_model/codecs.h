@@ -24,6 +24,10 @@ QByteArray IntToStr3(qint64 n);
 qint64 str4toint(QByteArrayView bytes);
 qint64 str5toint(QByteArrayView bytes);
 
+// The bytes from `pos` on, at most `count` of them; positions outside the string give fewer
+// bytes (or none), never a read past its ends.
+QByteArrayView byte_slice(QByteArrayView bytes, qsizetype pos, qsizetype count);
+
 // The 32-bit float of calibration pages, carried as a pattern 0 to 2^32 - 1 (read and written
 // with StringToInt and IntToStr4). IEEE 754 single-precision layout, but an exponent field of 0
 // reads as 0 (no subnormals, no negative zero) and 255 reads by the same formula as the others

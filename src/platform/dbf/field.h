@@ -35,6 +35,10 @@ struct FieldDef {
     FieldType type = FieldType::Character;
     int length = 0;   // 0 for types of fixed width (D, L, M, G, I, T, B, Y): filled in on create
     int decimals = 0; // N and F: digits after the point; B: shown decimals only
+    // C fields of raw bytes (logger byte strings): marked with the Visual FoxPro
+    // no-code-page-translation flag 0x04 and read back whole, trailing blanks and zeros
+    // included. Only Visual FoxPro tables keep the mark.
+    bool binary = false;
 
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };

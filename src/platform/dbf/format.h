@@ -18,6 +18,7 @@ constexpr char kFieldListEnd = 0x0D;
 constexpr quint8 kCodePage1252 = 0x03;
 constexpr quint8 kFlagCdx = 0x01;
 constexpr quint8 kFlagMemo = 0x02;
+constexpr quint8 kFieldFlagBinary = 0x04; // field descriptor byte 18: no code-page translation
 
 enum class MemoPointer { None, Binary, Digits }; // 4-byte integer (VFP) or 10 digits
 

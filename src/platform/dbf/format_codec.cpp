@@ -274,7 +274,8 @@ void blank_field(const FieldLayout& f, char* record) {
     char* p = record + f.offset;
     const bool zeros = f.memo == MemoPointer::Binary || f.type == 'I' || f.type == 'T' ||
                        f.type == 'Y' || f.type == '0' ||
-                       (f.type == 'B' && f.memo == MemoPointer::None);
+                       (f.type == 'B' && f.memo == MemoPointer::None) ||
+                       (f.type == 'C' && (f.flags & kFieldFlagBinary) != 0);
     std::memset(p, zeros ? 0 : ' ', size_t(f.length));
 }
 
@@ -340,8 +341,9 @@ Value decode(const Layout& layout, const FieldLayout& f, const char* record) {
         return double(le64s(p)) / 10000.0;
     default: {
         int n = f.length;
-        while (n > 0 && is_pad(p[n - 1]))
-            --n;
+        if (f.type != 'C' || (f.flags & kFieldFlagBinary) == 0)
+            while (n > 0 && is_pad(p[n - 1]))
+                --n;
         return QByteArray(p, n);
     }
     }
@@ -445,7 +447,8 @@ bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* re
         const QByteArray t = v.text();
         const int n = int(qMin<qsizetype>(t.size(), f.length));
         std::memcpy(p, t.constData(), size_t(n));
-        std::memset(p + n, ' ', size_t(f.length - n));
+        const bool binary = f.type == 'C' && (f.flags & kFieldFlagBinary) != 0;
+        std::memset(p + n, binary ? 0 : ' ', size_t(f.length - n));
         return true;
     }
     }

@@ -286,6 +286,7 @@ Header build_header(const QList<FieldDef>& fields, TableForm form) {
         put_le32(d + 12, quint32(offset));
         d[16] = char(f.length & 0xFF);
         d[17] = char(f.decimals);
+        if (vfp && f.binary && f.type == FieldType::Character) d[18] = char(kFieldFlagBinary);
         offset += f.length;
         if (f.type == FieldType::Memo || f.type == FieldType::General) has_memo = true;
     }
@@ -321,6 +322,7 @@ FieldDef field_def(const FieldLayout& f) {
     d.type = FieldType(f.type);
     d.length = f.length;
     d.decimals = f.decimals;
+    d.binary = f.type == 'C' && (f.flags & kFieldFlagBinary) != 0;
     return d;
 }
 

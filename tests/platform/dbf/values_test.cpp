@@ -186,3 +186,31 @@ TEST(DbfValues, LenientReadersOfValue) {
 }
 
 } // namespace
+
+namespace zelk::dbf {
+namespace {
+
+// Logger byte strings: a trailing blank or zero byte is data, not padding.
+TEST(BinaryFields, KeepEveryByteAndBlankToZeros) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bytes.dbf");
+    FieldDef raw = character_field("probes", 6);
+    raw.binary = true;
+    Table t;
+    ASSERT_TRUE(t.create(path, {raw, character_field("name", 6)}, TableForm::VisualFoxPro));
+    ASSERT_TRUE(t.append_blank());
+    EXPECT_EQ(t.get("probes").text(), QByteArray(6, '\0'));
+    ASSERT_TRUE(t.replace("probes", QByteArray("\x01\x20\x00\x20", 4)));
+    ASSERT_TRUE(t.replace("name", QByteArray("ab  ")));
+    ASSERT_TRUE(t.close());
+
+    Table back;
+    ASSERT_TRUE(back.open(path, OpenMode::ReadOnly));
+    EXPECT_TRUE(back.field(0).binary);
+    EXPECT_FALSE(back.field(1).binary);
+    EXPECT_EQ(back.get("probes").text(), QByteArray("\x01\x20\x00\x20\x00\x00", 6));
+    EXPECT_EQ(back.get("name").text(), "ab");
+}
+
+} // namespace
+} // namespace zelk::dbf

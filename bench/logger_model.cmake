@@ -1,0 +1,1 @@
+zelk_add_bench(logger_model_bench SOURCES logger_model_bench.cpp LIBS zelk_logger_model)
