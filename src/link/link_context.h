@@ -17,6 +17,9 @@ class UsbCable;
 struct LinkHooks {
     // ConnectionMade of the dataset store: reads the logger over the current transport.
     std::function<bool()> ConnectionMade;
+    // foundpalm of the dataset store: the handheld transporter answered a configuration read;
+    // it takes the open link for its dataset transfer and ends by dropping the connection.
+    std::function<void()> foundpalm;
     // The system beep (the windows layer sets it).
     std::function<void()> beep;
     // Release the USB connection window or the TCP window when open (their closing runs).

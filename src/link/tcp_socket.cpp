@@ -9,6 +9,10 @@ namespace zelk {
 TcpSocketControl::TcpSocketControl(QObject* parent) : QObject(parent) {
     socket_.setReadBufferSize(kTcpInBufferLimit);
     connect(&socket_, &QTcpSocket::readyRead, this, &TcpSocketControl::take_received);
+    // The option takes effect only on a connected socket; paced writes send one byte at a
+    // time, which Nagle's algorithm would hold back for the peer's delayed acknowledgement.
+    connect(&socket_, &QTcpSocket::connected, this,
+            [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
 }
 
 TcpSocketControl::~TcpSocketControl() {

@@ -205,13 +205,13 @@ TEST(SimStop, StopsOnlyWithTheGuard) {
 TEST(SimWireLog, RecordsBothDirectionsInOrder) {
     SimLogger logger;
     logger.feed("XP");
-    logger.feed("Z");
+    logger.feed("Y"); // a letter without a command: a plain ping
     logger.set_fault('Q', Misbehaviour::drop_link_after(0));
     logger.feed("QX");
     EXPECT_EQ(logger.wire_log().to_text().toStdString(),
-              "> 58\n< 78\n> 50\n< 70\n> 5A\n< 7A\n> 51\n-- hang up\n");
-    EXPECT_EQ(logger.wire_log().received(), "XPZQ");
-    EXPECT_EQ(logger.wire_log().sent(), "xpz");
+              "> 58\n< 78\n> 50\n< 70\n> 59\n< 79\n> 51\n-- hang up\n");
+    EXPECT_EQ(logger.wire_log().received(), "XPYQ");
+    EXPECT_EQ(logger.wire_log().sent(), "xpy");
 }
 
 TEST(SimMemory, RingWritesFoldPastTheLastDataPage) {

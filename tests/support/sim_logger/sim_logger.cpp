@@ -15,14 +15,16 @@ QByteArray erased_page() {
 } // namespace
 
 // One handler per command letter. A letter without an entry is a plain ping: echoed in lower
-// case and nothing more. Still to come: 'C' configuration page 0 write, 'L' page write (page 1,
-// calibration pages, modem page 8), 'N' serial number, 'T' alarm test, 'Z' alarm reset,
-// 'M' remote-module command, 'K' calibration point, and the older generation's "D" stream.
+// case and nothing more. Still to come: the older generation's "D" memory stream.
 const SimLogger::Command* SimLogger::find_command(char letter) {
     static const Command commands[] = {
-        {'X', &SimLogger::ping_x, false},       {'P', &SimLogger::ping_p, false},
-        {'U', &SimLogger::config_read, true},   {'D', &SimLogger::page_read, true},
-        {'R', &SimLogger::realtime_read, true}, {'S', &SimLogger::stop, true},
+        {'X', &SimLogger::ping_x, false},           {'P', &SimLogger::ping_p, false},
+        {'U', &SimLogger::config_read, true},       {'D', &SimLogger::page_read, true},
+        {'R', &SimLogger::realtime_read, true},     {'S', &SimLogger::stop, true},
+        {'C', &SimLogger::config_write, true},      {'L', &SimLogger::page_write, true},
+        {'N', &SimLogger::serial_write, true},      {'T', &SimLogger::alarm_test, true},
+        {'Z', &SimLogger::alarm_reset, true},       {'M', &SimLogger::remote_command, true},
+        {'K', &SimLogger::calibration_point, true},
     };
     for (const auto& c : commands)
         if (c.letter == letter) return &c;
@@ -124,7 +126,11 @@ QByteArray SimLogger::default_realtime_body() const {
     QByteArray out = p0.mid(8, 4); // samples stored
     for (int ch = 0; ch < 15; ++ch)
         if (p0[32 + ch] != '\0') out += QByteArray(2, '\0');
+    if (has_remote_)
+        for (int ch = 0; ch < 15; ++ch)
+            if (p0[47 + ch] != '\0') out += QByteArray(2, '\0');
     out.append(p0[120]); // alarm status
+    out += QByteArray(trend_size_, '\0');
     return out;
 }
 

@@ -63,6 +63,37 @@ class SimLogger {
     static QByteArray realtime_body(quint32 sample_count, const QList<quint16>& readings,
                                     quint8 alarm_status, const QByteArray& trend = {});
 
+    // Types 50 and up: the real-time answer also carries the remote channels 16-30 whose probe
+    // byte (page 0 offsets 47-61) is not 0, and `trend_size` trend bytes (0 each).
+    void set_has_remote(bool on) { has_remote_ = on; }
+    void set_trend_size(int bytes) { trend_size_ = bytes; }
+
+    // The serial number as the configuration image holds it (page 0 offsets 2-4, low first;
+    // bytes 3-5 of the older image, high first).
+    quint32 serial_number() const;
+
+    // Remote modules on the bus, by bus address 0-14: the status answer to "M", a reading per
+    // channel for "R" and 16 function registers for "V" and "N". An address without a module
+    // does not answer.
+    struct RemoteModule {
+        quint16 status = 0;
+        QList<quint16> readings = QList<quint16>(16, 0);
+        QList<quint8> registers = QList<quint8>(16, 0);
+    };
+    void set_remote_module(int address, const RemoteModule& module) {
+        remote_modules_.insert(address, module);
+    }
+    bool has_remote_module(int address) const { return remote_modules_.contains(address); }
+    RemoteModule remote_module(int address) const { return remote_modules_.value(address); }
+
+    // Counts of the alarm test "T" and alarm reset "Z" served, and the calibration-point lines
+    // "K" received (each without its carriage return).
+    int alarm_tests() const { return alarm_tests_; }
+    int alarm_resets() const { return alarm_resets_; }
+    const QList<QByteArray>& calibration_points() const { return calibration_points_; }
+    // Pages written by the paced write whose checksum matched, in order ("C" is page 0).
+    const QList<int>& pages_written() const { return pages_written_; }
+
     // The three digits that must follow "S", "T" for the logger to stop.
     void set_stop_guard(const QByteArray& digits) { stop_guard_ = digits; }
     bool logging() const { return logging_; }
@@ -136,6 +167,24 @@ class SimLogger {
     void realtime_read();
     void stop();
     void stop_guard(const QByteArray& request);
+    // Writes (sim_writes.cpp).
+    void config_write();
+    void page_write();
+    void page_write_request(const QByteArray& request);
+    void start_paced_write(int page);
+    void paced_packet(const QByteArray& packet);
+    void paced_checksum(const QByteArray& sum);
+    void older_config(const QByteArray& string);
+    void older_calibration(const QByteArray& string);
+    void serial_write();
+    void serial_request(const QByteArray& request);
+    void alarm_test();
+    void alarm_reset();
+    void remote_command();
+    void remote_request(const QByteArray& request);
+    void calibration_point();
+    void calibration_point_byte(const QByteArray& byte);
+    QByteArray checksum_answer(quint16 sum) const;
 
     int type_ = 60;
     int memory_pages_ = kDefaultMemoryPages;
@@ -145,6 +194,16 @@ class SimLogger {
     QByteArray stop_guard_ = kDefaultStopGuard;
     bool logging_ = true;
     int stop_count_ = 0;
+    bool has_remote_ = false;
+    int trend_size_ = 0;
+    QHash<int, RemoteModule> remote_modules_;
+    int alarm_tests_ = 0;
+    int alarm_resets_ = 0;
+    QList<QByteArray> calibration_points_;
+    QList<int> pages_written_;
+    // The paced write under way: its page and what came so far.
+    int write_page_ = -1;
+    QByteArray write_bytes_;
 
     QHash<char, Misbehaviour> letter_faults_;
     Misbehaviour global_fault_ = Misbehaviour::none();

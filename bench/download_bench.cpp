@@ -1,0 +1,268 @@
+// The download's two costs: decoding a full memory into the dataset table, and fetching pages
+// from the simulated logger over loopback TCP against the time the bytes need on the wire.
+//
+// - BM_DecodeFullMemory: a 2 MiB logger of the newest generation (ring pages 16-8191, 8176
+//   pages), four two-byte channels with two equations each (channel 2 compensated by channel
+//   1): 261632 samples, 1046528 readings, decoded by ProcessData into a DBF table.
+// - BM_FetchPagesOverTcp/<baud>: the 125 ring pages of a memory code 3 logger fetched in
+//   ten-page blocks from a simulated logger whose answers leave at <baud> (8N1: ten bits a
+//   byte). Counters: ms_per_page (measured), wire_ms_per_page (the logger's bytes at that
+//   speed) and overhead (measured / wire - 1). The program's own request bytes are not paced;
+//   they are 6 of the 2572 bytes a block puts on the wire.
+//
+// Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
+// default the bin folder beside the bench folder).
+#include "link/download.h"
+#include "link/link_context.h"
+#include "link/link_setup.h"
+#include "link/sample_decoding.h"
+#include "link/tcp_socket.h"
+#include "platform/clock.h"
+#include "platform/dbf/table.h"
+#include "shell/app.h"
+#include "shell/tables.h"
+#include "shell/transport_switch.h"
+#include "sim_logger.h"
+#include "sim_tcp_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+
+using namespace zelk;
+
+namespace {
+
+QString program_dir() {
+    const QByteArray env = qgetenv("ZELK7_PROGRAM_DIR");
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env) + "/";
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2) +
+           "/../bin/";
+}
+
+QCoreApplication& qt() {
+    static int argc = 1;
+    static char name[] = "download_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    return application;
+}
+
+// An App with the shared tables the download reads, over a temporary data root.
+struct DownloadSetup {
+    QTemporaryDir root;
+    std::unique_ptr<App> app;
+    Tables* tables = nullptr;
+
+    DownloadSetup() {
+        qt();
+        app = std::make_unique<App>(AppPaths::under(root.path(), program_dir()),
+                                    std::make_unique<SystemClock>());
+        auto t = std::make_unique<Tables>();
+        tables = t.get();
+        app->set_tables(std::move(t));
+        const QString system = program_dir() + "templates/system/";
+        for (const char* name : {"master", "submaster", "options"})
+            copy_structure(system + name + ".dbf", name);
+        copy_structure(program_dir() + "probes.dbf", "probes");
+        open_shipped(program_dir() + "logtype.dbf", "logtype");
+        table("options").append_blank();
+        table("options").replace("baudrate1", 5);
+        table("master").append_blank();
+        table("submaster").append_blank();
+        dbf::Table& probes = table("probes");
+        for (int code = 0; code <= 2; ++code) {
+            probes.append_blank();
+            probes.replace("idnumber", code);
+        }
+        probes.go(2);
+        probes.replace("firsteq", "x*cg-co+a/1000");
+        probes.replace("secondeq", "(x/65535)*125-40");
+        install_link(*app);
+    }
+    ~DownloadSetup() {
+        app->transport.reset();
+        tables->close_all();
+    }
+
+    dbf::Table& table(const char* alias) { return *tables->table(alias); }
+    void set(const char* name, const dbf::Value& v) { table("master").replace(name, v); }
+
+    void copy_structure(const QString& from, const char* alias) {
+        dbf::Table shipped;
+        if (!shipped.open(from, dbf::OpenMode::ReadOnly)) {
+            fprintf(stderr, "cannot open %s: set ZELK7_PROGRAM_DIR\n", qPrintable(from));
+            std::exit(1);
+        }
+        const QString path = root.path() + "/" + alias + ".dbf";
+        shipped.copy_structure(path);
+        tables->open(alias, path);
+    }
+    void open_shipped(const QString& path, const char* alias) {
+        if (!tables->open(alias, path, dbf::OpenMode::ReadOnly)) {
+            fprintf(stderr, "cannot open %s: set ZELK7_PROGRAM_DIR\n", qPrintable(path));
+            std::exit(1);
+        }
+    }
+    // The dataset table of `readings` two-byte point readings, open as `active`.
+    void make_active(int readings) {
+        QList<dbf::FieldDef> fields = {dbf::typed_field("Sample", dbf::FieldType::Integer),
+                                       dbf::typed_field("DateTime", dbf::FieldType::DateTime)};
+        for (int n = 1; n <= readings; ++n)
+            fields << dbf::typed_field("Ch" + QByteArray::number(n) + "Pnt",
+                                       dbf::FieldType::Integer);
+        for (int n = 1; n <= readings; ++n)
+            fields << dbf::FieldDef{"Si" + QByteArray::number(n) + "Pnt", dbf::FieldType::Double, 0,
+                                    6};
+        const QString path = root.path() + "/Connected Logger.dbf";
+        {
+            dbf::Table t;
+            t.create(path, fields);
+        }
+        tables->open("active", path);
+    }
+};
+
+void BM_DecodeFullMemory(benchmark::State& state) {
+    DownloadSetup s;
+    s.set("logtype", 80); // the newest generation: 16 set-up pages
+    s.set("memsize", 130);
+    s.set("modes", QByteArray(4, '\x81'));
+    s.set("probes", QByteArray(4, '\x01'));
+    s.set("lastprog", QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
+    s.set("period", 60);
+    for (int n = 1; n <= 4; ++n) {
+        s.set(("ch" + QByteArray::number(n) + "calgain").constData(), 1.0);
+        s.set(("ch" + QByteArray::number(n) + "sclgain").constData(), 1.0);
+    }
+    s.set("ch2comp1", 1);
+    s.make_active(4);
+
+    Publics& p = s.app->publics;
+    QRandomGenerator random(7);
+    const qint64 first_page = 16, pages = 8176, samples = pages * 256 / 8;
+    p.adownloadpages.clear();
+    for (qint64 page = first_page; page < first_page + pages; ++page) {
+        QByteArray bytes(256, '\0');
+        for (char& b : bytes)
+            b = char(random.bounded(256));
+        p.raw_data[size_t(page - 1)] = bytes;
+        p.adownloadpages.push_back(page);
+    }
+    for (auto _ : state) {
+        if (!ProcessData(1, samples)) state.SkipWithError(p.errormessage.constData());
+    }
+    state.counters["samples"] = double(samples);
+    state.counters["readings"] = double(samples * 4);
+    state.counters["rows"] = double(s.table("active").reccount());
+}
+BENCHMARK(BM_DecodeFullMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The simulated logger behind a loopback port whose answers leave at a line speed: each byte
+// is due one byte time after the one before it, as a UART sends them.
+class PacedTcpServer : public sim::SimTcpServer {
+  public:
+    PacedTcpServer(sim::SimLogger& logger, double bytes_per_second)
+        : SimTcpServer(logger), byte_ns_(1e9 / bytes_per_second) {
+        clock_.start();
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(1);
+        QObject::connect(&tick_, &QTimer::timeout, this, [this] { release(); });
+        tick_.start();
+    }
+
+  protected:
+    void write_out(const QByteArray& bytes) override {
+        double due = std::max(double(clock_.nsecsElapsed()), free_ns_);
+        for (char c : bytes) {
+            due += byte_ns_;
+            queue_.push_back({c, due});
+        }
+        free_ns_ = due;
+    }
+
+  private:
+    void release() {
+        const double now = double(clock_.nsecsElapsed());
+        QByteArray out;
+        while (!queue_.empty() && queue_.front().due <= now) {
+            out += queue_.front().byte;
+            queue_.pop_front();
+        }
+        if (!out.isEmpty()) SimTcpServer::write_out(out);
+    }
+
+    struct Due {
+        char byte;
+        double due;
+    };
+    double byte_ns_;
+    double free_ns_ = 0;
+    QElapsedTimer clock_;
+    QTimer tick_;
+    std::deque<Due> queue_;
+};
+
+void BM_FetchPagesOverTcp(benchmark::State& state) {
+    const double baud = double(state.range(0));
+    const double bytes_per_second = baud / 10.0;
+    DownloadSetup s;
+    s.set("logtype", 60);
+    s.set("memsize", 3);
+    s.set("modes", QByteArray(1, '\x81'));
+    s.set("probes", QByteArray(1, '\x01'));
+
+    sim::SimLogger logger(60);
+    logger.set_memory_pages(128);
+    for (int page = 3; page <= 127; ++page)
+        logger.set_page(page, QByteArray(256, char(page)));
+    PacedTcpServer server(logger, bytes_per_second);
+    server.listen(0);
+    Publics& p = s.app->publics;
+    p.tcp_hostname = "127.0.0.1";
+    p.tcp_remoteport = server.port();
+    TcpSocketControl& tcp = link_context().tcp();
+    tcp.tcp_setup();
+    tcp.connect_to_logger();
+    QElapsedTimer wait;
+    wait.start();
+    while (!(tcp.is_connected() && server.has_client()) && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    use_transport(TransportKind::Tcp);
+
+    p.adownloadpages.clear();
+    for (qint64 page = 3; page <= 127; ++page)
+        p.adownloadpages.push_back(page);
+    double measured_ms = 0, wire_ms = 0;
+    qint64 runs = 0;
+    for (auto _ : state) {
+        logger.clear_wire_log();
+        QElapsedTimer t;
+        t.start();
+        if (!downloadgetblocks()) state.SkipWithError(p.errormessage.constData());
+        measured_ms += double(t.nsecsElapsed()) / 1e6;
+        wire_ms += double(logger.wire_log().sent().size()) / bytes_per_second * 1000.0;
+        ++runs;
+    }
+    const double pages = double(p.adownloadpages.size()) * double(runs);
+    state.counters["ms_per_page"] = measured_ms / pages;
+    state.counters["wire_ms_per_page"] = wire_ms / pages;
+    state.counters["overhead"] = measured_ms / wire_ms - 1.0;
+}
+BENCHMARK(BM_FetchPagesOverTcp)
+    ->Arg(115200)
+    ->Arg(460800)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "link/download.h"
+
+#include "link/checksum.h"
+#include "link/command.h"
+#include "link/download_tables.h"
+#include "link/memory_model.h"
+#include "link/older_download.h"
+#include "link/sample_decoding.h"
+#include "link/serial_transport.h"
+#include "platform/clock.h"
+#include "platform/wait.h"
+#include "shell/app.h"
+#include "shell/status_display.h"
+#include "shell/status_message.h"
+
+#include <algorithm>
+
+namespace zelk {
+
+namespace {
+
+constexpr qint64 kPauseModemMs = 100; // between the numbers of the page request on a modem
+
+bool slot_exists(qint64 page) {
+    return page >= 1 && page <= kRawDataPages;
+}
+
+QByteArray& slot(qint64 page) {
+    return app().publics.raw_data[size_t(page - 1)];
+}
+
+} // namespace
+
+bool Download1Block(qint64 firstpage, qint64 count) {
+    Exchange exchange; // comm_port_in_use for the block, put back on every way out
+    SerialTransport& t = exchange.t();
+    Clock& clock = current_clock();
+
+    t.ClearSerialBuff();
+    const qint64 expected = count * kPageBytes + 3;
+    if (!ping_sequence(t)) return false;
+
+    const qint64 gap = page_request_pause_ms(kPauseModemMs);
+    t.PutSerialChar("D");
+    t.PutSerialByte(int(firstpage & 0xFF));
+    pause(clock, gap);
+    t.PutSerialByte(int((firstpage >> 8) & 0xFF));
+    pause(clock, gap);
+    t.PutSerialByte(int(count & 0xFF));
+    const qint64 sent = clock.elapsed_ms();
+
+    QByteArray reply;
+    auto collect = [&] {
+        if (reply.size() < expected) reply += t.GetSerialStr();
+        return reply.size() >= expected;
+    };
+    wait_until(
+        clock, [&] { return collect() || reply.size() >= kFirstBytesWanted; }, kFirstBytesWaitMs);
+    if (reply.size() < expected && reply.size() < kFirstBytesWanted)
+        return command_fails("Only " + QByteArray::number(reply.size()) +
+                             "bytes received in 3 seconds");
+    const qint64 left = kBlockTimeoutMs - (clock.elapsed_ms() - sent);
+    if (!wait_until(clock, collect, std::max<qint64>(left, 0)))
+        message_display("Download Block Timeout");
+    if (reply.size() < expected) return command_fails("Data Too Short" + wide10(reply.size()));
+
+    // The echo byte goes; the pages and their checksum follow; later bytes are ignored.
+    const qsizetype payload = qsizetype(count * kPageBytes);
+    const QByteArrayView pages = QByteArrayView(reply).sliced(1, payload);
+    const quint16 computed = checksum16(pages);
+    const quint16 logger = received16(QByteArrayView(reply).sliced(1 + payload, 2));
+    if (logger != computed)
+        return command_fails("Checksum Failed " + wide10(logger) + " " + wide10(computed));
+
+    for (qint64 k = 0; k < count; ++k)
+        if (slot_exists(firstpage + k))
+            slot(firstpage + k) = reply.mid(qsizetype(1 + k * kPageBytes), kPageBytes);
+
+    // Events run between blocks, so "Cancel Download" can be pressed.
+    pump_events();
+    check_download_cancel();
+    return true;
+}
+
+bool downloadgetblocks() {
+    Publics& p = app().publics;
+    if (!logger_tables()) return false;
+    if (current_logtype() < 50) return GetKWZNdata();
+
+    const std::vector<qint64> pages = p.adownloadpages;
+    const qint64 total = qint64(pages.size());
+    for (qint64 page : pages)
+        if (slot_exists(page)) slot(page).clear();
+
+    const qint64 limit = p.comm_mode_radio   ? kRadioBlockPages
+                         : p.comm_mode_modem ? kModemBlockPages
+                                             : kDirectBlockPages;
+    for (qint64 i = 0; i < total;) {
+        qint64 j = i; // the block's last position
+        while (j + 1 < total && pages[size_t(j + 1)] == pages[size_t(j)] + 1 && j + 1 - i < limit)
+            ++j;
+        const qint64 first = pages[size_t(i)];
+        const qint64 count = j - i + 1;
+        message_display("Downloading..." + QByteArray::number((j + 1) * 100 / total) + "%");
+        bool fetched = false;
+        for (int attempt = 0; attempt < kBlockTries && !fetched; ++attempt)
+            fetched = Download1Block(first, count);
+        if (!fetched) {
+            // The reason stays in errormessage; nothing of this block is kept.
+            for (qint64 k = 0; k < count; ++k)
+                if (slot_exists(first + k)) slot(first + k).clear();
+            message_display("Download Failed at Pages " + QByteArray::number(first) + " to " +
+                            QByteArray::number(first + count - 1) + " ~ " + p.errormessage);
+            return false;
+        }
+        i = j + 1;
+    }
+    return true;
+}
+
+bool processloaddata(qint64 first, qint64 last) {
+    Publics& p = app().publics;
+    loadPagesToDownload(first, last);
+    const std::optional<MemoryModel> model = current_memory_model();
+    if (!model) return false;
+    const qint64 c = model->config_pages;
+    const std::vector<qint64>& pages = p.adownloadpages;
+    // Up to the highest page the samples need (a range that starts past the ring's start needs
+    // more than the list's length), never past the ring or the page buffer.
+    qint64 top = c + qint64(pages.size());
+    for (qint64 page : pages)
+        top = std::max(top, page);
+    top = std::min({top, model->last_data_page(), qint64(kRawDataPages)});
+    // Pages of an earlier download or image must not stand in for what this image lacks.
+    for (qint64 page : pages)
+        if (slot_exists(page)) slot(page).clear();
+    const qint64 held = p.loaddata.size() / kPageBytes + 1;
+    for (qint64 k = c; k <= top && k - c <= held; ++k)
+        slot(k) = p.loaddata.mid(qsizetype((k - c) * kPageBytes), kPageBytes);
+    return ProcessData(first, last);
+}
+
+} // namespace zelk

@@ -1,0 +1,122 @@
+// Turns the logger pages of raw_data into rows of the active dataset: per sample its number,
+// its time (lastprog + start + period x (n - 1)), the raw reading of every channel-map entry and
+// its converted value (probe equations, then x x sg + so; -999999999 for a raw 65535).
+//
+// The pure part (DecodePlan, page_stream, decode_samples) works on bytes and the channel maps;
+// ProcessData and ProcessDataUpdate run it against the App's shared state. Rows are staged and
+// reach `active` only when the whole decode has run, so a cancel or an abandoned equation
+// fault leaves the table as it was.
+#pragma once
+
+#include "link/download_rows.h"
+#include "logger_model/registry_record.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace zelk {
+
+// One channel-map entry as the conversion needs it (a row of outchprams).
+struct DecodeEntry {
+    int channel = 0;
+    int probe = 0;
+    bool two_bytes = false;
+    double co = 0, cg = 0, so = 0, sg = 0;
+    int comp1_column = 0, comp2_column = 0; // 1-based columns of the compensation channels; 0 none
+    QByteArray firsteq, secondeq;           // trimmed; one character or less: none
+};
+
+struct DecodePlan {
+    std::vector<DecodeEntry> entries;
+    qint64 sample_length = 0;
+    qint64 base_msecs = StagedRows::kNullTime; // lastprog + start; kNullTime without lastprog
+    qint64 period_ms = 0;
+    double ap = 0, asi = 0, lp = 0;
+
+    qint64 time_of(qint64 n) const {
+        return base_msecs == StagedRows::kNullTime ? base_msecs : base_msecs + period_ms * (n - 1);
+    }
+};
+
+// The plan of the record from the channel maps of the publics (built by makeoutchmap).
+DecodePlan decode_plan(const RegistryRecord& record);
+
+// The bytes of the listed pages in list order, the first from `first_offset`. A page whose slot
+// is empty (or short) contributes zero bytes there and is noted as missing.
+struct PageStream {
+    QByteArray bytes;
+    std::vector<std::pair<qint64, qint64>> missing; // [begin, end) byte ranges, in order
+};
+PageStream page_stream(const std::vector<QByteArray>& raw_data, const std::vector<qint64>& pages,
+                       qint64 first_offset);
+
+struct DecodeHooks {
+    // An equation failed: 1 or 2, the entry's 1-based column, the evaluator's text. x keeps its
+    // value from before that equation. May throw AbandonAction.
+    std::function<void(int equation, int column, const QByteArray& error)> equation_fault;
+    // After each sample (progress, cancel). May throw AbandonAction.
+    std::function<void(qint64 n)> after_sample;
+};
+
+struct DecodeOutcome {
+    StagedRows rows;
+    qint64 missing = 0; // samples left out because a byte of theirs was not downloaded
+    qint64 first_missing = 0, last_missing = 0;
+};
+
+// Decodes samples first to last from the stream (sample `first` at its start). `comp` holds
+// si_data_for_comp (one value per entry; resized, kept otherwise). The equation context of the
+// publics is left as the last converted reading set it.
+DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, qint64 first,
+                             qint64 last, std::vector<double>& comp, const DecodeHooks& hooks);
+
+// Full decode: replaces every row of `active` with samples first to last of the pages listed in
+// adownloadpages. Older types hand over to ProcessKWZNData. False, with errormessage, when no
+// dataset table is open ("No Active File" box) or the rows could not be stored; samples whose
+// pages were not downloaded are left out and named in errormessage ("Download Complete" is
+// shown only when none was). Cancel (cancel set, Yes) and Cancel in the equation-fault dialog
+// abandon the action (AbandonAction) with the table untouched. Callers decode only after
+// downloadgetblocks succeeded.
+bool ProcessData(qint64 first, qint64 last);
+// Update decode: appends samples first to last; an equation fault shows a plain box and the
+// decode goes on; a row that cannot be stored reaches zelk_error.
+bool ProcessDataUpdate(qint64 first, qint64 last);
+
+// custom1 .. custom8: custeqN evaluated with x bound to the argument (a text of "x" gives the
+// argument back). A fault gives the argument.
+double custom(int n, double x);
+inline double custom1(double x) {
+    return custom(1, x);
+}
+inline double custom2(double x) {
+    return custom(2, x);
+}
+inline double custom3(double x) {
+    return custom(3, x);
+}
+inline double custom4(double x) {
+    return custom(4, x);
+}
+inline double custom5(double x) {
+    return custom(5, x);
+}
+inline double custom6(double x) {
+    return custom(6, x);
+}
+inline double custom7(double x) {
+    return custom(7, x);
+}
+inline double custom8(double x) {
+    return custom(8, x);
+}
+
+// The cancel question between blocks and samples: when `cancel` is set, clears it, shows
+// "Download Suspended" and asks "Do you wish to Cancel the Download"; Yes shows "Download
+// Canceled", clears comm_port_in_use and abandons the action (AbandonAction).
+void check_download_cancel();
+
+} // namespace zelk

@@ -1,0 +1,318 @@
+// The download against the simulated logger: a full download of a looped memory, the update
+// download, the block layout per link kind, every fault of a block (bad checksum, a reply cut
+// short, a cable pulled, a cancel), and the older generation's stream. The cable rig runs on a
+// manual clock, so every time-out passes at once; the loopback rig runs in real time.
+#include "download_fixture.h"
+#include "download_sim.h"
+#include "link/command.h"
+#include "link/download.h"
+#include "link/download_update.h"
+#include "link/memory_model.h"
+#include "link/read_commands.h"
+#include "link/sample_decoding.h"
+#include "shell/abandon.h"
+#include "transport_rigs.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk::test {
+namespace {
+
+using Requests = std::vector<std::pair<int, int>>;
+
+class SimDownloadTest : public ::testing::Test {
+  protected:
+    explicit SimDownloadTest(RigKind kind = RigKind::Usb)
+        : d_(kind != RigKind::Tcp), rig_(make_rig(kind)) {}
+
+    // The type 60 logger holding samples 1 to `last`, its record set up and read once.
+    void start_type60(qint64 last, int logstatus = 0) {
+        d_.use_probes({{1, "x/10", ""}, {2, "", ""}});
+        d_.set({{"ch1sclgain", 1.0}, {"ch2sclgain", 1.0}});
+        logger().set_memory_pages(128);
+        Type60Logger::log(logger(), 1, last, logstatus);
+        std::string why;
+        ASSERT_TRUE(rig_->start(why)) << why;
+        ASSERT_TRUE(read_config()) << d_.publics().errormessage.toStdString();
+        d_.make_active();
+    }
+    bool read_config() {
+        return command([] { return CommandGetConfig(); }, "Downloading Configuration");
+    }
+    sim::SimLogger& logger() { return rig_->logger; }
+    // Data-page requests since the wire log was last cleared (page 1 is the configuration's).
+    Requests data_requests() {
+        Requests out;
+        for (const auto& r : page_requests(logger().wire_log().received()))
+            if (r.first >= Type60Logger::kFirstDataPage) out.push_back(r);
+        return out;
+    }
+    bool shown(const QByteArray& text) {
+        return d_.display().status_texts.contains("  Not Connected  " + text);
+    }
+
+    // Every row of `active` is sample first..last with the readings the logger was given.
+    void expect_samples(qint64 first, qint64 last) {
+        dbf::Table& t = *d_.active();
+        ASSERT_EQ(t.count(), last - first + 1);
+        const auto cols = t.columns_numbers({0, 2, 3, 4, 5, 6, 7});
+        for (qint64 n = first, i = 0; n <= last; ++n, ++i) {
+            ASSERT_EQ(cols[0][size_t(i)], n);
+            ASSERT_EQ(cols[1][size_t(i)], Type60Logger::point(n)) << n;
+            ASSERT_EQ(cols[2][size_t(i)], Type60Logger::average(n) * 256) << n;
+            ASSERT_EQ(cols[3][size_t(i)], Type60Logger::maximum(n) * 256) << n;
+            ASSERT_DOUBLE_EQ(cols[4][size_t(i)], Type60Logger::point(n) / 10.0) << n;
+            ASSERT_EQ(cols[6][size_t(i)], Type60Logger::maximum(n) * 256) << n;
+        }
+        t.go_top();
+        EXPECT_EQ(
+            t.get("DateTime").datetime(),
+            kLastProgrammed.addSecs(Type60Logger::kStart + Type60Logger::kPeriod * (first - 1)));
+        t.go_bottom();
+        EXPECT_EQ(
+            t.get("DateTime").datetime(),
+            kLastProgrammed.addSecs(Type60Logger::kStart + Type60Logger::kPeriod * (last - 1)));
+    }
+
+    DownloadApp d_;
+    std::unique_ptr<TransportRig> rig_;
+};
+
+class SimDownloadRigTest : public SimDownloadTest, public ::testing::WithParamInterface<RigKind> {
+  protected:
+    SimDownloadRigTest() : SimDownloadTest(GetParam()) {}
+};
+
+TEST_P(SimDownloadRigTest, LoopedMemoryGivesTheHeldSamplesThenUpdatesAppendOnlyNewerOnes) {
+    start_type60(20000);
+    ASSERT_TRUE(download_logger_memory()) << d_.publics().errormessage.toStdString();
+    expect_samples(12011, 20000);
+    EXPECT_TRUE(shown("Download Complete"));
+
+    // 500 samples later: only the pages holding 20001-20500 are fetched.
+    Type60Logger::log(logger(), 20001, 20500);
+    logger().clear_wire_log();
+    ASSERT_TRUE(updatelive()) << d_.publics().errormessage.toStdString();
+    expect_samples(12011, 20500);
+    EXPECT_EQ(data_requests(), (Requests{{65, 9}}));
+    EXPECT_TRUE(shown("Finished Update"));
+
+    // Nothing newer: no data page at all.
+    logger().clear_wire_log();
+    ASSERT_TRUE(updatelive());
+    EXPECT_TRUE(data_requests().empty());
+    EXPECT_EQ(d_.active()->count(), 20500 - 12011 + 1);
+    EXPECT_FALSE(d_.publics().comm_port_in_use);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rigs, SimDownloadRigTest, ::testing::Values(RigKind::Usb, RigKind::Tcp),
+                         [](const auto& info) { return rig_name(info.param); });
+
+TEST_F(SimDownloadTest, FullRingIsFetchedInTenPageBlocksAndTheGapOfAnUpdateIsShown) {
+    start_type60(20000);
+    logger().clear_wire_log();
+    ASSERT_TRUE(download_logger_memory());
+    const Requests blocks = data_requests();
+    EXPECT_EQ(blocks.front(), (std::pair<int, int>{65, 10}));
+    EXPECT_EQ(blocks[6], (std::pair<int, int>{125, 3}));
+    EXPECT_EQ(blocks[7], (std::pair<int, int>{3, 10}));
+    EXPECT_EQ(blocks.back(), (std::pair<int, int>{63, 3}));
+    for (const auto& [first, count] : blocks)
+        EXPECT_LE(first + count - 1, Type60Logger::kFirstDataPage + Type60Logger::kDataPages - 1);
+
+    // The logger runs on past what the ring can hold: the update leaves a hole.
+    Type60Logger::log(logger(), 20001, 40000);
+    ASSERT_TRUE(updatelive());
+    ASSERT_FALSE(d_.display().boxes.empty());
+    const auto& box = d_.display().boxes.back();
+    EXPECT_EQ(box.title, "Dataset Update Problem");
+    EXPECT_TRUE(box.text.contains("a contiguous dataset is 20001\r"));
+    EXPECT_TRUE(box.text.contains("from the logger is 32011\r"));
+    dbf::Table& t = *d_.active();
+    EXPECT_EQ(t.count(), (20000 - 12011 + 1) + (40000 - 32011 + 1));
+}
+
+TEST_F(SimDownloadTest, BlocksFollowTheLinkKind) {
+    start_type60(8000);
+    struct Case {
+        bool modem, radio;
+        std::vector<qint64> pages;
+        Requests blocks;
+    } cases[] = {
+        {false, false, {}, {}},
+        {false, false, {126, 127, 3, 4}, {{126, 2}, {3, 2}}},
+        {true, false, {}, {}},
+        {false, true, {3, 4, 5}, {{3, 1}, {4, 1}, {5, 1}}},
+    };
+    for (qint64 p = 3; p <= 30; ++p)
+        cases[0].pages.push_back(p), cases[2].pages.push_back(p);
+    cases[0].blocks = {{3, 10}, {13, 10}, {23, 8}};
+    for (int p = 3; p <= 27; p += 4)
+        cases[2].blocks.push_back({p, 4});
+    for (const Case& c : cases) {
+        d_.publics().comm_mode_modem = c.modem;
+        d_.publics().comm_mode_radio = c.radio;
+        d_.publics().adownloadpages = c.pages;
+        logger().clear_wire_log();
+        EXPECT_TRUE(downloadgetblocks());
+        EXPECT_EQ(data_requests(), c.blocks);
+        for (qint64 page : c.pages)
+            EXPECT_EQ(d_.publics().raw_data[size_t(page - 1)], logger().page(int(page)));
+    }
+}
+
+TEST_F(SimDownloadTest, BlockThatFailsEveryTryFailsTheDownloadWithNoRowStored) {
+    start_type60(20000);
+    const qint64 first = FirstSampleNumber(20000);
+    struct Case {
+        sim::Misbehaviour fault;
+        QByteArray reason;
+    } cases[] = {
+        {sim::Misbehaviour::bad_checksum(), "Checksum Failed "},
+        // The logger falls silent part-way through the block.
+        {sim::Misbehaviour::short_reply(1000), "Data Too Short      1000"},
+        {sim::Misbehaviour::short_reply(2), "Only 2bytes received in 3 seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        d_.display().status_texts.clear();
+        logger().clear_wire_log();
+        logger().set_fault('D', c.fault);
+        EXPECT_FALSE(download_sample_range(first, 20000));
+        logger().clear_faults();
+        EXPECT_TRUE(d_.publics().errormessage.startsWith(c.reason))
+            << d_.publics().errormessage.toStdString();
+        EXPECT_EQ(data_requests(), Requests(kBlockTries, {65, 10})); // and no further block
+        EXPECT_EQ(d_.active()->count(), 0);
+        EXPECT_FALSE(shown("Download Complete"));
+        EXPECT_TRUE(d_.display().last_status().contains("Download Failed at Pages 65 to 74 ~ "));
+        EXPECT_FALSE(d_.publics().comm_port_in_use);
+    }
+    // A block that fails twice and then comes whole costs two more tries, nothing else.
+    logger().clear_wire_log();
+    logger().set_fault('D', sim::Misbehaviour::bad_checksum(2));
+    EXPECT_TRUE(download_sample_range(first, 20000));
+    expect_samples(first, 20000);
+    EXPECT_EQ(data_requests().size(), 14u + 2u);
+}
+
+TEST_F(SimDownloadTest, CablePulledMidBlockAbandonsWithTheTableAsItWas) {
+    start_type60(5000);
+    ASSERT_TRUE(download_logger_memory());
+    logger().set_fault('D', sim::Misbehaviour::drop_link_after(1000));
+    EXPECT_THROW(download_sample_range(1, 5000), AbandonAction);
+    expect_samples(1, 5000);
+    ASSERT_FALSE(d_.display().boxes.empty());
+    EXPECT_EQ(d_.display().boxes.back().text, "Lost USB Connection\rPlease check cable");
+}
+
+TEST_F(SimDownloadTest, CancelIsAnsweredBetweenBlocks) {
+    start_type60(5000);
+    ASSERT_TRUE(download_logger_memory());
+    Type60Logger::log(logger(), 5001, 6000);
+
+    // Yes: nothing more is fetched, decoded or trimmed.
+    d_.publics().cancel = true;
+    d_.dialogs().answers = {Answer::Yes};
+    logger().clear_wire_log();
+    EXPECT_THROW(download_logger_memory(), AbandonAction);
+    EXPECT_EQ(data_requests().size(), 1u);
+    EXPECT_TRUE(shown("Download Canceled"));
+    EXPECT_FALSE(d_.publics().comm_port_in_use);
+    expect_samples(1, 5000);
+
+    // No: the download goes on to its end.
+    d_.publics().cancel = true;
+    d_.dialogs().answers = {Answer::No};
+    EXPECT_TRUE(download_logger_memory());
+    expect_samples(1, 6000);
+}
+
+TEST_F(SimDownloadTest, ResetLoggerDownloadReadsFromTheRingStartAndNeverPastIt) {
+    start_type60(3000);
+    EXPECT_TRUE(download_from_reset_logger(100));
+    expect_samples(1, 100);
+    // More than the ring holds would read the ring twice: cut to its capacity.
+    EXPECT_TRUE(download_from_reset_logger(9000));
+    EXPECT_EQ(d_.active()->count(), 8000);
+}
+
+TEST_F(SimDownloadTest, TrimDropsWhatALoopingLoggerNoLongerHolds) {
+    start_type60(7000);
+    ASSERT_TRUE(download_logger_memory());
+    expect_samples(1, 7000);
+    // Logging went on while the download ran: the trim's configuration read sees 9000.
+    Type60Logger::log(logger(), 7001, 9000);
+    EXPECT_TRUE(TrimIfLooping());
+    EXPECT_EQ(d_.active()->count(), 7000 - 1011 + 1);
+    // A logger that stops when full is never trimmed.
+    d_.set({{"logstatus", 0x40}});
+    Type60Logger::log(logger(), 9001, 12000, 0x40);
+    EXPECT_TRUE(TrimIfLooping());
+    EXPECT_EQ(d_.active()->count(), 7000 - 1011 + 1);
+}
+
+// --- The older generation ---------------------------------------------------------------------
+
+class OlderSimTest : public SimDownloadTest {
+  protected:
+    void start_type25(const QByteArray& data) {
+        // Channel 2 (probe 1) converts first; channel 1 (probe 6) is compensated by it.
+        d_.use_probes({{1, "x/256", ""}, {6, "x/2+a*1000", ""}});
+        logger().set_type(25);
+        logger().set_config_image(Type25Logger::image(data.size()));
+        std::string why;
+        ASSERT_TRUE(rig_->start(why)) << why;
+        ASSERT_TRUE(read_config()) << d_.publics().errormessage.toStdString();
+        d_.make_active();
+    }
+};
+
+TEST_F(OlderSimTest, StreamIsReceivedCheckedAndDecodedInConversionOrder) {
+    // Three samples of channel 1 (two bytes, high first) and channel 2 (one byte), and one
+    // byte after the last whole sample.
+    const QByteArray data = QByteArray::fromHex("0cb21a"
+                                                "0cb119"
+                                                "0fa01e"
+                                                "77");
+    start_type25(data);
+    EXPECT_EQ(d_.master().get("totsamples").integer(), 3);
+    logger().set_fault('D', sim::Misbehaviour::answer_with(Type25Logger::stream(data)));
+    ASSERT_TRUE(download_logger_memory()) << d_.publics().errormessage.toStdString();
+    EXPECT_EQ(d_.publics().errormessage, "Read Configuration Successful");
+    EXPECT_EQ(d_.publics().kwznrawdata.size(), 10u);
+    // 3250 x 2 = 6500 is a reading, 3249 x 2 is not; 26 x 256 is, 25 x 256 is not.
+    EXPECT_EQ(d_.column("Ch1Pnt"), (std::vector<double>{6500, 65538, 8000}));
+    EXPECT_EQ(d_.column("Ch2Pnt"), (std::vector<double>{6656, 65538, 7680}));
+    EXPECT_EQ(d_.column("Si2Pnt"), (std::vector<double>{26, -999999999, 30}));
+    // Channel 1 reads channel 2 of the same sample, converted before it.
+    EXPECT_EQ(d_.column("Si1Pnt"), (std::vector<double>{3250 + 26000, -999999999, 4000 + 30000}));
+    dbf::Table& t = *d_.active();
+    t.go(3);
+    EXPECT_EQ(t.get("DateTime").datetime(), kLastProgrammed.addSecs(120));
+}
+
+TEST_F(OlderSimTest, FailedCheckByteIsAFailedDownloadAndNothingIsDecoded) {
+    const QByteArray data = QByteArray::fromHex("0cb21a"
+                                                "0fa01e");
+    start_type25(data);
+    logger().set_fault('D', sim::Misbehaviour::answer_with(Type25Logger::stream(data)));
+    ASSERT_TRUE(download_logger_memory());
+    logger().set_fault('D', sim::Misbehaviour::answer_with(Type25Logger::stream(data, 1)));
+    EXPECT_FALSE(download_logger_memory());
+    const quint8 sent = quint8(255 - (0x0c + 0xb2 + 0x1a + 0x0f + 0xa0 + 0x1e) % 256 + 1);
+    EXPECT_EQ(d_.publics().errormessage,
+              "Checksum Failed " + QByteArray::number(sent).rightJustified(10, ' ') + " " +
+                  QByteArray::number(sent - 1).rightJustified(10, ' '));
+    EXPECT_EQ(d_.active()->count(), 2); // the earlier download's rows
+
+    // Nothing but the echo: too short to hold even the two trailing bytes.
+    logger().set_fault('D', sim::Misbehaviour::answer_with("d"));
+    EXPECT_FALSE(download_logger_memory());
+    EXPECT_EQ(d_.publics().errormessage,
+              "Data Too Short" + QByteArray("0").rightJustified(10, ' '));
+    EXPECT_TRUE(d_.publics().kwznrawdata.empty());
+}
+
+} // namespace
+} // namespace zelk::test
