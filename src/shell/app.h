@@ -47,6 +47,9 @@ struct AppHooks {
     // Makes a byte transport of the given kind (the link layer). The App owns the result as
     // the current transport; the factory may hand out a long-lived instance it shares.
     std::function<std::shared_ptr<SerialTransport>(TransportKind)> make_transport;
+    // ConnectionMade of the dataset store: reads the logger over the current transport once a
+    // connect action has opened it.
+    std::function<void()> ConnectionMade;
     // ConnectionLost of the dataset store (acts at its fourth consecutive call).
     std::function<void()> ConnectionLost;
     // usb_close of the USB driver wrapper: closes the cable of usb_handle.

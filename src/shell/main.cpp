@@ -1,4 +1,5 @@
 // Zelk7: the data-management program for the logger family.
+#include "link/link_setup.h"
 #include "logger_model/general_routines.h"
 #include "shell/app.h"
 #include "shell/caption.h"
@@ -9,6 +10,8 @@
 #include "shell/publics.h"
 #include "shell/qt_dialogs.h"
 #include "shell/shared_tables.h"
+#include "shell/shell_front_setup.h"
+#include "shell/shell_ui_setup.h"
 #include "shell/shutdown.h"
 #include "shell/start_up.h"
 #include "shell/zelk_application.h"
@@ -45,9 +48,14 @@ int run(zelk::ZelkApplication& qapp) {
         if (!zelk::app().publics.shutdownflag) zelk::zelk_shutdown();
     });
 
-    // The main menu is built here, before the caption.
+    // The link layer and the shell's windows, reachable by name from the menu and the toolbar.
+    zelk::install_link(app);
+    zelk::install_shell_front(app);
+    zelk::install_shell_ui(app);
+
     const QString caption = zelk::main_caption(zelk::getversion());
     zelk::install_error_hook();
+    // The main window builds the main menu and the toolbar, and becomes the status display.
     zelk::MainWindow window;
     window.setWindowTitle(caption);
     window.showMaximized();
