@@ -8,26 +8,9 @@ QByteArray key(QByteArrayView name) {
     return name.toByteArray().toLower();
 }
 
-bool is_number(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool matches(const QVariant& stored, const QVariant& wanted) {
-    if (is_number(stored) && is_number(wanted)) return stored.toDouble() == wanted.toDouble();
+    if (is_number_variant(stored) && is_number_variant(wanted))
+        return stored.toDouble() == wanted.toDouble();
     if (stored.typeId() == QMetaType::QByteArray || wanted.typeId() == QMetaType::QByteArray)
         return stored.toByteArray().startsWith(wanted.toByteArray());
     return stored == wanted;

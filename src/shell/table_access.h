@@ -11,6 +11,25 @@
 
 namespace zelk {
 
+// True for a QVariant holding any kind of number (field values compare as numbers then).
+inline bool is_number_variant(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class TableAccess {
   public:
     virtual ~TableAccess() = default;

@@ -73,24 +73,6 @@ dbf::Value to_value(const QVariant& value, dbf::FieldType type) {
     }
 }
 
-bool is_number_variant(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Puts a table past its last record, as a relation does when the parent's number is missing.
 void to_end(dbf::Table& table) {
     table.go_bottom();
