@@ -1,0 +1,170 @@
+// Saving and reopening a large download: one million samples of 8 readings (channels 1 and 2
+// logging Point, Average, Maximum and Minimum), saved by saveas (the ".log" image, the
+// registry copy with its own table and the Zelk7DS file) and reopened by open_dataset. Rows:
+// 1,000,000, or DATASETS_BENCH_ROWS. The program runs as it starts: the shipped tables in a
+// temporary data root.
+#include "datasets/datasets_setup.h"
+#include "datasets/registry.h"
+#include "datasets/save.h"
+#include "datasets/zelk7ds_file.h"
+#include "platform/dbf/table.h"
+#include "shell/app.h"
+#include "shell/folders.h"
+#include "shell/installer.h"
+#include "shell/publics.h"
+#include "shell/shared_tables.h"
+#include "shell/start_up.h"
+#include "shell/tables.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace zelk;
+
+qint64 rows() {
+    static const qint64 n = qEnvironmentVariableIsSet("DATASETS_BENCH_ROWS")
+                                ? qEnvironmentVariable("DATASETS_BENCH_ROWS").toLongLong()
+                                : 1000000;
+    return n;
+}
+
+// One program run over a temporary data root with a connected logger's download of rows().
+class Run {
+  public:
+    Run() {
+        app_ = std::make_unique<App>(AppPaths::under(root_.path(), ZELK_BENCH_PROGRAM_DIR));
+        set_folder_paths(app_->publics);
+        install_missing_tables();
+        zelk_set();
+        zelk_public();
+        zelk_use();
+        install_datasets(*app_);
+        Registry reg = *registry();
+        remove_named(reg, {kEmptyName});
+        append_pair(reg);
+        dbf::Table& m = reg.master;
+        m.replace("filename", dbf::Value(QByteArray(kConnectedLogger)));
+        m.replace("logtype", dbf::Value(60));
+        m.replace("serialnum", dbf::Value(QByteArray("0001234")));
+        m.replace("trips", dbf::Value(1));
+        m.replace("memsize", dbf::Value(4));
+        m.replace("period", dbf::Value(60));
+        m.replace("probes", dbf::Value(QByteArray("\x01\x01", 2).leftJustified(15, '\0')));
+        m.replace("modes", dbf::Value(QByteArray("\x8f\x0f", 2).leftJustified(15, '\0')));
+        m.replace("lastprog", dbf::Value(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
+        make_only_active(reg, m.recno());
+        m.replace("live", dbf::Value(true));
+        newtable();
+        setactive();
+        dbf::Table& active = *shared_tables()->table("active");
+        constexpr qint64 kBatch = 10000;
+        const qint64 t0 = QDateTime(QDate(2024, 1, 1), QTime(0, 1), Qt::UTC).toMSecsSinceEpoch();
+        std::vector<dbf::Value> values;
+        for (qint64 first = 1; first <= rows(); first += kBatch) {
+            values.clear();
+            for (qint64 n = first; n < first + kBatch && n <= rows(); ++n) {
+                values.emplace_back(n);
+                values.push_back(dbf::Value::from_msecs(t0 + 60000 * (n - 1)));
+                for (int k = 0; k < 8; ++k)
+                    values.emplace_back(qint64((n * 7 + k) % 4096));
+                for (int k = 0; k < 8; ++k)
+                    values.emplace_back(double((n * 13 + k) % 100000) * 0.01 - 400.0);
+            }
+            active.append_rows({}, values);
+        }
+        if (!active.flush() || active.count() != rows())
+            fprintf(stderr, "setup: %s\n", qPrintable(active.error()));
+        QByteArray config(512, '\0');
+        config[0] = 60;
+        app_->publics.configstring = config;
+        for (int p = 3; p < 8200; ++p)
+            app_->publics.raw_data[size_t(p - 1)] = QByteArray(256, char(p));
+    }
+    ~Run() {
+        shared_tables()->close_all();
+        app_.reset();
+    }
+    // Removes the files of the saves, so that each save starts from the same state.
+    void clear_saves() {
+        for (const QString& folder : {app_->publics.folder_log, app_->publics.folder_data})
+            for (const QString& f : QDir(folder).entryList(QDir::Files))
+                QFile::remove(folder + f);
+        Registry reg = *registry();
+        remove_named(reg, {"Zn-5_sn0001234_trip1"});
+        for (const QString& f : QDir(app_->publics.folder_dbf).entryList(QDir::Files))
+            if (!f.startsWith("Connected")) QFile::remove(app_->publics.folder_dbf + f);
+        make_only_active(reg, find_named(reg.master, kConnectedLogger));
+        setactive();
+    }
+
+  private:
+    QTemporaryDir root_;
+    std::unique_ptr<App> app_;
+};
+
+Run& run() {
+    static Run r;
+    return r;
+}
+
+void BM_SaveDownload(benchmark::State& state) {
+    Run& r = run();
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.clear_saves();
+        state.ResumeTiming();
+        if (!saveas("DefaultFileName") || app().publics.errormessage != "Save Successful") {
+            state.SkipWithError(app().publics.errormessage.constData());
+            break;
+        }
+    }
+    state.counters["rows"] = double(rows());
+}
+BENCHMARK(BM_SaveDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenZelk7DS(benchmark::State& state) {
+    Run& r = run();
+    r.clear_saves();
+    saveas("DefaultFileName");
+    const QString file = app().publics.full_data_file_name;
+    for (auto _ : state) {
+        if (!open_dataset(file)) {
+            state.SkipWithError(app().publics.errormessage.constData());
+            break;
+        }
+        state.PauseTiming();
+        if (shared_tables()->table("active")->count() != rows()) {
+            state.SkipWithError("the opened dataset lacks rows");
+            break;
+        }
+        // Each open adds a dataset with its own table: drop it again.
+        Registry reg = *registry();
+        const qint64 opened = active_recno(reg.master);
+        reg.go(opened);
+        const QByteArray name = reg.master.get("filename").text().trimmed();
+        make_only_active(reg, find_named(reg.master, kConnectedLogger));
+        setactive();
+        drop_pair(reg, opened);
+        QFile::remove(existing_dataset_table(QString::fromLatin1(name)));
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows());
+}
+BENCHMARK(BM_OpenZelk7DS)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

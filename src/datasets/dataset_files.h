@@ -1,0 +1,44 @@
+// File helpers of the dataset store. Registries and dataset files come from Windows, where
+// file names ignore letter case; here every look-up of a dataset file ignores case too, and
+// every whole-file write goes to a file beside the target that is renamed into place, so a
+// failed or interrupted save leaves the previous file whole.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+namespace zelk {
+
+// The file `name` in `folder` (which ends in "/"), its own spelling when it exists, else the
+// first entry whose name matches without regard to letter case; empty when there is none.
+QString find_file_nocase(const QString& folder, const QString& name);
+
+// `relative` ("/" or "\" separated, ".." allowed; an absolute path is taken as it is) resolved
+// from `base_folder` one part at a time, each part found without regard to letter case. Empty
+// when a part does not exist.
+QString resolve_path_nocase(const QString& base_folder, const QString& relative);
+
+// The path to write `name` in `folder`: the existing file of that name in any letter case, so
+// that no second file differing only in case appears, else folder + name.
+QString path_for_writing(const QString& folder, const QString& name);
+
+// Writes `bytes` to `path` through a file beside it that is renamed into place. False, with
+// the reason in *why (naming the file), when it could not be written.
+bool write_file_whole(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+
+// Reads a whole file; false, with the reason in *why, when it cannot be read.
+bool read_file_whole(const QString& path, QByteArray* bytes, QString* why = nullptr);
+
+// Copies `length` bytes from `in` (from its position) to `out`, a megabyte at a time. False
+// when either side fails or `in` ends first.
+bool copy_device_bytes(QIODevice& in, QIODevice& out, qint64 length);
+
+// `path` relative to `folder` with "/" separators ("join1.dds", "../export/join1.dds").
+QString relative_to(const QString& folder, const QString& path);
+
+// The file name of a path without folder and without its last extension.
+QString base_name_of(const QString& path);
+
+} // namespace zelk

@@ -1,0 +1,331 @@
+#include "datasets/save.h"
+
+#include "datasets/dataset_files.h"
+#include "datasets/dataset_texts.h"
+#include "datasets/log_image.h"
+#include "datasets/registry.h"
+#include "datasets/store_links.h"
+#include "datasets/zelk7ds_file.h"
+#include "link/memory_model.h"
+#include "logger_model/catalogues.h"
+#include "logger_model/channel_maps.h"
+#include "logger_model/registry_helpers.h"
+#include "platform/cp1252.h"
+#include "platform/dbf/table.h"
+#include "platform/paths.h"
+#include "shell/app.h"
+#include "shell/dialogs.h"
+#include "shell/folders.h"
+#include "shell/tables.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace zelk {
+
+namespace {
+
+struct SaveNames {
+    QString log_path, dbf_path, zelk7ds_path;
+    QByteArray filename; // the registry copy's name
+};
+
+QVariant option(const char* name) {
+    return app().tables().field("options", name);
+}
+
+bool reserved(const QString& name) {
+    for (const char* r :
+         {kEmptyName, kTempName, kDeleteName, kConnectedLogger, kDisconnectedLogger})
+        if (name.compare(QLatin1String(r), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// A name some earlier save (or a reserved record) already holds.
+bool name_taken(const QString& name) {
+    return reserved(name) ||
+           !find_file_nocase(get_zelk_log_folder_path(), name + ".log").isEmpty() ||
+           !existing_dataset_table(name).isEmpty();
+}
+
+QString proper(const QString& name) {
+    return from_cp1252(proper_case(to_cp1252(name)));
+}
+
+// "Nothing to save": the connected logger's table without rows. True when the save stops.
+bool nothing_to_save(dbf::Table* active, const dbf::Table& master) {
+    Publics& p = app().publics;
+    if (!active) {
+        p.errormessage = "No Active Data Set";
+        return true;
+    }
+    if (active->count() > 0 || !is_named(master, kConnectedLogger)) return false;
+    p.errormessage = "No Data to Save!";
+    if (p.this_is_a_revo_op) {
+        p.revo_module_status = "Fail";
+        return true;
+    }
+    app().display().message_box(QByteArray(15, ' ') + "No Data to Save!\r\r" +
+                                    "No Data has been Downloaded from the logger.",
+                                "Save Dataset", MessageIcon::Information);
+    return true;
+}
+
+// The highest page number the image must carry.
+int last_log_page(const RegistryRecord& record, dbf::Table& logtype_table, qint64 first,
+                  qint64 last, qint64 rows, qint64 length) {
+    const qint64 logtype = record.integer("logtype");
+    const bool vr4 = IsVr4(logtype, logtype_table);
+    const Publics& p = app().publics;
+    // The pages the old writers kept: every page held up to the page limit T + 20.
+    const qint64 data_pages = rows * length / kLogPageSize + 1;
+    const qint64 limit = std::min<qint64>(data_pages + (logtype > 99 ? 8 : 1) + 20, kRawDataPages);
+    int top = 0;
+    for (qint64 page = log_first_data_page(logtype, vr4); page <= limit; ++page)
+        if (p.raw_data[size_t(page - 1)].size() >= kLogPageSize) top = int(page);
+    // And at least every page that holds one of the dataset's samples, wherever the ring put it.
+    MemoryModel model;
+    model.sample_length = length;
+    model.config_pages = config_page_count(logtype, vr4);
+    if (const auto size = memory_size_for_code(record.integer("memsize"), logtype)) {
+        model.logger_memory = *size;
+        model.data_memory = data_memory_size(*size, logtype, vr4);
+    }
+    if (rows > 0 && model.usable())
+        for (qint64 page : model.PagesToDownload(first, last))
+            top = std::max<int>(top, int(std::min<qint64>(page, kRawDataPages)));
+    return top;
+}
+
+bool save_files(const SaveNames& n) {
+    App& a = app();
+    Publics& p = a.publics;
+    auto reg = registry();
+    dbf::Table* active = reg ? reg->tables.table("active") : nullptr;
+    if (!active) return false;
+    p.full_log_file_name = n.log_path;
+    p.full_dbf_file_name = n.dbf_path;
+    p.full_data_file_name = n.zelk7ds_path;
+    set_folder_log();
+    if (!write_log_image(n.log_path)) {
+        p.errormessage = "Could not access file: " + to_cp1252(n.log_path);
+        a.display().message_box(p.errormessage, "Save Dataset", MessageIcon::Warning);
+        set_folder_exe();
+        return false;
+    }
+    p.errormessage = "Save Successful";
+
+    // The copy of the data first: the registry names only a table that exists.
+    set_folder_dbf();
+    // Saved under its own name, the dataset's table already is the copy.
+    const bool itself =
+        QFileInfo(n.dbf_path).canonicalFilePath() == QFileInfo(active->path()).canonicalFilePath();
+    if (!active->flush() || (!itself && !active->copy_to(n.dbf_path))) {
+        p.errormessage = "Could not write the data table: " + to_cp1252(active->error());
+        a.display().message_box(p.errormessage, "Save Dataset", MessageIcon::Warning);
+        set_folder_exe();
+        return false;
+    }
+    const qint64 saved = reg->master.recno();
+    const qint64 copy = reg->master.reccount() + 1;
+    if (!reg->tables.append_registry()) {
+        p.errormessage = to_cp1252(reg->tables.error());
+        set_folder_exe();
+        return false;
+    }
+    dbf::Table& m = reg->master;
+    dbf::Table& s = reg->submaster;
+    {
+        // Read the saved pair again for each half (the append moved both pointers).
+        reg->go(saved);
+        QList<dbf::Value> mv, sv;
+        for (int i = 0; i < m.field_count(); ++i)
+            mv << m.get(i);
+        for (int i = 0; i < s.field_count(); ++i)
+            sv << s.get(i);
+        reg->go(copy);
+        for (int i = 0; i < m.field_count(); ++i)
+            m.replace(i, mv[i]);
+        for (int i = 0; i < s.field_count(); ++i)
+            s.replace(i, sv[i]);
+    }
+    const QByteArray key = new_sync_key();
+    m.replace("sync", dbf::Value(key));
+    s.replace("sync", dbf::Value(key));
+    m.replace("active", dbf::Value(false));
+    m.replace("live", dbf::Value(false));
+    m.replace("filename", dbf::Value(n.filename));
+    removedups(m, s);
+    // Saving a dataset under its own name removes its older pair; the copy is then the one shown.
+    if (!active_recno(m)) make_only_active(*reg, m.reccount());
+    setactive();
+    refresh_toolbar();
+    reg->go(active_recno(m));
+    const QString written = save_dataset(n.zelk7ds_path);
+    if (written.isEmpty()) {
+        p.errormessage = "Could not write the Zelk7DS file: " + p.errormessage;
+        a.display().message_box(p.errormessage, "Save Dataset", MessageIcon::Warning);
+        set_folder_exe();
+        return false;
+    }
+    p.full_data_file_name = written;
+    p.errormessage = "Save Successful";
+    set_folder_exe();
+    return true;
+}
+
+// The first free "_Ver_" name of a stem (the stem itself when free), in proper case.
+QString free_name(const QString& stem) {
+    QString name = proper(stem);
+    for (int n = 2; name_taken(name); ++n)
+        name = proper(stem + "_Ver_" + QString::number(n));
+    return name;
+}
+
+QString free_zelk7ds_path(const QString& stem) {
+    const QString folder = get_zelk_data_folder_path();
+    QString name = stem;
+    for (int n = 2; !find_file_nocase(folder, name + ".Zelk7DS").isEmpty(); ++n)
+        name = stem + "_Ver_" + QString::number(n);
+    return folder + name + ".Zelk7DS";
+}
+
+QByteArray serial_trip(const dbf::Table& master) {
+    return master.get("serialnum").text().trimmed() + "_" +
+           QByteArray::number(master.get("trips").integer());
+}
+
+} // namespace
+
+QByteArray default_dataset_name() {
+    auto reg = registry();
+    if (!reg) return {};
+    const dbf::Table& m = reg->master;
+    QByteArray name;
+    const QByteArray text = option("nametxt").toByteArray().trimmed();
+    if (!text.isEmpty()) name += text + "_";
+    if (option("nametype").toBool())
+        name += logger_type_name(m.get("logtype").integer()).value_or(QByteArray()) + "_";
+    if (option("namesn").toBool()) name += "Sn" + m.get("serialnum").text().trimmed() + "_";
+    if (option("nametrip").toBool())
+        name += "Trip" + QByteArray::number(m.get("trips").integer()) + "_";
+    if (option("namedate").toBool()) {
+        const QDate d = m.get("lastprog").date();
+        const QByteArray day = QByteArray::number(d.day()), month = QByteArray::number(d.month());
+        const bool day_first = option("dateformat").toLongLong() == 1;
+        name += "Date" + (day_first ? day + "_" + month : month + "_" + day) + "_" +
+                QByteArray::number(d.year()) + "_";
+    }
+    if (option("nameid").toBool()) name += m.get("user").text().left(10).trimmed() + "_";
+    if (name.isEmpty()) return serial_trip(m);
+    name.chop(1);
+    return name.isEmpty() ? serial_trip(m) : name;
+}
+
+bool write_log_image(const QString& path) {
+    App& a = app();
+    Publics& p = a.publics;
+    auto reg = registry();
+    dbf::Table* active = reg ? reg->tables.table("active") : nullptr;
+    dbf::Table* logtype_table = reg ? reg->tables.table("logtype") : nullptr;
+    dbf::Table* probes = reg ? reg->tables.table("probes") : nullptr;
+    if (!active || !logtype_table || !probes) {
+        p.errormessage = "The tables a save needs are not open";
+        return false;
+    }
+    RegistryRecord record = reg->record();
+    const qint64 logtype = record.integer("logtype");
+    const QByteArray created = to_cp1252(a.environment.date_time.datetime_text(a.clock().now()));
+    QByteArray image = log_header(logtype, created);
+    if (logtype >= 50) {
+        makeoutchmap(record, *probes);
+        const qint64 length = sample_length(p.outchmap);
+        const qint64 keep = active->recno();
+        const qint64 rows = active->count();
+        qint64 first = 0, last = 0;
+        if (rows > 0) {
+            active->go_top();
+            first = active->get("Sample").integer();
+            active->go_bottom();
+            last = active->get("Sample").integer();
+        }
+        if (keep >= 1 && keep <= active->reccount()) active->go(keep);
+        const int top = last_log_page(record, *logtype_table, first, last, rows, length);
+        image += build_log_v3_body(first, last, p.configstring, p.raw_data, logtype,
+                                   IsVr4(logtype, *logtype_table), top);
+    } else {
+        image += build_log_v2_body(p.configstring, p.kwznrawdata);
+    }
+    QString why;
+    if (!write_file_whole(path, image, &why)) {
+        p.errormessage = to_cp1252(why);
+        return false;
+    }
+    return true;
+}
+
+bool saveas(const QByteArray&) {
+    auto reg = registry();
+    if (!reg) return false;
+    reg->go(active_recno(reg->master));
+    if (nothing_to_save(reg->tables.table("active"), reg->master)) return true;
+    QString stem = safe_file_name(from_cp1252(default_dataset_name()));
+    const QString name = free_name(stem);
+    SaveNames n;
+    n.filename = to_cp1252(name);
+    n.log_path = get_zelk_log_folder_path() + name + ".log";
+    n.dbf_path = get_zelk_dbf_folder_path() + name + ".dbf";
+    const QByteArray datafile = make_datafile_name();
+    n.zelk7ds_path =
+        free_zelk7ds_path(datafile.isEmpty() ? name : safe_file_name(from_cp1252(datafile)));
+    return save_files(n);
+}
+
+bool new_zelk7_save() {
+    Publics& p = app().publics;
+    auto reg = registry();
+    if (!reg) return false;
+    reg->go(active_recno(reg->master));
+    if (nothing_to_save(reg->tables.table("active"), reg->master)) return true;
+    FileRequest request;
+    request.save = true;
+    request.folder = get_zelk_data_folder_path();
+    request.default_name = from_cp1252(default_dataset_name()) + ".Zelk7DS";
+    request.extensions = {"Zelk7DS"};
+    request.title = "Save Dataset";
+    request.prompt = "File Name:";
+    request.button = "Save";
+    set_folder_data();
+    const auto& choose = dataset_hooks().choose_file;
+    QString chosen = choose ? choose(request) : QString();
+    if (chosen.isEmpty()) {
+        p.errormessage = "Save Canceled";
+        set_folder_exe();
+        return true;
+    }
+    if (!chosen.endsWith(".Zelk7DS", Qt::CaseInsensitive)) chosen += ".Zelk7DS";
+    const bool confirmed = QFileInfo::exists(chosen); // the dialog asked before replacing it
+    QString stem = safe_file_name(base_name_of(chosen));
+    if (reserved(stem)) stem = free_name(stem);
+    const QString table = proper(stem);
+    const bool used = !find_file_nocase(get_zelk_log_folder_path(), stem + ".log").isEmpty() ||
+                      !existing_dataset_table(table).isEmpty();
+    if (used && !confirmed &&
+        app().dialogs().ask("A dataset named " + to_cp1252(table) +
+                                " already exists.\rSaving will replace its .log file and its "
+                                "data table.\r\rDo you wish to replace it ?",
+                            "Save Dataset", MessageIcon::Warning, Buttons::YesNo) != Answer::Yes) {
+        p.errormessage = "Save Canceled";
+        set_folder_exe();
+        return true;
+    }
+    SaveNames n;
+    n.filename = to_cp1252(table);
+    n.log_path = path_for_writing(get_zelk_log_folder_path(), stem + ".log");
+    n.dbf_path = path_for_writing(get_zelk_dbf_folder_path(), table + ".dbf");
+    n.zelk7ds_path = chosen;
+    return save_files(n);
+}
+
+} // namespace zelk
