@@ -1,6 +1,8 @@
 // Zelk7: the data-management program for the logger family.
 #include "link/link_setup.h"
 #include "logger_model/general_routines.h"
+#include "datasets/datasets_setup.h"
+#include "datasets/dataset_windows.h"
 #include "shell/app.h"
 #include "shell/caption.h"
 #include "shell/error_handler.h"
@@ -51,12 +53,14 @@ int run(zelk::ZelkApplication& qapp) {
     // The link layer and the shell's windows, reachable by name from the menu and the toolbar.
     zelk::install_link(app);
     zelk::install_shell_front(app);
+    zelk::install_datasets(app);
     zelk::install_shell_ui(app);
 
     const QString caption = zelk::main_caption(zelk::getversion());
     zelk::install_error_hook();
     // The main window builds the main menu and the toolbar, and becomes the status display.
     zelk::MainWindow window;
+    zelk::install_dataset_windows(&window);
     window.setWindowTitle(caption);
     window.showMaximized();
     return qapp.exec();
