@@ -3,6 +3,7 @@
 target_sources(zelk_link PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/dataset_procedures.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/download.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/download_entries.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/download_rows.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/download_tables.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/download_update.cpp

@@ -3,6 +3,7 @@
 #include "logger_model/general_routines.h"
 #include "datasets/datasets_setup.h"
 #include "datasets/dataset_windows.h"
+#include "link/download_entries.h"
 #include "shell/app.h"
 #include "shell/caption.h"
 #include "shell/error_handler.h"
@@ -52,6 +53,7 @@ int run(zelk::ZelkApplication& qapp) {
 
     // The link layer and the shell's windows, reachable by name from the menu and the toolbar.
     zelk::install_link(app);
+    zelk::install_download_entries();
     zelk::install_shell_front(app);
     zelk::install_datasets(app);
     zelk::install_shell_ui(app);

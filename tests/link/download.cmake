@@ -6,6 +6,7 @@ zelk_add_test(download_tests
         ${CMAKE_CURRENT_SOURCE_DIR}/download_decode_test.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/download_sim_test.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/download_procedures_test.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/download_entries_test.cpp
     LIBS zelk_link_test_support zelk_logger_model)
 if(TARGET download_tests)
     add_dependencies(download_tests shipped_tables)
