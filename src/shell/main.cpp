@@ -1,9 +1,9 @@
 // Zelk7: the data-management program for the logger family.
+#include "datasets/dataset_windows.h"
+#include "datasets/datasets_setup.h"
+#include "link/download_entries.h"
 #include "link/link_setup.h"
 #include "logger_model/general_routines.h"
-#include "datasets/datasets_setup.h"
-#include "datasets/dataset_windows.h"
-#include "link/download_entries.h"
 #include "shell/app.h"
 #include "shell/caption.h"
 #include "shell/error_handler.h"
@@ -18,6 +18,8 @@
 #include "shell/shutdown.h"
 #include "shell/start_up.h"
 #include "shell/zelk_application.h"
+#include "views/realtime_window.h"
+#include "views/view_opener.h"
 
 #include <QMessageBox>
 
@@ -57,6 +59,8 @@ int run(zelk::ZelkApplication& qapp) {
     zelk::install_shell_front(app);
     zelk::install_datasets(app);
     zelk::install_shell_ui(app);
+    zelk::install_views_ui();
+    zelk::install_view_windows();
 
     const QString caption = zelk::main_caption(zelk::getversion());
     zelk::install_error_hook();

@@ -1,0 +1,26 @@
+// How the rest of the program opens dataset views, without the window's header: the toolbar and
+// the menu reach these by name through the openers (shell/openers.h) once install_view_windows
+// has run: "view" (top, left, caption, layout; returns the view as a QObject*), "zelk_view"
+// (layout) and "zelk_manualscale" (high, low; returns the pair handed back as a list).
+#pragma once
+
+#include <QByteArray>
+
+class QObject;
+
+namespace zelk {
+
+// Opens a view window of the table open as `active` at top/left (pixels, inside the main
+// window's child area when there is one), numbered by `caption` (n as text), in `layout` 1-6.
+// nullptr, with a message box, when it cannot open.
+QObject* open_view(int top, int left, const QByteArray& caption, int layout);
+
+// The View menu's zelk_view: "No Active Data Set" when `active` is not open (also for a dataset
+// without samples a view opens); else the next view, cascaded 22 pixels down and 10 right of the
+// previous one while that is open, stored in dataview, which grows by one.
+void zelk_view(int layout);
+
+// Registers "view", "zelk_view" and "zelk_manualscale" with the current App's openers.
+void install_view_windows();
+
+} // namespace zelk

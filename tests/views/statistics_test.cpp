@@ -1,0 +1,140 @@
+// The 23 statistics of a column and their texts, on hand-computed fixtures.
+#include "views/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zelk {
+namespace {
+
+constexpr double X = kNoDataValue;
+
+// Ten samples, two without data and three above the upper limit of 30 (temperature probe).
+const std::vector<double> kTen = {10, 20, X, 31, 25, 35, X, 40, 15, 5};
+
+StatisticsColumn temperature(int dp = 1) {
+    StatisticsColumn c;
+    c.decimals = dp;
+    c.units = "C ";
+    c.probe = 1;
+    c.upper_limit = 30;
+    c.lower_limit = 0;
+    return c;
+}
+
+TEST(ColumnStatistics, TenSamplesWithTwoMissingAndThreeAbove) {
+    const ColumnStatistics s = column_statistics(kTen, 30, 0);
+    EXPECT_EQ(s.considered, 10);
+    EXPECT_EQ(s.valid, 8);
+    EXPECT_DOUBLE_EQ(s.sum, 181);
+    EXPECT_DOUBLE_EQ(s.mean, 22.625);
+    EXPECT_DOUBLE_EQ(s.maximum, 40);
+    EXPECT_DOUBLE_EQ(s.minimum, 5);
+    EXPECT_DOUBLE_EQ(s.variance, 133.234375); // 1065.875 / 8
+    EXPECT_EQ(s.above, 3);
+    EXPECT_EQ(s.below, 0);
+
+    const auto cells = statistics_cells(s, temperature(), 600);
+    const std::vector<std::pair<int, QByteArray>> expected = {
+        {0, "22.63 C"},    {1, "40.0 C"},     {2, "5.0 C"},       {3, "35.0 C"},    {4, "11.543"},
+        {5, "133.234"},    {6, ""},           {7, "30.0 C"},      {8, "3 Samples"}, {9, "30%"},
+        {10, "30min"},     {11, "0.0 C"},     {12, "0 Samples"},  {13, "0%"},       {14, ""},
+        {15, ""},          {16, "3 Samples"}, {17, "30%"},        {18, "30min"},    {19, ""},
+        {20, "7 Samples"}, {21, "70%"},       {22, "1hrs:10min"},
+    };
+    for (const auto& [row, text] : expected)
+        EXPECT_EQ(cells[size_t(row)], text) << statistics_labels()[size_t(row)].data();
+}
+
+TEST(ColumnStatistics, DeviationIsTheSquareRootOfTheVarianceOfTheValuesThemselves) {
+    // Rounded to one decimal first, every value would read 0.0 and the spread would vanish.
+    const std::vector<double> small = {0.01, 0.02, 0.03, 0.04};
+    const ColumnStatistics s = column_statistics(small, 1, 0);
+    EXPECT_NEAR(s.stddev, 0.0111803, 1e-7);
+    EXPECT_DOUBLE_EQ(s.stddev * s.stddev, s.variance);
+    // Over many values the running update stays exact enough.
+    std::vector<double> many;
+    for (int i = 0; i < 1000000; ++i)
+        many.push_back(1e6 + (i % 2 ? 1 : -1));
+    EXPECT_NEAR(column_statistics(many, 2e6, 0).stddev, 1.0, 1e-9);
+}
+
+TEST(StatisticsCells, MeanHasOneDecimalMoreAndTotalsFollowTheProbe) {
+    const ColumnStatistics s = column_statistics(std::vector<double>{20.0, 21.0}, 30, 0);
+    auto cells = statistics_cells(s, temperature(1), 60);
+    EXPECT_EQ(cells[0], "20.50 C");
+    EXPECT_EQ(cells[1], "21.0 C");
+    EXPECT_EQ(cells[6], ""); // no allowsum: no total
+
+    StatisticsColumn rain = temperature(1);
+    rain.probe = 19;
+    rain.allowsum = true;
+    rain.units = "mm";
+    EXPECT_EQ(statistics_cells(s, rain, 60)[6], "41.0 mm");
+
+    // A flow rate's total is an amount: rate per second x period x samples considered.
+    const std::vector<double> thirty(10, 30.0);
+    StatisticsColumn flow;
+    flow.probe = 50;
+    flow.allowsum = true;
+    flow.decimals = 0;
+    flow.units = "L/min";
+    flow.upper_limit = 1000;
+    EXPECT_EQ(statistics_cells(column_statistics(thirty, 1000, 0), flow, 60)[6], "300 L");
+    flow.units = "L";
+    EXPECT_EQ(statistics_cells(column_statistics(thirty, 1000, 0), flow, 60)[6], "0 error");
+}
+
+TEST(StatisticsCells, WholeDecimalsPercentagesAndEmptyColumns) {
+    // 0 decimals: whole numbers without a point; percentages are each rounded from unrounded
+    // shares, so outside and inside may add up to 101%.
+    const std::vector<double> v = {-5, 50, 10};
+    auto cells = statistics_cells(column_statistics(v, 30, 0), temperature(0), 1);
+    EXPECT_EQ(cells[1], "50 C");
+    EXPECT_EQ(cells[9], "33%");
+    EXPECT_EQ(cells[13], "33%");
+    EXPECT_EQ(cells[17], "67%");
+    EXPECT_EQ(cells[21], "33%");
+    EXPECT_EQ(cells[15], "");
+    EXPECT_EQ(cells[19], "");
+    const std::vector<double> eight = {50, 10, 10, 10, 10, 10, 10, 10};
+    cells = statistics_cells(column_statistics(eight, 30, 0), temperature(0), 1);
+    EXPECT_EQ(cells[17], "13%"); // 12.5
+    EXPECT_EQ(cells[21], "88%"); // 87.5
+
+    // Only missing readings: no figures, but they still count as considered and inside.
+    const std::vector<double> missing = {X, X};
+    cells = statistics_cells(column_statistics(missing, 30, 0), temperature(), 60);
+    for (int row : {0, 1, 2, 3, 4, 5})
+        EXPECT_EQ(cells[size_t(row)], "No Data") << row;
+    EXPECT_EQ(cells[20], "2 Samples");
+    EXPECT_EQ(cells[21], "100%");
+
+    // Nothing considered at all: no division by zero.
+    cells = statistics_cells(column_statistics({}, 30, 0), temperature(), 60);
+    EXPECT_EQ(cells[9], "0%");
+    EXPECT_EQ(cells[21], "0%");
+    EXPECT_EQ(cells[20], "0 Samples");
+}
+
+TEST(FixedText, RoundsHalfAwayFromZeroWithoutMinusZero) {
+    EXPECT_EQ(fixed_text(21.46, 1), "21.5");
+    EXPECT_EQ(fixed_text(21.45, 1), "21.5");
+    EXPECT_EQ(fixed_text(-21.45, 1), "-21.5");
+    EXPECT_EQ(fixed_text(2.5, 0), "3");
+    EXPECT_EQ(fixed_text(-0.04, 1), "0.0");
+    EXPECT_EQ(fixed_text(-999999999, 2), "-999999999.00");
+}
+
+TEST(StatisticsLabels, TwentyThreeRowsIndentedUnderTheirGroups) {
+    const auto& l = statistics_labels();
+    EXPECT_EQ(l[0], "Mean");
+    EXPECT_EQ(l[4], "Std Dev");
+    EXPECT_EQ(l[8], "    Samples Above");
+    EXPECT_EQ(l[15], "Outside Limits");
+    EXPECT_EQ(l[22], "    Time Inside");
+}
+
+} // namespace
+} // namespace zelk
