@@ -8,9 +8,15 @@
 
 namespace {
 
-// A stand-in set-up program: a shell script under the real set-up program's name.
+// A stand-in set-up program: a shell script with a long name like the real one's, its own
+// for each test, so that tests running side by side do not wait for each other's processes.
+QString setup_name() {
+    return QString("CDM20814_Setup_%1.exe")
+        .arg(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
 QString write_setup(const QTemporaryDir& dir, const QByteArray& body) {
-    const QString path = dir.filePath(ruvel::kSetupName);
+    const QString path = dir.filePath(setup_name());
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\n" + body + "\n");
@@ -34,7 +40,8 @@ Outcome run_ruvel(const QString& setup) {
     t.start();
     p.start(RUVEL_EXE, {});
     EXPECT_TRUE(p.waitForFinished(20000));
-    return {p.exitCode(), t.elapsed(), p.readAllStandardError()};
+    const int code = p.exitStatus() == QProcess::CrashExit ? -1 : p.exitCode();
+    return {code, t.elapsed(), p.readAllStandardError()};
 }
 
 TEST(Ruvel, MissingSetupEndsAtOnceWithMessage) {
@@ -48,7 +55,7 @@ TEST(Ruvel, MissingSetupEndsAtOnceWithMessage) {
 TEST(Ruvel, WaitsUntilSetupHasEnded) {
     QTemporaryDir dir;
     const Outcome r = run_ruvel(write_setup(dir, "sleep 1"));
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 0) << r.err.constData();
     EXPECT_GE(r.ms, 1000);
 }
 
@@ -56,7 +63,7 @@ TEST(Ruvel, EndsWhenSetupHandsOverToAnotherName) {
     QTemporaryDir dir;
     // The helper keeps running under the name "sleep"; Ruvel does not wait for it.
     const Outcome r = run_ruvel(write_setup(dir, "sleep 5 >/dev/null 2>&1 &"));
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 0) << r.err.constData();
     EXPECT_LT(r.ms, 3000);
 }
 
@@ -68,14 +75,15 @@ TEST(Ruvel, WaitsForSameNamedProcessStartedBefore) {
     ASSERT_TRUE(early.waitForStarted());
     QElapsedTimer t;
     t.start();
-    while (!ruvel::isexerunning(ruvel::kSetupName) && t.elapsed() < 2000) {
+    const std::string name = setup_name().toStdString();
+    while (!ruvel::isexerunning(name) && t.elapsed() < 2000) {
     }
-    ASSERT_TRUE(ruvel::isexerunning(ruvel::kSetupName));
+    ASSERT_TRUE(ruvel::isexerunning(name));
     const Outcome r = run_ruvel(setup);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 0) << r.err.constData();
     EXPECT_GE(r.ms, 1000);
     early.waitForFinished();
-    EXPECT_FALSE(ruvel::isexerunning(ruvel::kSetupName));
+    EXPECT_FALSE(ruvel::isexerunning(name));
 }
 
 } // namespace
