@@ -10,16 +10,17 @@
 #include <QByteArray>
 
 #include <exception>
-#include <source_location>
 
 namespace zelk {
 
 class ProgramError : public std::exception {
   public:
+    // The builtins stand in for std::source_location, which clang 14 (the fuzz builds) lacks.
     ProgramError(int number, QByteArray message, QByteArray alias = {},
-                 std::source_location where = std::source_location::current())
-        : number(number), message(std::move(message)), line(where.line()), alias(std::move(alias)),
-          procedure(where.function_name()) {}
+                 int where_line = __builtin_LINE(),
+                 const char* where_function = __builtin_FUNCTION())
+        : number(number), message(std::move(message)), line(where_line), alias(std::move(alias)),
+          procedure(where_function) {}
 
     const char* what() const noexcept override { return message.constData(); }
 
