@@ -42,17 +42,6 @@ QByteArray logtypetext(qint64 code) {
     return type->logtypestr;
 }
 
-QByteArray record_type_short_name() {
-    dbf::Table* master = shared("master");
-    const qint64 code = master ? master->get("logtype").integer() : 0;
-    return logger_type_name(code).value_or("UNKNOWN?");
-}
-
-QByteArray record_trips_text() {
-    dbf::Table* master = shared("master");
-    return QByteArray::number(master ? master->get("trips").integer() : 0);
-}
-
 void zelk_mkdir_error(qint64 error_number) {
     App& a = app();
     if (error_number == 202) {

@@ -17,11 +17,6 @@ QByteArray logtypetext(qint64 code);
 // The trimmed logtypestr of a type; nothing when the catalogue lacks it (or is not open).
 std::optional<QByteArray> logger_type_name(qint64 code);
 
-// The short model text of the current master record's type, "UNKNOWN?" when the catalogue
-// lacks it; and its trip count as text.
-QByteArray record_type_short_name();
-QByteArray record_trips_text();
-
 // zelk_mkdir_error: the handler of the statement that creates a folder. Error 202 (invalid
 // path) clears mkdir_was_ok and tells "The Path Name is invalid" / "The New Folder has NOT been
 // Created" (stop icon, title "Folder NOT Created"); any other number tells "Other error " and

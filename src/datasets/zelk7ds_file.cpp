@@ -1,9 +1,12 @@
 #include "datasets/zelk7ds_file.h"
 
+#include "link/dataset_procedures.h"
+
 #include "datasets/dataset_files.h"
 #include "datasets/dataset_texts.h"
 #include "datasets/registry.h"
 #include "datasets/store_links.h"
+#include "link/dataset_procedures.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/decimal_places.h"
 #include "logger_model/registry_helpers.h"
@@ -102,8 +105,8 @@ QByteArray make_datafile_name() {
     dbf::Table* master = t ? t->table("master") : nullptr;
     if (!master) return {};
     if (master->get("logtype").integer() == 255) return {};
-    return record_type_short_name() + "_SN" + master->get("serialnum").text().trimmed() + "_Trip" +
-           record_trips_text();
+    return logtype_to_shortname() + "_SN" + master->get("serialnum").text().trimmed() + "_Trip" +
+           trips_to_text();
 }
 
 QString save_dataset(const QString& path) {
