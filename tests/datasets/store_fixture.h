@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/dbf/table.h"
 #include "recording_display.h"
+#include "scripted_dialogs.h"
 #include "shell/app.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
@@ -43,20 +44,6 @@
 #include <memory>
 
 namespace zelk::test {
-
-// Answers each question from a script (then with its first button) and keeps what was asked.
-class StoreDialogs final : public Dialogs {
-  public:
-    Answer ask(const QByteArray& text, const QByteArray& title, MessageIcon, Buttons b) override {
-        asked << title + ": " + text;
-        if (answers.empty()) return b == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-        const Answer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<Answer> answers;
-    QByteArrayList asked;
-};
 
 inline QByteArray read_bytes(const QString& path) {
     QFile f(path);
@@ -193,7 +180,7 @@ class StoreApp {
     }
 
     RecordingDisplay display;
-    StoreDialogs dialogs;
+    ScriptedDialogs dialogs;
     std::deque<QString> chosen;        // answers of the file dialogs, in order
     std::vector<FileRequest> requests; // what the file dialogs were asked
     bool started = false;

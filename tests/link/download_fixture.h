@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/dbf/table.h"
 #include "recording_display.h"
+#include "scripted_dialogs.h"
 #include "shell/app.h"
 #include "shell/dialogs.h"
 #include "shell/tables.h"
@@ -27,21 +28,6 @@
 #include <utility>
 
 namespace zelk::test {
-
-// Answers each question with the next scripted answer (the first button once the script is
-// used up) and keeps the questions asked.
-class ScriptedDialogs final : public Dialogs {
-  public:
-    Answer ask(const QByteArray& text, const QByteArray& title, MessageIcon, Buttons b) override {
-        asked << title + ": " + text;
-        if (answers.empty()) return b == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-        const Answer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<Answer> answers;
-    QByteArrayList asked;
-};
 
 struct ProbeRow {
     int code;

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/dbf/table.h"
+#include "scripted_dialogs.h"
 #include "shell/app.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
@@ -23,38 +24,6 @@
 #include <vector>
 
 namespace zelk::test {
-
-// Answers each box with the next scripted answer, else with its first button.
-class ScriptedDialogs final : public Dialogs {
-  public:
-    struct Box {
-        QByteArray text, title;
-        MessageIcon icon;
-        Buttons buttons;
-    };
-    Answer ask(const QByteArray& text, const QByteArray& title, MessageIcon icon,
-               Buttons buttons) override {
-        boxes.push_back({text, title, icon, buttons});
-        if (!answers.empty()) {
-            const Answer a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    WindowFacts window_facts() const override { return facts; }
-
-    QByteArrayList titles() const {
-        QByteArrayList t;
-        for (const Box& b : boxes)
-            t << b.title;
-        return t;
-    }
-
-    std::deque<Answer> answers;
-    std::vector<Box> boxes;
-    WindowFacts facts{"zelk_main", "acquire", "768 by 1024", ""};
-};
 
 class ShellTest : public ::testing::Test {
   protected:
