@@ -153,6 +153,13 @@ bool CommPort::dsr() {
     return on;
 }
 
+bool CommPort::carrier_detect() {
+    if (!port_.isOpen()) return false;
+    const bool on = port_.pinoutSignals().testFlag(QSerialPort::DataCarrierDetectSignal);
+    port_.clearError();
+    return on;
+}
+
 void CommPort::set_rts(bool on) {
     settings_.rts = on;
     if (!port_.isOpen()) return;

@@ -55,6 +55,8 @@ class CommPort final : public QObject, public SerialPortControl {
 
     void set_dtr(bool on);
     bool dsr();
+    // The carrier-detect line: held while a modem keeps its carrier. False when closed.
+    bool carrier_detect();
     void set_rts(bool on);
     qint64 in_buffer_count() const;
     // Discards the bytes received and not yet read.

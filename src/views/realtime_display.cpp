@@ -1,6 +1,8 @@
 #include "views/realtime_display.h"
 
 #include "link/command.h"
+#include "link/comm_port.h"
+#include "link/link_context.h"
 #include "link/read_commands.h"
 #include "shell/app.h"
 #include "shell/general_procedures.h"
@@ -14,6 +16,8 @@ namespace zelk {
 RealtimeLink default_realtime_link() {
     RealtimeLink link;
     link.read = [] { return command(CommandRead, kRealtimeReadText); };
+    // Asked only while a modem link is up; a closed port has lost its carrier too.
+    link.carrier_lost = [] { return !link_context().comm().carrier_detect(); };
     return link;
 }
 
