@@ -4,21 +4,14 @@
 // failed or interrupted save leaves the previous file whole.
 #pragma once
 
+#include "shell/path_lookup.h"
+
 #include <QByteArray>
 #include <QString>
 
 class QIODevice;
 
 namespace zelk {
-
-// The file `name` in `folder` (which ends in "/"), its own spelling when it exists, else the
-// first entry whose name matches without regard to letter case; empty when there is none.
-QString find_file_nocase(const QString& folder, const QString& name);
-
-// `relative` ("/" or "\" separated, ".." allowed; an absolute path is taken as it is) resolved
-// from `base_folder` one part at a time, each part found without regard to letter case. Empty
-// when a part does not exist.
-QString resolve_path_nocase(const QString& base_folder, const QString& relative);
 
 // The path to write `name` in `folder`: the existing file of that name in any letter case, so
 // that no second file differing only in case appears, else folder + name.

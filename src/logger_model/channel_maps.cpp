@@ -1,8 +1,10 @@
 #include "logger_model/channel_maps.h"
 
 #include "logger_model/catalogues.h"
+#include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "shell/app.h"
+#include "shell/path_lookup.h"
 
 #include <QFileInfo>
 
@@ -252,13 +254,14 @@ std::vector<DdsChannel> parse_dds_header(const QByteArray& text) {
 }
 
 std::optional<std::vector<DdsChannel>> read_dds_header(const RegistryRecord& record) {
-    const QString name = safe_file_name(QString::fromLatin1(record.text("filename").trimmed()));
-    const QString path = app().publics.folder_dbf + name + QStringLiteral(".dds");
+    const QByteArray filename = record.text("filename").trimmed();
+    // The filename of a derived dataset is its path under the dbf folder.
+    const QString path =
+        resolve_path_nocase(app().publics.folder_dbf, from_cp1252(filename) + ".dds");
     dbf::Table dds;
-    if (!QFileInfo::exists(path) || !dds.open(path, dbf::OpenMode::ReadOnly) || !dds.go_top() ||
-        dds.eof()) {
-        app().publics.errormessage =
-            "The derived dataset header could not be read: " + path.toLocal8Bit();
+    if (path.isEmpty() || !dds.open(path, dbf::OpenMode::ReadOnly) || !dds.go_top() || dds.eof()) {
+        app().publics.errormessage = "The derived dataset header could not be read: " +
+                                     (path.isEmpty() ? filename + ".dds" : path.toLocal8Bit());
         return std::nullopt;
     }
     return parse_dds_header(dds.get("dds").text());

@@ -8,6 +8,7 @@
 #include "shell/dialogs.h"
 #include "shell/folders.h"
 #include "shell/last_copies.h"
+#include "shell/path_lookup.h"
 #include "shell/start_up.h"
 #include "shell/tables.h"
 
@@ -202,6 +203,12 @@ QString find_in_listing(const QString& folder, const QString& name, const QStrin
     return {};
 }
 
+QString derived_table_path(const QByteArray& filename) {
+    const QByteArray name = filename.trimmed();
+    if (name.isEmpty()) return {};
+    return resolve_path_nocase(get_zelk_dbf_folder_path(), from_cp1252(name) + ".dds");
+}
+
 QString dataset_file_name(const QByteArray& filename, bool is_dds) {
     return safe_file_name(from_cp1252(filename.trimmed())) + (is_dds ? ".dds" : ".dbf");
 }
@@ -213,8 +220,10 @@ std::span<const SharedTable> shared_table_list() {
 }
 
 QString dataset_table_path(const QByteArray& filename, bool is_dds) {
-    return find_in_listing(get_zelk_dbf_folder_path(), dataset_file_name(filename, is_dds),
-                           nullptr);
+    // A derived table may lie in a folder of its own under the dbf folder (the filename holds
+    // the relative path), so its name is resolved part by part rather than reduced.
+    if (is_dds) return derived_table_path(filename);
+    return find_in_listing(get_zelk_dbf_folder_path(), dataset_file_name(filename, false), nullptr);
 }
 
 bool restore_last_copies() {
@@ -261,7 +270,8 @@ qint64 prune_registry() {
     const qint64 removed = tables.remove_registry_if([&](const dbf::Table& m) {
         const QByteArray name = m.get("filename").text();
         if (begins_with_equal(name, "Connected Logger")) return true;
-        const QString file = dataset_file_name(name, m.get("is_dds").logical());
+        if (m.get("is_dds").logical()) return derived_table_path(name).isEmpty();
+        const QString file = dataset_file_name(name, false);
         return find_in_listing(dbf_folder, file, &listing).isEmpty();
     });
     if (removed < 0) app().publics.errormessage = to_cp1252(tables.error());

@@ -49,7 +49,8 @@ qint64 prune_registry();
 // The data table of a registry record: folder_dbf + the trimmed filename + ".dds" when
 // `is_dds`, else ".dbf". On a case-sensitive file system a file whose name differs only in
 // letter case counts too (registries come from Windows), and its real path is returned. Empty
-// when there is no such file. The name is reduced to a safe file name first.
+// when there is no such file. A logger dataset's name is reduced to a safe file name first; a
+// derived dataset's is a path relative to the dbf folder, resolved part by part.
 QString dataset_table_path(const QByteArray& filename, bool is_dds);
 
 // The main window's creation: when the registry holds more than one record, the record

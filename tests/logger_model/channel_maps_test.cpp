@@ -1,6 +1,8 @@
 #include "logger_model/channel_maps.h"
 #include "model_fixture.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace zelk {
@@ -109,13 +111,15 @@ TEST_F(ChannelMapsTest, ProbeMissingFromTheCatalogueStillGivesTheMaps) {
 }
 
 TEST_F(ChannelMapsTest, DerivedDatasetHeader) {
+    // Saved in a folder under dbf, stored in another letter case than on disk.
+    ASSERT_TRUE(QDir(work_.path()).mkpath("Joins"));
     dbf::Table dds;
-    ASSERT_TRUE(
-        dds.create(work_.path() + "/joined.dds", {dbf::typed_field("dds", dbf::FieldType::Memo)}));
+    ASSERT_TRUE(dds.create(work_.path() + "/Joins/Joined.dds",
+                           {dbf::typed_field("dds", dbf::FieldType::Memo)}));
     ASSERT_TRUE(dds.append_blank());
     ASSERT_TRUE(dds.replace("dds", "2,A,1,U,70,B,2,V,71,"));
     ASSERT_TRUE(dds.close());
-    set({{"is_dds", true}, {"filename", "joined"}});
+    set({{"is_dds", true}, {"filename", "joins/joined"}});
     publics().outchmap = {12, 0};
     ASSERT_TRUE(makeoutchmap(record_, probes_));
     ASSERT_TRUE(makecolumnmap(record_));

@@ -41,6 +41,7 @@ TEST_F(ZelkUseTest, PrunesConnectedLoggersAndRecordsWithoutTheirDataTable) {
         {"Disconnected Logger", false, "Disconnected Logger.dbf", true},
         {"Flow", true, "Flow.dds", true},
         {"Flow2", true, "Flow2.dbf", false},
+        {"joins/flow3", true, "Joins/Flow3.dds", true}, // saved in a folder under dbf
         {"Plain", false, "Plain.dds", false},
         {"Site 3", false, "SITE 3.DBF", true}, // letter case differs from a Windows registry
     };
@@ -54,6 +55,7 @@ TEST_F(ZelkUseTest, PrunesConnectedLoggersAndRecordsWithoutTheirDataTable) {
     EXPECT_EQ(registry_names(), expected);
     EXPECT_TRUE(QFileInfo::exists(dbf_folder("Connected Logger.dbf"))); // tables never deleted
     EXPECT_EQ(dataset_table_path("Site 3", false), dbf_folder("SITE 3.DBF"));
+    EXPECT_EQ(dataset_table_path("joins/flow3", true), dbf_folder("Joins/Flow3.dds"));
 }
 
 TEST_F(ZelkUseTest, ARegistryOfMissingTablesBecomesTheSingleEmptyRecord) {

@@ -85,6 +85,7 @@ class ShellTest : public ::testing::Test {
 
     // A small data table in the dbf folder.
     void make_data_table(const QString& file) {
+        QDir().mkpath(QFileInfo(dbf_folder(file)).path());
         dbf::Table t;
         ASSERT_TRUE(
             t.create(dbf_folder(file), {dbf::numeric_field("SAMPLE", 8)}, dbf::TableForm::FoxPro2))
