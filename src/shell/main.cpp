@@ -1,5 +1,6 @@
 // Zelk7: the data-management program for the logger family.
 #include "datasets/dataset_windows.h"
+#include "datasets/derived_channel_setup.h"
 #include "datasets/datasets_setup.h"
 #include "link/download_entries.h"
 #include "link/link_setup.h"
@@ -58,6 +59,7 @@ int run(zelk::ZelkApplication& qapp) {
     zelk::install_download_entries();
     zelk::install_shell_front(app);
     zelk::install_datasets(app);
+    zelk::install_derived_windows();
     zelk::install_shell_ui(app);
     zelk::install_views_ui();
     zelk::install_view_windows();

@@ -1,0 +1,14 @@
+// Puts the derived-channel, unit-change, scale-calculator and ZELKDATA tools to work: registers
+// their names with the current App's openers (shell/openers.h).
+#pragma once
+
+namespace zelk {
+
+// - "zelk_addchannel", "zelk_change_units", "makedds": windows (with is_open, close, raise).
+// - "zelk_calc_units": runs the modal calculator; returns {ret_offset, ret_gain} as a list,
+//   999999999 in both when it was cancelled.
+// - "save_ZELKDATA": packs the active dataset; returns the path written (empty on a failure).
+// - "open_zelkDS": opens "aaaaaaaaaa.ZelkDS" of the data folder; returns whether it did.
+void install_derived_windows();
+
+} // namespace zelk
