@@ -1,6 +1,7 @@
 // Zelk7: the data-management program for the logger family.
 #include "datasets/dataset_windows.h"
 #include "datasets/derived_channel_setup.h"
+#include "datasets/join_windows_setup.h"
 #include "datasets/datasets_setup.h"
 #include "link/download_entries.h"
 #include "link/link_setup.h"
@@ -63,6 +64,7 @@ int run(zelk::ZelkApplication& qapp) {
     zelk::install_shell_ui(app);
     zelk::install_views_ui();
     zelk::install_view_windows();
+    zelk::install_join_windows();
 
     const QString caption = zelk::main_caption(zelk::getversion());
     zelk::install_error_hook();
