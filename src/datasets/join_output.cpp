@@ -84,7 +84,7 @@ bool write_derived_table(const std::vector<qint64>& sample, const std::vector<qi
             for (int k = 0; k < n; ++k)
                 cells.push_back(size_t(r) < columns[size_t(k)].size()
                                     ? columns[size_t(k)][size_t(r)]
-                                    : kDdsNoData);
+                                    : kNoData);
         if (!scratch.append(s, t, cells, why)) return false;
     }
     return scratch.finish(header, target, why);

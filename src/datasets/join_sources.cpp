@@ -115,8 +115,8 @@ bool read_source_columns(const QString& path, const QList<int>& value_fields, So
         c.msecs.push_back(time.is_null() ? kNoTime : time.msecs());
         for (qsizetype k = 0; k < value_fields.size(); ++k) {
             const int f = value_fields[k];
-            c.values[size_t(k)].push_back(f >= 2 && f < c.field_count ? r.number(f, kDdsNoData)
-                                                                      : kDdsNoData);
+            c.values[size_t(k)].push_back(f >= 2 && f < c.field_count ? r.number(f, kNoData)
+                                                                      : kNoData);
         }
         return true;
     });

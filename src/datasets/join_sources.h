@@ -6,6 +6,7 @@
 #pragma once
 
 #include "logger_model/channel_maps.h"
+#include "logger_model/no_data.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,8 +19,6 @@
 
 namespace zelk {
 
-// The no-data value of every value column.
-inline constexpr double kDdsNoData = -999999999.0;
 // A blank date-time cell.
 inline constexpr qint64 kNoTime = std::numeric_limits<qint64>::min();
 
@@ -60,7 +59,7 @@ int value_field(bool is_dds, int readings, int a);
 
 // A dataset table's sample numbers, times (milliseconds since 1970 on the wall clock, kNoTime
 // when blank) and chosen value columns, in record order. A value column beyond the table's
-// fields, and a blank value, read as kDdsNoData.
+// fields, and a blank value, read as kNoData.
 struct SourceColumns {
     std::vector<qint64> sample;
     std::vector<qint64> msecs;

@@ -37,7 +37,7 @@ DatasetSpan dataset_span(qint64 lastprog, qint64 start_seconds, double period_se
 
 std::vector<double> match_donor(const std::vector<qint64>& base, const Donor& donor, qint64 margin,
                                 const std::function<void(qint64)>& every_1000) {
-    std::vector<double> out(base.size(), kDdsNoData);
+    std::vector<double> out(base.size(), kNoData);
     const std::vector<qint64>& t = donor.msecs;
     const size_t m = std::min(t.size(), donor.values.size());
     // The span: the first and the last donor rows that have a time.

@@ -128,7 +128,7 @@ bool run_splice(const QByteArray& main_dataset, const QByteArray& second_dataset
 
     std::vector<std::vector<double>> columns = std::move(m->columns.values);
     for (auto& c : columns)
-        c.resize(rows, kDdsNoData); // the gap, and whatever the second dataset cannot fill
+        c.resize(rows, kNoData); // the gap, and whatever the second dataset cannot fill
     // The spliced part starts at the first appended row not before the second's first time,
     // with the second's first record not before that row's time; then record by record.
     size_t row = size_t(main_rows);

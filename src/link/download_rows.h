@@ -6,6 +6,7 @@
 // the N converted values (the layout newtable creates).
 #pragma once
 
+#include "logger_model/no_data.h"
 #include "platform/dbf/table.h"
 
 #include <QString>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace zelk {
-
-inline constexpr double kNoData = -999999999;
 
 struct StagedRows {
     static constexpr qint64 kNullTime = std::numeric_limits<qint64>::min();

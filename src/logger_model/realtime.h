@@ -8,14 +8,13 @@
 // byte. The link layer tests length and checksum first; the decoder checks the length again.
 #pragma once
 
+#include "logger_model/no_data.h"
 #include "logger_model/registry_record.h"
 #include "platform/dbf/table.h"
 
 #include <QByteArray>
 
 namespace zelk {
-
-inline constexpr double kNoData = -999999999;
 
 // The length of the reply a record's logger sends for the channels flagged in rt_probe.
 int realtime_reply_length(const RegistryRecord& record);

@@ -4,6 +4,7 @@
 // feeds them the values and the catalogue facts.
 #pragma once
 
+#include "logger_model/no_data.h"
 #include <QByteArray>
 
 #include <array>
@@ -12,7 +13,7 @@
 namespace zelk {
 
 // The value that stands for no reading; it never enters a statistic.
-inline constexpr double kNoDataValue = -999999999.0;
+inline constexpr double kNoDataValue = kNoData;
 // True for the no-data value and for a blank (NaN) cell.
 bool is_no_data(double value);
 

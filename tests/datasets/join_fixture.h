@@ -63,7 +63,7 @@ class JoinSpliceTest : public StoreTest {
         b_ = derived(kB,
                      {{"Level:Ave", 2, "m", 12}, {"Flow", 1, "l/s", 86}, {"Temp:Pnt", 1, "C", 3}},
                      times, 100);
-        b_[0][3] = kDdsNoData;
+        b_[0][3] = kNoData;
         rewrite(kB, b_, times);
         a_ = columns_of(s().dbf(QString(kA) + ".dbf"), {5, 6, 7}); // Si1Pnt, Si2Ave, Si2Max
         ASSERT_EQ(a_.size(), 3u);
@@ -134,7 +134,7 @@ class JoinSpliceTest : public StoreTest {
         case 'C':
             return c[size_t(ref.column - 1)][size_t(ref.row)];
         default:
-            return kDdsNoData;
+            return kNoData;
         }
     }
 

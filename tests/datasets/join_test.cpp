@@ -386,8 +386,8 @@ TEST_F(JoinTest, ProgressPerColumnAndEveryThousandRows) {
     ASSERT_EQ(res.c.msecs.size(), 1000u);
     EXPECT_EQ(res.c.sample.back(), 1000);
     EXPECT_TRUE(same_value(res.c.values[0][60], value_of({'A', 1, 0})));
-    EXPECT_EQ(res.c.values[0][59], kDdsNoData);
-    EXPECT_EQ(res.c.values[0][61], kDdsNoData);
+    EXPECT_EQ(res.c.values[0][59], kNoData);
+    EXPECT_EQ(res.c.values[0][61], kNoData);
 }
 
 TEST_F(JoinTest, ChosenNamesGetTheDdsExtensionAndNeverReplaceADataTable) {
@@ -419,10 +419,10 @@ TEST(JoinMatch, UnorderedDonorsAreSearchedRowByRowWithTheSameRule) {
     // the last match and takes the first time within the margin, as for ordered times.
     const Donor donor{{100, 300, kNoTime, 200, 400}, {1, 3, 9, 2, 4}};
     EXPECT_EQ(match_donor({100, 200, 250, 400, 50, 450}, donor, 60),
-              (std::vector<double>{1, 2, 2, 4, kDdsNoData, kDdsNoData}));
+              (std::vector<double>{1, 2, 2, 4, kNoData, kNoData}));
     const Donor ordered{{100, 200, 300, 400}, {1, 2, 3, 4}};
     EXPECT_EQ(match_donor({100, 200, 250, 400, 50, 450}, ordered, 60),
-              (std::vector<double>{1, 2, 2, 4, kDdsNoData, kDdsNoData}));
+              (std::vector<double>{1, 2, 2, 4, kNoData, kNoData}));
     // The earliest within the margin from the position, not the closest.
     EXPECT_EQ(match_donor({290}, ordered, 100), (std::vector<double>{2}));
     int told = 0;

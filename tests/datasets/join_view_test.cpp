@@ -35,7 +35,7 @@ TEST_F(JoinViewTest, AJoinedAndASplicedDatasetOpenInAView) {
         EXPECT_EQ(p.readings[0].long_name, "Level:Ave");
         EXPECT_EQ(p.readings[0].readingtype, "AVE");
         EXPECT_EQ(p.readings[1].long_name, "Air Temp:Pnt");
-        EXPECT_EQ(view->rows().value(4, 0), kDdsNoData); // B's row 3
+        EXPECT_EQ(view->rows().value(4, 0), kNoData); // B's row 3
         EXPECT_TRUE(same_value(view->rows().value(1, 1), value_of({'A', 1, 3})));
         view->discard();
     }

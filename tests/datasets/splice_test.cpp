@@ -128,7 +128,7 @@ TEST_F(SpliceTest, HeadersOfALoggerAndOfADerivedMainDataset) {
     const Result r = result_of(s().dbf("derived_main.dds"));
     ASSERT_EQ(r.c.msecs.size(), 18u);
     EXPECT_EQ(r.c.header, b_header);
-    EXPECT_EQ(r.c.values[0][3], kDdsNoData); // B's own no-data value stays
+    EXPECT_EQ(r.c.values[0][3], kNoData); // B's own no-data value stays
     EXPECT_EQ(r.c.values[0][16], value_of({'C', 1, 0}, c_));
 }
 
