@@ -160,7 +160,9 @@ LogParse parse_log_image(const QByteArray& bytes) {
     if (memory % kLogPageSize != 0)
         return failed(LogError::Damaged, "the memory pages end inside a page");
     const qsizetype count = memory / kLogPageSize;
-    if (count + 16 > kMaxPages)
+    // Memory follows the calibration pages (from page 2) within raw_data's pages 1 to 8,200;
+    // the loader places it from the type's first data page and drops what lies past the end.
+    if (count + 1 + cal > kMaxPages)
         return failed(LogError::Damaged, "more memory pages than a logger holds");
     img.memory.reserve(size_t(count));
     for (; p < bytes.size(); p += kLogPageSize) {

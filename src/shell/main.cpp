@@ -2,6 +2,7 @@
 #include "datasets/dataset_windows.h"
 #include "datasets/derived_channel_setup.h"
 #include "datasets/join_windows_setup.h"
+#include "datasets/palm_windows.h"
 #include "datasets/datasets_setup.h"
 #include "link/download_entries.h"
 #include "link/link_setup.h"
@@ -65,6 +66,7 @@ int run(zelk::ZelkApplication& qapp) {
     zelk::install_views_ui();
     zelk::install_view_windows();
     zelk::install_join_windows();
+    zelk::install_palm_windows();
 
     const QString caption = zelk::main_caption(zelk::getversion());
     zelk::install_error_hook();

@@ -112,6 +112,18 @@ TEST(LogImage, DamagedAndForeignImagesAreRefused) {
     EXPECT_EQ(parse_log_image(old_type).error, LogError::Damaged);
 }
 
+TEST(LogImage, AFullMemoryReadsAndOnePageMoreIsRefused) {
+    std::vector<QByteArray> raw(8200, page_of('d'));
+    QByteArray config(512, '\0');
+    config[0] = char(60); // data pages 3 .. 8200 of raw_data
+    const QByteArray full =
+        log_header(60, "now") + build_log_v3_body(1, 9, config, raw, 60, false, 8200);
+    const LogParse parsed = parse_log_image(full);
+    ASSERT_EQ(parsed.error, LogError::None) << parsed.why.toStdString();
+    EXPECT_EQ(parsed.image.memory.size(), 8198u);
+    EXPECT_EQ(parse_log_image(full + page_of('d')).error, LogError::Damaged);
+}
+
 class LogLoadTest : public StoreTest {
   protected:
     // Saves samples first..last of a download and returns the ".log" path.
