@@ -7,35 +7,11 @@
 #include "datasets/zelkdata_makedds_window.h"
 #include "shell/app.h"
 #include "shell/openers.h"
+#include "shell/window_entry.h"
 
 #include <QApplication>
-#include <QPointer>
 
 namespace zelk {
-
-namespace {
-
-// An entry for a window that an open function makes (or brings to the front).
-template <class Open> Openers::Entry window_entry(Open open) {
-    auto last = std::make_shared<QPointer<QWidget>>();
-    Openers::Entry entry;
-    entry.run = [open, last](const QVariantList&) {
-        *last = open();
-        return QVariant::fromValue<QObject*>(last->data());
-    };
-    entry.is_open = [last] { return !last->isNull() && (*last)->isVisible(); };
-    entry.close = [last] {
-        if (*last) (*last)->close();
-    };
-    entry.raise = [last] {
-        if (!*last) return;
-        (*last)->raise();
-        (*last)->activateWindow();
-    };
-    return entry;
-}
-
-} // namespace
 
 void install_derived_windows() {
     Openers& o = openers();

@@ -10,35 +10,9 @@
 #include "shell/info_dialogs.h"
 #include "shell/openers.h"
 #include "shell/options_window.h"
-
-#include <QPointer>
+#include "shell/window_entry.h"
 
 namespace zelk {
-
-namespace {
-
-// An entry for a window that is opened by a function and reached through a pointer.
-template <class Open> Openers::Entry window_entry(Open open) {
-    auto last = std::make_shared<QPointer<QWidget>>();
-    Openers::Entry entry;
-    entry.run = [open, last](const QVariantList&) {
-        *last = open();
-        return QVariant::fromValue<QObject*>(last->data());
-    };
-    entry.is_open = [last] { return !last->isNull() && (*last)->isVisible(); };
-    entry.close = [last] {
-        if (*last) close_program_window(last->data());
-    };
-    entry.raise = [last] {
-        if (!*last) return;
-        QWidget* frame = (*last)->parentWidget() ? (*last)->parentWidget() : last->data();
-        frame->raise();
-        (*last)->activateWindow();
-    };
-    return entry;
-}
-
-} // namespace
 
 void install_shell_ui(App& a) {
     install_link_ui();
