@@ -22,6 +22,7 @@
 #include "shell/start_up.h"
 #include "shell/zelk_application.h"
 #include "views/realtime_window.h"
+#include "views/trend_opener.h"
 #include "views/view_opener.h"
 
 #include <QMessageBox>
@@ -64,6 +65,7 @@ int run(zelk::ZelkApplication& qapp) {
     zelk::install_derived_windows();
     zelk::install_shell_ui(app);
     zelk::install_views_ui();
+    zelk::install_trend_window();
     zelk::install_view_windows();
     zelk::install_join_windows();
     zelk::install_palm_windows();
