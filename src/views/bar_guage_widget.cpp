@@ -59,11 +59,13 @@ void BarGuage::show_reading(double v, double count, QByteArrayView style) {
     if (reading_.needle == NeedleState::Shown) needle_ = reading_.bearing;
     if (reading_.needle == NeedleState::Hidden) needle_.reset();
     request_repaint();
-    // The box comes on every redraw, but never a second one over the first.
-    if (reading_.wind_over_360 && !box_showing_) {
-        box_showing_ = true;
+    // One box per stretch of readings above 360: a modal box on every refresh would hold the
+    // display (and the user) for as long as the vane reads wrong.
+    if (!reading_.wind_over_360) {
+        wind_warned_ = false;
+    } else if (!wind_warned_) {
+        wind_warned_ = true;
         app().display().message_box(kWindOver360, "", MessageIcon::None);
-        box_showing_ = false;
     }
 }
 

@@ -53,7 +53,7 @@ class BarGuage final : public QWidget {
     std::optional<double> needle_;
     RepaintThrottle throttle_;
     QTimer held_repaint_;
-    bool box_showing_ = false;
+    bool wind_warned_ = false; // the box was shown for the current stretch above 360
 };
 
 } // namespace zelk

@@ -74,7 +74,7 @@ TEST_F(BarGuageTest, RefreshReadsItsChannelsRealTimeValues) {
     EXPECT_EQ(g.reading().value_text, "1234 Hex");
 }
 
-TEST_F(BarGuageTest, WindAbove360KeepsTheNeedleAndNeverStacksBoxes) {
+TEST_F(BarGuageTest, WindAbove360KeepsTheNeedleAndIsToldOncePerStretch) {
     BarGuage g;
     g.setup(setup_of(4, 0, 360, 1));
     g.show_reading(90, 0, "N");
@@ -99,9 +99,13 @@ TEST_F(BarGuageTest, WindAbove360KeepsTheNeedleAndNeverStacksBoxes) {
     app_.set_display(&nesting);
     g.show_reading(400, 0, "N");
     EXPECT_EQ(nesting.boxes, 1);
-    g.show_reading(400, 0, "N"); // every redraw asks again
-    EXPECT_EQ(nesting.boxes, 2);
+    g.show_reading(400, 0, "N"); // the next refreshes while it stays above 360: no new box
+    EXPECT_EQ(nesting.boxes, 1);
     EXPECT_EQ(*g.needle_bearing(), 90);
+    g.show_reading(180, 0, "N");
+    g.show_reading(400, 0, "N"); // a new stretch above 360 is told again
+    EXPECT_EQ(nesting.boxes, 2);
+    EXPECT_EQ(*g.needle_bearing(), 180);
     app_.set_display(&display_);
     g.show_reading(kNoData, 0, "N");
     EXPECT_FALSE(g.needle_bearing());
