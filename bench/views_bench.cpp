@@ -12,6 +12,7 @@
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder). The dataset (about 220 MB) is made once in a
 // temporary folder.
+#include "bench_app.h"
 #include "datasets/registry.h"
 #include "platform/dbf/table.h"
 #include "shell/app.h"
@@ -44,13 +45,6 @@ namespace {
 constexpr qint64 kSamples = 2'000'000;
 constexpr int kReadings = 8;
 
-QString program_dir() {
-    const QByteArray env = qgetenv("ZELK7_PROGRAM_DIR");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env) + "/";
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2) +
-           "/../bin/";
-}
-
 QApplication& qt() {
     static int argc = 1;
     static char name[] = "views_bench";
@@ -61,18 +55,11 @@ QApplication& qt() {
 }
 
 struct BigDataset {
-    QTemporaryDir root;
-    std::unique_ptr<App> app;
+    // The Qt application comes first: the start-up's tables need it.
+    bool qt_ready = (qt(), true);
+    bench::BenchApp started;
 
     BigDataset() {
-        qt();
-        qputenv("ZELK7_PROGRAM_DIR", program_dir().toLocal8Bit());
-        app = std::make_unique<App>(AppPaths::under(root.path(), program_dir()));
-        set_folder_paths(app->publics);
-        if (!install_missing_tables().ok) std::abort();
-        zelk_set();
-        zelk_public();
-        if (!zelk_use()) std::abort();
         Registry reg = *registry();
         const qint64 rec = append_pair(reg);
         RegistryRecord record = reg.record();
@@ -118,9 +105,6 @@ struct BigDataset {
             if (!active.append_rows({}, values)) std::abort();
         }
         active.flush();
-    }
-    ~BigDataset() {
-        if (Tables* t = shared_tables()) t->close_all();
     }
 };
 

@@ -322,6 +322,12 @@ void DatasetView::ViewClearBlock() {
     blockchangerefresh();
 }
 
+void DatasetView::clear_block_show_all() {
+    ViewClearBlock();
+    p_.viewblockstartrec = p_.totalsamples > 0 ? 1 : 0;
+    p_.viewblockendrec = p_.totalsamples;
+}
+
 void DatasetView::set_block_rows(qint64 startrec, qint64 endrec) {
     p_.viewblockstartrec = startrec;
     p_.viewblockendrec = endrec;

@@ -107,6 +107,9 @@ class DatasetView {
     void ViewClearBlock();
     // The graph's zoom, pan and drag set the two row numbers and run this.
     void set_block_rows(qint64 startrec, qint64 endrec);
+    // The graph's Zoom to Full: no block marked (the six block values cleared and refreshed),
+    // while the two row numbers span every row, as in a freshly opened view.
+    void clear_block_show_all();
     void blockchangerefresh();
     // Told at the end of every blockchangerefresh (the window updates its statistics and grid).
     std::function<void()> block_changed;

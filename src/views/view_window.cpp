@@ -9,6 +9,7 @@
 #include "shell/table_access.h"
 #include "shell/view_report.h"
 #include "views/goto_window.h"
+#include "views/graph_widget.h"
 #include "views/identity_bar_widget.h"
 #include "views/manual_scale_window.h"
 #include "views/statistics_grid_widget.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -49,17 +49,12 @@ ViewWindow::ViewWindow(std::unique_ptr<DatasetView> data, QWidget* parent)
     id_bar_ = new IdBar(this);
     values_ = new ValueGrid(*data_, this);
     stats_ = new StatsGrid(*data_, this);
-    // The graph's place: drawn by the graph view when it is built.
-    auto* graph = new QLabel("Graph: not drawn in this version", this);
-    graph->setAlignment(Qt::AlignCenter);
-    graph->setFrameShape(QFrame::StyledPanel);
-    graph->setAutoFillBackground(true);
-    graph_ = graph;
-    graph_->setObjectName("graph_object");
-    graph_->setFocusPolicy(Qt::StrongFocus);
-    graph_->setProperty("help_context", 206);
-    graph_->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (QWidget* part : {static_cast<QWidget*>(values_), static_cast<QWidget*>(stats_), graph_})
+    graph_ = new GraphWidget(*data_, this);
+    graph_->logic().ask_manual_scale = [this](double high, double low) {
+        return zelk_manualscale(high, low, this);
+    };
+    for (QWidget* part : {static_cast<QWidget*>(values_), static_cast<QWidget*>(stats_),
+                          static_cast<QWidget*>(graph_)})
         part->hide();
 
     connect(values_, &ValueGrid::view_popup, this,
@@ -68,8 +63,11 @@ ViewWindow::ViewWindow(std::unique_ptr<DatasetView> data, QWidget* parent)
             [this](const QPoint& at) { popup(make_view_popup(), at); });
     connect(stats_, &StatsGrid::stat_popup, this,
             [this](const QPoint& at) { popup(make_stat_popup(), at); });
-    connect(graph_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popup(make_view_popup(), graph_->mapToGlobal(at)); });
+    connect(graph_, &GraphWidget::view_popup, this,
+            [this](const QPoint& at) { popup(make_view_popup(), at); });
+    connect(graph_, &GraphWidget::selectview, this, &ViewWindow::selectview);
+    // The graph sets the view's scale and, by zoom, pan and drag, its block.
+    connect(graph_, &GraphWidget::redrawn, this, &ViewWindow::sync_properties);
 
     data_->block_changed = [this] { after_block_change(); };
     id_bar_->update_id_bar(data_->props());
@@ -82,6 +80,10 @@ ViewWindow::~ViewWindow() {
     data_->block_changed = nullptr;
     // The parts and any go-to window read the view's data: they go before it does.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+QWidget* ViewWindow::graph() const {
+    return graph_;
 }
 
 QWidget* ViewWindow::frame() const {
@@ -120,7 +122,7 @@ void ViewWindow::viewselect() {
         case ViewPart::Statistics:
             return stats_;
         case ViewPart::Graph:
-            return graph_;
+            return static_cast<QWidget*>(graph_);
         }
         return nullptr;
     };
@@ -134,7 +136,17 @@ void ViewWindow::viewselect() {
         widget_of(place.part)->setGeometry(place.rect);
     if (layout.shows(ViewPart::Values)) values_->update();
     if (layout.shows(ViewPart::Statistics)) stats_->update();
-    if (layout.shows(ViewPart::Graph)) graph_setup_ = true;
+    const bool graph = layout.shows(ViewPart::Graph);
+    if (graph && !graph_->logic().exists()) {
+        graph_->setup();
+        graph_->makelegend();
+        graph_->logic().set_exists();
+        sync_properties(); // legendfilename
+    } else if (graph) {
+        graph_->graphresize();
+        graph_->resizelegend();
+        graph_->redraw();
+    }
     QWidget* focus = widget_of(layout.focus);
     if (focus == values_ || focus == stats_)
         (focus == values_ ? static_cast<QWidget*>(values_->grid()) : stats_->grid())->setFocus();
@@ -143,6 +155,7 @@ void ViewWindow::viewselect() {
     setProperty("help_context", layout.help_topic);
     setUpdatesEnabled(true);
     laying_out_ = false;
+    if (graph) graph_->menureturn(GraphCommand::RedrawGraph);
 }
 
 void ViewWindow::selectview(int layout) {
@@ -243,7 +256,7 @@ void ViewWindow::run(ViewCommand command, int layout) {
 }
 
 void ViewWindow::activated() {
-    // The graph redraws its traces here once it exists.
+    if (data_->props().viewtype == 3 && graph_->logic().exists()) graph_->littleupdate();
     message_display(" ");
 }
 
@@ -253,6 +266,7 @@ void ViewWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ViewWindow::closeEvent(QCloseEvent* event) {
+    graph_->close_legend();
     data_->discard();
     event->accept();
 }

@@ -17,6 +17,7 @@ namespace zelk {
 
 class DatasetView;
 class GotoWindow;
+class GraphWidget;
 class IdBar;
 class StatsGrid;
 class ValueGrid;
@@ -34,7 +35,9 @@ class ViewWindow final : public QWidget {
     IdBar* id_bar() const { return id_bar_; }
     ValueGrid* value_grid() const { return values_; }
     StatsGrid* stats_grid() const { return stats_; }
-    QWidget* graph() const { return graph_; }
+    QWidget* graph() const;
+    // The graph panel graph_object itself.
+    GraphWidget* graph_object() const { return graph_; }
     // The window that frames the view: its child-area frame, or itself.
     QWidget* frame() const;
     int top() const;
@@ -75,8 +78,7 @@ class ViewWindow final : public QWidget {
     IdBar* id_bar_ = nullptr;
     ValueGrid* values_ = nullptr;
     StatsGrid* stats_ = nullptr;
-    QWidget* graph_ = nullptr; // the graph's place (a label until the graph is built)
-    bool graph_setup_ = false;
+    GraphWidget* graph_ = nullptr;
     bool laying_out_ = false;
 };
 
