@@ -68,7 +68,9 @@ void GraphButton::Refresh() {
 }
 
 void GraphButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (rect().contains(event->position().toPoint())) emit pushed(channel_);
+    // Only the ordinary click switches the trace; the other buttons open menus elsewhere.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit pushed(channel_);
     event->accept();
 }
 

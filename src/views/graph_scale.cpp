@@ -62,6 +62,11 @@ std::array<ValueLabel, 11> value_labels(double graphmax, double graphmin) {
     v[10] = graphmin;
     for (int k = 2; k <= 10; ++k)
         v[size_t(k - 1)] = graphmin + (graphmax - graphmin) * (11 - k) / 10;
+    // A label that is 0 but for the rounding of the sum (3.4e-18 on a scale of -0.015 to 0.01)
+    // reads "0".
+    const double tiny = 1e-9 * std::abs(graphmax - graphmin);
+    for (double& x : v)
+        if (std::abs(x) <= tiny) x = 0;
     int d = 0;
     for (double x : v)
         d = std::max(d, decimals_of(x));

@@ -5,9 +5,11 @@
 #include "shell/general_procedures.h"
 #include "shell/options_model.h"
 #include "shell/publics.h"
+#include "views/manual_scale.h"
 #include "views/view_data.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelk {
 
@@ -236,8 +238,19 @@ void GraphView::menureturn(GraphCommand command) {
 
 void GraphView::apply_manual_scale(ScalePair chosen) {
     const ViewProperties& p = view_.props();
-    const bool changed = chosen.high != p.graphmax || chosen.low != p.graphmin;
-    view_.set_graph_scale(chosen.high, chosen.low, false, changed || p.graphmanual);
+    // The dialog's fields round what they are given (10 decimals, at most 1e10), so a bound the
+    // user left alone may come back a hair off or clamped: that bound keeps its own value.
+    const auto differs = [](double given, double present) {
+        if (std::abs(present) >= kScaleLimit && std::abs(given) >= kScaleLimit * (1 - 1e-12))
+            return false;
+        return std::abs(given - present) >
+               1e-9 * std::max({1.0, std::abs(given), std::abs(present)});
+    };
+    const bool high_changed = differs(chosen.high, p.graphmax);
+    const bool low_changed = differs(chosen.low, p.graphmin);
+    view_.set_graph_scale(high_changed ? chosen.high : p.graphmax,
+                          low_changed ? chosen.low : p.graphmin, false,
+                          high_changed || low_changed || p.graphmanual);
     update();
 }
 

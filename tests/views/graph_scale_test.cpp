@@ -54,6 +54,8 @@ TEST(GraphScaleTest, ValueLabelsShareTheDecimalsTheMostPreciseNeeds) {
     EXPECT_EQ(through_zero[5].text, "0");
     EXPECT_EQ(through_zero[0].text, "-1.0");
     EXPECT_EQ(through_zero[10].text, "1.0");
+    // The sum for the middle label of -0.015 .. 0.01 is 3.4e-18, not 0; it still reads "0".
+    EXPECT_EQ(value_labels(0.01, -0.015)[4].text, "0");
     for (const ValueLabel& l : quarter)
         EXPECT_TRUE(l.centred);
 }

@@ -191,6 +191,12 @@ TEST_F(GraphViewTest, ManualScaleClipsAndCancelKeepsOrLeavesTheMode) {
     graph_->menureturn(GraphCommand::ManualScale);
     EXPECT_FALSE(p().graphmanual); // auto stays auto
     EXPECT_NEAR(p().graphmax, 30, 1e-9);
+    // The dialog's fields round the bounds they were given: a hair's difference is no change.
+    graph_->ask_manual_scale = [](double high, double low) {
+        return ScalePair{high * (1 + 1e-15), low + 1e-17};
+    };
+    graph_->menureturn(GraphCommand::ManualScale);
+    EXPECT_FALSE(p().graphmanual);
     graph_->menureturn(GraphCommand::PercentFullScale);
     graph_->menureturn(GraphCommand::ManualScale);
     EXPECT_FALSE(p().graphpcrange); // percentage goes back to auto
