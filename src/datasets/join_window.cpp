@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTime>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -104,7 +105,9 @@ JoinWindow::JoinWindow(QWidget* parent)
     timebase_text = new QLabel(this);
     timebase_text->setObjectName("timebase_text");
 
-    const QDateTime now = app().clock().now();
+    // Whole seconds: a specified time base starts on the second the picker shows.
+    QDateTime now = app().clock().now();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     start = datetime_picker(this, "start", now.addSecs(-3600));
     finish = datetime_picker(this, "finish", now.addSecs(3600));
     period = hour_picker(this, "period");
@@ -312,7 +315,7 @@ void JoinWindow::set_column_choice(bool enabled) {
     column_choice_ = enabled;
     for (QWidget* w : std::initializer_list<QWidget*>{
              dataset_list, channel_list, join_list, add_button, join_button, del_button, up_button,
-             down_button, dataset_label, channel_label, margin_label, margin})
+             down_button, dataset_label, channel_label, margin_label, margin, margin_units})
         w->setEnabled(enabled);
     // The first two column titles show grey while the list is off.
     for (int c = 0; c < 2; ++c)

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace zelk::test {
 namespace {
 
@@ -134,8 +136,15 @@ TEST_F(JoinWindowTest, TheListIsEditedAndTheJoinRunsFromTheButtons) {
 }
 
 TEST_F(JoinWindowTest, PickersWrapTheirHoursAndStopAtTheLimit) {
+    // On whole seconds of the present time, an hour before and after it.
+    auto& clock = static_cast<ManualClock&>(s().app().clock());
+    clock.set_now(clock.now().addMSecs(451));
+    const QDateTime opened = clock.now();
     JoinWindow* w = open_join();
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->start->dateTime().time().msec(), 0);
+    EXPECT_LE(std::abs(w->start->dateTime().secsTo(opened) - 3600), 1);
+    EXPECT_LE(std::abs(opened.secsTo(w->finish->dateTime()) - 3600), 1);
     w->margin->setTime(QTime(23, 0, 5));
     EXPECT_EQ(w->margin->time(), QTime(9, 0, 5));
     w->period->setTime(QTime(10, 30, 0));
