@@ -18,6 +18,14 @@ namespace zelk {
 
 namespace {
 
+// Set while a download runs; cleared however it ends (an abandoned action leaves by an
+// exception), so the buttons work again afterwards.
+struct BusyGuard {
+    bool& busy;
+    explicit BusyGuard(bool& flag) : busy(flag) { busy = true; }
+    ~BusyGuard() { busy = false; }
+};
+
 QPointer<ZelkPalm>& open_window() {
     static QPointer<ZelkPalm> window;
     return window;
@@ -62,9 +70,8 @@ ZelkPalm::ZelkPalm(QWidget* parent) : QDialog(parent) {
     exit_ = new QPushButton("Exit", this);
     connect(all_, &QPushButton::clicked, this, [this] {
         if (busy_) return;
-        busy_ = true;
+        const BusyGuard guard(busy_);
         palm_download_all();
-        busy_ = false;
     });
     connect(selected_, &QPushButton::clicked, this, &ZelkPalm::download_selected_row);
     connect(exit_, &QPushButton::clicked, this, &QDialog::accept);
@@ -106,9 +113,8 @@ void ZelkPalm::download_selected_row() {
     const int row = grid_->currentRow();
     if (busy_ || !palm || row < 0 || row >= palm->reccount()) return;
     palm->go(row + 1);
-    busy_ = true;
+    const BusyGuard guard(busy_);
     palm_download_1();
-    busy_ = false;
 }
 
 ZelkPalm* find_zelk_palm() {

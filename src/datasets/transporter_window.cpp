@@ -175,12 +175,23 @@ void ZelkTransporter::search() {
     const int found = transporter_port_search([this](int n, const QByteArray& text) {
         results_[size_t(n - 1)]->setText(from_cp1252(text));
     });
-    QSignalBlocker block(port_group_);
-    const int shown = found ? found : before;
-    if (shown >= 1 && shown <= kTransporterPorts) ports_[size_t(shown - 1)]->setChecked(true);
+    {
+        QSignalBlocker block(port_group_);
+        const int shown = found ? found : before;
+        if (shown >= 1 && shown <= kTransporterPorts) ports_[size_t(shown - 1)]->setChecked(true);
+    }
+    searching_ = false;
+    if (close_pending_) close();
 }
 
 void ZelkTransporter::closeEvent(QCloseEvent* event) {
+    // A close during the search (its waits let events through) would delete the window under
+    // it: the window closes once the search has ended.
+    if (searching_) {
+        close_pending_ = true;
+        event->ignore();
+        return;
+    }
     if (!closed_) {
         closed_ = true;
         store_transporter_id(to_cp1252(id_->text()));

@@ -59,6 +59,7 @@ class ZelkTransporter final : public QWidget {
     QPushButton* exit_ = nullptr;
     bool closed_ = false;
     bool searching_ = false;
+    bool close_pending_ = false; // EXIT or the close box pressed during the search
 };
 
 ZelkTransporter* open_zelk_transporter();

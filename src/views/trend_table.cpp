@@ -72,7 +72,8 @@ std::vector<double> trend_bin_averages(std::span<const qint64> msecs,
     const size_t n = std::min(msecs.size(), values.size());
     for (size_t i = 0; i < n; ++i) {
         const double v = values[i];
-        if (is_no_data(v)) continue;
+        // A blank date-time is held as the lowest number: before every bin.
+        if (is_no_data(v) || msecs[i] < start_msecs) continue;
         const qint64 offset = msecs[i] - start_msecs;
         if (offset < 0 || offset > bins * width) continue;
         const qint64 k = offset / width;

@@ -152,6 +152,18 @@ TEST_F(TransporterTest, SearchChoosesTheLastPortThatAnswers) {
     EXPECT_TRUE(peer(2).received.contains('X'));
 }
 
+TEST_F(TransporterTest, ExitDuringTheSearchClosesTheWindowWhenTheSearchEnds) {
+    ZelkTransporter& w = open();
+    QTimer::singleShot(0, &w, [&w] { w.exit_button()->click(); });
+    QPointer<ZelkTransporter> guard(&w);
+    w.auto_seek()->click(); // a close meanwhile waits for the search to end
+    EXPECT_EQ(w.port_result(4)->text(), "OK Logger Found");
+    EXPECT_FALSE(w.isVisible());
+    pump_events();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_FALSE(window_open());
+}
+
 TEST_F(TransporterTest, SearchWithoutAnswerLeavesTheOptionAndTheLastPort) {
     for (int n = 2; n <= 4; ++n)
         peer(n).answers = false;
