@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "shell/app.h"
 #include "shell/status_display.h"
+#include "shell/window_entry.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -142,17 +143,7 @@ void AddChannelWindow::create() {
 
 AddChannelWindow* open_zelk_addchannel() {
     QPointer<AddChannelWindow>& window = the_window();
-    // A window that has ended (and waits to be deleted) is not brought back.
-    if (window && !window->isVisible()) {
-        window->deleteLater();
-        window = nullptr;
-    }
-    if (window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-        return window;
-    }
+    if (auto* open = bring_back_open_window(window)) return open;
     StatusDisplay& display = app().display();
     std::optional<DatasetSource> source = read_active_dataset();
     if (!source) {

@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "shell/app.h"
 #include "shell/status_display.h"
+#include "shell/window_entry.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -107,17 +108,7 @@ void UnitChangeWindow::convert() {
 
 UnitChangeWindow* open_zelk_change_units() {
     QPointer<UnitChangeWindow>& window = the_window();
-    // A window that has ended (and waits to be deleted) is not brought back.
-    if (window && !window->isVisible()) {
-        window->deleteLater();
-        window = nullptr;
-    }
-    if (window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-        return window;
-    }
+    if (auto* open = bring_back_open_window(window)) return open;
     std::optional<UnitChangeSource> source = read_unit_change_source();
     if (!source) {
         app().display().message_box(app().publics.errormessage, "Change Units",

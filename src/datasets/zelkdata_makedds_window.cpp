@@ -4,6 +4,7 @@
 #include "shell/app.h"
 #include "shell/folders.h"
 #include "shell/status_display.h"
+#include "shell/window_entry.h"
 
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
@@ -212,17 +213,7 @@ void MakeDdsWindow::browse(const QString& path) {
 
 MakeDdsWindow* open_makedds() {
     QPointer<MakeDdsWindow>& window = the_window();
-    // A window that has ended (and waits to be deleted) is not brought back.
-    if (window && !window->isVisible()) {
-        window->deleteLater();
-        window = nullptr;
-    }
-    if (window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-        return window;
-    }
+    if (auto* open = bring_back_open_window(window)) return open;
     auto* made = new MakeDdsWindow;
     if (!made->ready()) {
         app().display().message_box(to_cp1252(made->error()), kTitle, MessageIcon::Warning);

@@ -40,4 +40,19 @@ template <class Open> Openers::Entry window_entry(Open open) {
     return entry;
 }
 
+// The single window of its kind held in `window`, shown and brought to the front when it is
+// open; nullptr when there is none. A window that has ended and waits to be deleted is let go,
+// not brought back.
+template <class W> W* bring_back_open_window(QPointer<W>& window) {
+    if (window && !window->isVisible()) {
+        window->deleteLater();
+        window = nullptr;
+    }
+    if (!window) return nullptr;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
 } // namespace zelk
