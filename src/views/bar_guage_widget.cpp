@@ -1,5 +1,7 @@
 #include "views/bar_guage_widget.h"
 
+#include "logger_model/no_data.h"
+
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "shell/app.h"
@@ -43,7 +45,8 @@ void BarGuage::setup(const GaugeSetup& settings) {
     channel_ = settings.channel;
     setAccessibleName(text(setup_.caption));
     setToolTip(text(setup_.caption));
-    reading_ = gauge_reading(setup_, 0, 0, "N");
+    // No reading until the first read: zeros would pass for readings under a read-error line.
+    reading_ = gauge_reading(setup_, kNoData, 0, "N");
     needle_.reset();
     update();
 }

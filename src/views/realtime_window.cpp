@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "shell/app.h"
 #include "shell/openers.h"
+#include "shell/status_display.h"
 #include "shell/tables.h"
 #include "views/alarm_popup_window.h"
 #include "views/bar_guage_widget.h"
@@ -71,7 +72,17 @@ ZelkRealtime::ZelkRealtime(RegistryRecord record, dbf::Table& probes, bool diag_
     html_ = new QPushButton("Command3", this);
     html_->setObjectName("Command3");
     html_->setToolTip("Save this display as an HTML page");
-    connect(html_, &QPushButton::clicked, this, [this] { write_html(); });
+    connect(html_, &QPushButton::clicked, this, [this] {
+        // Say where the page went, or why there is none: the button gives no other sign.
+        const QString path = write_html();
+        StatusDisplay& display = app().display();
+        if (path.isEmpty())
+            display.message_box("The HTML page could not be written:\r" +
+                                    app().publics.errormessage,
+                                "Real Time Display", MessageIcon::Warning);
+        else
+            display.set_status_text("Real Time Display saved as " + to_cp1252(path));
+    });
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(4, 0, 4, 0);
