@@ -57,6 +57,8 @@ ColumnStatistics StatisticsAccumulator::result() const {
     ColumnStatistics r = s_;
     if (r.valid > 0) {
         r.variance = std::max(0.0, m2_ / double(r.valid));
+        // Of the values themselves: rounded to one decimal first, small readings would all be
+        // 0.0 and their spread would vanish.
         r.stddev = std::sqrt(r.variance);
     }
     return r;

@@ -44,6 +44,21 @@ std::vector<ColumnStatistics> table_statistics(dbf::Table& table, const QList<in
     return out;
 }
 
+namespace {
+
+std::vector<double> limits_of(const std::vector<StatisticsColumn>& columns) {
+    std::vector<double> limits;
+    limits.reserve(columns.size() * 3);
+    for (const StatisticsColumn& c : columns) {
+        limits.push_back(c.upper_limit);
+        limits.push_back(c.lower_limit);
+        limits.push_back(c.allowsum ? 1 : 0);
+    }
+    return limits;
+}
+
+} // namespace
+
 StatisticsColumn statistics_column(const ViewReading& reading, dbf::Table* probes,
                                    dbf::Table* quanity) {
     StatisticsColumn c;
@@ -74,19 +89,8 @@ bool ViewStatistics::update() {
     const ViewProperties& p = view_.props();
     SampleRange range;
     if (p.block_marked()) range = {false, p.viewblockstartnum, p.viewblockendnum};
-    if (done_ && *done_ == range) return false;
-    for (const auto& [seen, sheet] : recent_)
-        if (seen == range) {
-            sheet_ = sheet;
-            done_ = range;
-            write_table();
-            return true;
-        }
-
-    Publics& pub = app().publics;
-    pub.waitwindowmesg = "Calculating Statistics - Please wait";
-    message_display("Calculating Statistics");
-
+    // The limits and totals come from the catalogues each time: a sheet made under other limits
+    // (the user changed them with the view open) is not shown again.
     Tables* tables = shared_tables();
     dbf::Table* probes = tables ? tables->table("probes") : nullptr;
     dbf::Table* quanity = tables ? tables->table("quanity") : nullptr;
@@ -100,6 +104,20 @@ bool ViewStatistics::update() {
         lower.push_back(columns.back().lower_limit);
         fields << r.fieldnumber - 1;
     }
+    const SheetKey key{range, limits_of(columns)};
+    if (done_ && *done_ == key) return false;
+    for (const auto& [seen, sheet] : recent_)
+        if (seen == key) {
+            sheet_ = sheet;
+            done_ = key;
+            write_table();
+            return true;
+        }
+
+    Publics& pub = app().publics;
+    pub.waitwindowmesg = "Calculating Statistics - Please wait";
+    message_display("Calculating Statistics");
+
     std::vector<ColumnStatistics> stats;
     if (dbf::Table* copy = view_.copy())
         stats = table_statistics(*copy, fields, upper, lower, range);
@@ -118,11 +136,11 @@ bool ViewStatistics::update() {
                         "%");
     }
     sheet_ = std::move(sheet);
-    done_ = range;
+    done_ = key;
     ++computations_;
     constexpr size_t kRecent = 8;
     if (recent_.size() == kRecent) recent_.erase(recent_.begin());
-    recent_.emplace_back(range, sheet_);
+    recent_.emplace_back(key, sheet_);
     write_table();
 
     pub.waitwindowmesg = "Clear";

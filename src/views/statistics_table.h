@@ -70,9 +70,15 @@ class ViewStatistics {
 
     DatasetView& view_;
     StatisticsSheet sheet_;
-    std::optional<SampleRange> done_; // the samples the sheet covers
+    // A sheet is made for its samples under the columns' limits and totals of the time.
+    struct SheetKey {
+        SampleRange range;
+        std::vector<double> limits; // per column: upper, lower, allowsum
+        bool operator==(const SheetKey&) const = default;
+    };
+    std::optional<SheetKey> done_; // the sheet shown
     // Sheets of recent blocks, so going back to a block (or to no block) computes nothing.
-    std::vector<std::pair<SampleRange, StatisticsSheet>> recent_;
+    std::vector<std::pair<SheetKey, StatisticsSheet>> recent_;
     bool firstupdate_ = true;
     int computations_ = 0;
     int width_ = 20;

@@ -56,6 +56,15 @@ TEST_F(StatisticsTableTest, TenSamplesWithTwoMissingAndThreeAboveTheLimit) {
         1)
         << status.join('|').data();
     EXPECT_EQ(s().publics().waitwindowmesg, "Clear");
+
+    // The user lowers the limit with the view open: the next update counts against the new one.
+    dbf::Table* quanity = shared_tables()->table("quanity");
+    ASSERT_NE(quanity, nullptr);
+    for (quanity->go_top(); !quanity->eof(); quanity->skip())
+        if (quanity->get("name").text().trimmed() == "Temperature")
+            ASSERT_TRUE(quanity->replace("ulimit", dbf::Value(20.0)));
+    EXPECT_TRUE(stats.update());
+    EXPECT_EQ(stats.sheet().cells[0][8], "4 Samples");
 }
 
 TEST_F(StatisticsTableTest, TheMarkedBlockDrivesTheStatisticsOncePerBlock) {
