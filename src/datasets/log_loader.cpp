@@ -17,6 +17,7 @@
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
+#include "shell/abandon.h"
 #include "shell/app.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
@@ -192,8 +193,9 @@ bool load_data_file(const QString& path) {
     const std::vector<QByteArray> old_raw = p.raw_data;
     const std::vector<int> old_older = p.kwznrawdata;
     const qint64 old_first = p.firstsamplenum, old_last = p.lastsamplenum;
-    const auto refuse = [&](const QByteArray& why) {
-        const QByteArray reason = why; // errormessage may change below
+    const QByteArray sync = reg->master.get("sync").text();
+    // Puts back what the load changed; `drop` takes the new pair away too.
+    const auto undo = [&](bool drop) {
         if (buffers_taken) {
             p.configstring = old_config;
             p.loaddata = old_loaddata;
@@ -202,7 +204,7 @@ bool load_data_file(const QString& path) {
             p.firstsamplenum = old_first;
             p.lastsamplenum = old_last;
         }
-        drop_pair(*reg, rec);
+        if (drop) drop_pair(*reg, rec);
         if (made_table && !table_existed) {
             reg->tables.close("active");
             QFile::remove(existing_dataset_table(name));
@@ -212,6 +214,10 @@ bool load_data_file(const QString& path) {
             setactive();
         }
         reg->go(active_recno(reg->master));
+    };
+    const auto refuse = [&](const QByteArray& why) {
+        const QByteArray reason = why; // errormessage may change below
+        undo(true);
         return load_failed("This data file cannot be loaded:\r" + reason + named, "Load Failed",
                            MessageIcon::Warning);
     };
@@ -259,7 +265,15 @@ bool load_data_file(const QString& path) {
     QByteArray missing; // samples whose pages the download had not held
     if (img.v3 && img.last > 0) {
         PagesToDownload(img.first, img.last);
-        decoded = ProcessData(img.first, img.last);
+        try {
+            decoded = ProcessData(img.first, img.last);
+        } catch (const AbandonAction&) {
+            // Cancel in the equation-fault box took the new pair away already.
+            const bool ours = reg->master.reccount() >= rec && reg->go(rec) &&
+                              reg->master.get("sync").text() == sync;
+            undo(ours);
+            throw;
+        }
         dbf::Table* active = reg->tables.table("active");
         if (!decoded && active && active->count() > 0) {
             missing = p.errormessage;

@@ -98,6 +98,17 @@ int last_log_page(const RegistryRecord& record, dbf::Table& logtype_table, qint6
     return top;
 }
 
+// A derived dataset lives in its own .dds table, made when it was built; the logger save would
+// write a raw image of whatever the download buffers hold and a copy without its header.
+bool refuse_derived(const dbf::Table& master) {
+    if (!master.get("is_dds").logical()) return false;
+    Publics& p = app().publics;
+    p.errormessage = "A derived dataset is kept in its own .dds table and is not saved as a "
+                     "logger dataset";
+    app().display().message_box(p.errormessage, "Save Dataset", MessageIcon::Information);
+    return true;
+}
+
 bool save_files(const SaveNames& n) {
     App& a = app();
     Publics& p = a.publics;
@@ -270,6 +281,7 @@ bool saveas(const QByteArray&) {
     if (!reg) return false;
     reg->go(active_recno(reg->master));
     if (nothing_to_save(reg->tables.table("active"), reg->master)) return true;
+    if (refuse_derived(reg->master)) return false;
     QString stem = safe_file_name(from_cp1252(default_dataset_name()));
     const QString name = free_name(stem);
     SaveNames n;
@@ -288,6 +300,7 @@ bool new_zelk7_save() {
     if (!reg) return false;
     reg->go(active_recno(reg->master));
     if (nothing_to_save(reg->tables.table("active"), reg->master)) return true;
+    if (refuse_derived(reg->master)) return false;
     FileRequest request;
     request.save = true;
     request.folder = get_zelk_data_folder_path();

@@ -2,9 +2,14 @@
 // registration of a table in the dbf folder, beside it and in other letter case.
 #include "datasets/dataset_files.h"
 #include "datasets/dds_table.h"
+#include "datasets/save.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QDir>
 
 namespace zelk::test {
 namespace {
@@ -105,6 +110,22 @@ TEST_F(DdsTest, RegisteredInTheDbfFolderWithItsBareNameInLowerCase) {
     ASSERT_NE(s().active(), nullptr);
     EXPECT_TRUE(s().active()->path().endsWith("Join_Site_A.dds"));
     EXPECT_EQ(s().active()->count(), 4);
+}
+
+TEST_F(DdsTest, AnActiveDerivedDatasetIsNotSavedAsALoggerDataset) {
+    write(s().dbf("Joined.dds"), 4);
+    ASSERT_TRUE(register_derived_dataset(s().dbf("Joined.dds")));
+    const qint64 pairs = s().master().reccount();
+    for (const auto& save : {std::function<bool()>([] { return saveas("x"); }),
+                             std::function<bool()>([] { return new_zelk7_save(); })}) {
+        s().display.boxes.clear();
+        EXPECT_FALSE(save());
+        ASSERT_EQ(s().display.boxes.size(), 1u);
+        EXPECT_EQ(s().display.boxes[0].title, "Save Dataset");
+    }
+    EXPECT_EQ(s().master().reccount(), pairs);
+    EXPECT_TRUE(QDir(s().log()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(s().active()->path().endsWith("Joined.dds"));
 }
 
 TEST_F(DdsTest, BesideTheDbfFolderThroughARelativePathInAnyCase) {

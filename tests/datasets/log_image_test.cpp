@@ -3,7 +3,10 @@
 #include "datasets/dataset_files.h"
 #include "datasets/log_image.h"
 #include "datasets/log_loader.h"
+#include "datasets/registry.h"
 #include "datasets/save.h"
+#include "shell/abandon.h"
+#include "shell/shared_tables.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +207,25 @@ TEST_F(LogLoadTest, TruncatedOrForeignFilesChangeNothing) {
             find_file_nocase(s().dbf(), QString(name).section('.', 0, 0) + ".dbf").isEmpty())
             << name;
     }
+}
+
+TEST_F(LogLoadTest, CancelInAnEquationFaultLeavesNothingOfTheLoad) {
+    const QString log = saved_log(1, 50);
+    QFile::copy(log, s().log("again.log"));
+    // A copy of the probe catalogue whose first equations all fail (the shipped one stays).
+    Tables& tables = *shared_tables();
+    const QString copy = s().dbf("probes_copy.dbf");
+    ASSERT_TRUE(tables.table("probes")->copy_to(copy));
+    tables.close("probes");
+    ASSERT_TRUE(tables.open("probes", copy));
+    dbf::Table* probes = tables.table("probes");
+    for (probes->go_top(); !probes->eof(); probes->skip())
+        ASSERT_TRUE(probes->replace("firsteq", dbf::Value(QByteArray("x/0"))));
+    const State before = state();
+    s().dialogs.answers = {Answer::Cancel};
+    EXPECT_THROW(load_data_file(s().log("again.log")), AbandonAction);
+    EXPECT_TRUE(state() == before);
+    EXPECT_TRUE(existing_dataset_table("Again").isEmpty());
 }
 
 TEST_F(LogLoadTest, AnExistingDatasetIsReplacedOnlyWhenTheUserAgrees) {
