@@ -144,7 +144,10 @@ LogParse parse_log_image(const QByteArray& bytes) {
     if (logtype < 50)
         return failed(LogError::Damaged,
                       QStringLiteral("the configuration names logger type %1").arg(logtype));
-    const bool no_rows = img.first == 0 && img.last == 0;
+    // A last sample of 0 is a logger without samples, whatever the first says (the Palm import
+    // writes 1 and 0).
+    const bool no_rows = img.last == 0;
+    if (no_rows) img.first = 0;
     if (!no_rows && (img.first < 1 || img.first > img.last))
         return failed(LogError::Damaged,
                       QStringLiteral("the sample numbers %1 to %2 are not a range")

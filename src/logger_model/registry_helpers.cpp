@@ -38,10 +38,11 @@ void set_places(RegistryRecord& record, dbf::Table& probes, int channel, const Q
 
 bool removedups(dbf::Table& master, dbf::Table& submaster) {
     // The last record of each name survives: walk backwards and delete every earlier one.
+    // Names differing only in letter case name one data table (the look-ups ignore case).
     QHash<QByteArray, qint64> kept;
     for (qint64 n = master.reccount(); n >= 1; --n) {
         if (!master.go(n) || master.deleted()) continue;
-        const QByteArray name = master.get("filename").text();
+        const QByteArray name = master.get("filename").text().toLower();
         if (!kept.contains(name)) {
             kept.insert(name, n);
             continue;

@@ -13,9 +13,9 @@
 
 namespace zelk {
 
-// Keeps, for each filename of the registry, only the record that comes last in record order,
-// deleting the others together with their submaster partners (same record number), then packs
-// both tables. False, with errormessage, when a table could not be packed.
+// Keeps, for each filename of the registry (letter case aside), only the record that comes last
+// in record order, deleting the others together with their submaster partners (same record
+// number), then packs both tables. False, with errormessage, when a table could not be packed.
 bool removedups(dbf::Table& master, dbf::Table& submaster);
 
 // The part of `path` after its last "\" or "/", in proper case ("connected logger" gives

@@ -110,6 +110,13 @@ TEST(LogImage, DamagedAndForeignImagesAreRefused) {
     EXPECT_EQ(parse_log_image(backwards).error, LogError::None);
     backwards[good.indexOf("\r\n-") + 64] = 10; // first 10 > last 9
     EXPECT_EQ(parse_log_image(backwards).error, LogError::Damaged);
+    // A logger without samples: last 0, whatever the first.
+    const QByteArray empty =
+        log_header(60, "now") + build_log_v3_body(1, 0, config, raw, 60, false, 3);
+    const LogParse none = parse_log_image(empty);
+    EXPECT_EQ(none.error, LogError::None);
+    EXPECT_EQ(none.image.first, 0);
+    EXPECT_EQ(none.image.last, 0);
     QByteArray old_type = good;
     old_type[good.indexOf("\r\n-") + 64 + 8] = 20; // a configuration of type 20 in a v3.0 body
     EXPECT_EQ(parse_log_image(old_type).error, LogError::Damaged);

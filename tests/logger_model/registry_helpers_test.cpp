@@ -11,7 +11,7 @@ namespace {
 class RegistryHelpersTest : public test::ModelTest {};
 
 TEST_F(RegistryHelpersTest, RemovedupsKeepsTheLastOfEachName) {
-    const char* names[] = {"A", "B", "A", "C", "B"};
+    const char* names[] = {"A", "B", "a", "C", "B"}; // "a" and "A" name one table
     for (int k = 0; k < 5; ++k) {
         if (k) append_pair();
         set({{"filename", names[k]}, {"sync", QByteArray::number(k + 1)}});
@@ -23,7 +23,7 @@ TEST_F(RegistryHelpersTest, RemovedupsKeepsTheLastOfEachName) {
     const struct {
         const char* name;
         const char* sync;
-    } kept[] = {{"A", "3"}, {"C", "4"}, {"B", "5"}};
+    } kept[] = {{"a", "3"}, {"C", "4"}, {"B", "5"}};
     for (int k = 0; k < 3; ++k) {
         master_.go(k + 1);
         submaster_.go(k + 1);
