@@ -5,7 +5,7 @@
 #include "shell/options_model.h"
 #include "shell/publics.h"
 #include "shots.h"
-#include "view_fixture.h"
+#include "view_window_fixture.h"
 #include "views/graph_legend_widget.h"
 #include "views/graph_widget.h"
 #include "views/manual_scale_window.h"
@@ -68,17 +68,8 @@ QAction* action(QMenu& menu, const QString& text) {
     return nullptr;
 }
 
-class GraphWindowTest : public ViewTest {
+class GraphWindowTest : public ViewWindowsTest {
   protected:
-    GraphWindowTest() { install_view_windows(); }
-    ~GraphWindowTest() override {
-        QList<QPointer<QWidget>> views;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<ViewWindow*>(w)) views << w;
-        for (const QPointer<QWidget>& w : views)
-            delete w.data();
-    }
-
     // `readings` level readings (one channel each, all points) over `samples` samples.
     void make_levels(int readings, qint64 samples = 1000) {
         std::vector<FixtureChannel> channels;

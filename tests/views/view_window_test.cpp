@@ -5,7 +5,7 @@
 #include "shell/openers.h"
 #include "shell/view_report.h"
 #include "shots.h"
-#include "view_fixture.h"
+#include "view_window_fixture.h"
 #include "views/goto_window.h"
 #include "views/identity_bar_widget.h"
 #include "views/manual_scale_window.h"
@@ -47,17 +47,8 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
-class ViewWindowTest : public ViewTest {
+class ViewWindowTest : public ViewWindowsTest {
   protected:
-    ViewWindowTest() { install_view_windows(); }
-    ~ViewWindowTest() override {
-        QList<QPointer<QWidget>> views;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<ViewWindow*>(w)) views << w;
-        for (const QPointer<QWidget>& w : views)
-            delete w.data();
-    }
-
     // A weather station's download: air temperature as point, average, maximum and minimum,
     // humidity, water level as point and average, and rainfall; 2000 samples ten minutes
     // apart, a few without a reading.
