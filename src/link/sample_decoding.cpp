@@ -16,9 +16,8 @@
 #include "shell/error_handler.h"
 #include "shell/status_message.h"
 
-#include <QHash>
-
 #include <cmath>
+#include <map>
 #include <string_view>
 
 namespace zelk {
@@ -46,14 +45,17 @@ class CompiledEquations {
         auto found = cache_.find(text);
         if (found == cache_.end()) {
             const std::string_view view(text.constData(), size_t(text.size()));
-            found =
-                cache_.insert(text, expr::Expression::compile(view, equations().scope(), {"x"}));
+            found = cache_
+                        .emplace(text, expr::Expression::compile(view, equations().scope(), {"x"}))
+                        .first;
         }
-        return &*found;
+        return &found->second;
     }
 
   private:
-    QHash<QByteArray, expr::Expression> cache_;
+    // A node map: the decode keeps pointers to compiled equations while it compiles more, and a
+    // hash table moves its entries as it grows.
+    std::map<QByteArray, expr::Expression> cache_;
 };
 
 // x through one equation; a fault leaves x and is reported.

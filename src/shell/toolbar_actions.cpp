@@ -85,6 +85,7 @@ void acquire() {
     // meanwhile) must not start a second one on the same port.
     if (p.comm_port_in_use) return;
     o.close("zelk_realtime");
+    bool fetched = true;
     {
         PortClaim claim(p);
         const bool update = tables().field("options", "get_db_con").toBool() &&
@@ -92,7 +93,7 @@ void acquire() {
         if (update) {
             p.waitwindowmesg = "Updating Dataset with Download and SAVE - Please Wait....";
             message_display("");
-            o.run("updatelive");
+            fetched = o.run("updatelive").toBool();
         } else {
             p.waitwindowmesg = "Creating New Dataset with Download and SAVE - Please Wait....";
             message_display("");
@@ -108,12 +109,20 @@ void acquire() {
                     first = o.run("FirstSampleNumber", {last}).toLongLong();
                 o.run("PagesToDownload", {first, last});
             }
-            o.run("downloadgetblocks");
+            fetched = o.run("downloadgetblocks").toBool();
             o.run("processdata", {first, last});
-            o.run("TrimIfLooping");
+            if (fetched) o.run("TrimIfLooping");
         }
     }
     p.waitwindowmesg = "Clear";
+    if (!fetched) {
+        // The rows in `active` are those of before: saving them under a new name with the record
+        // just read would make a dataset that never was. The reason stays on the status line.
+        message_display(p.errormessage.isEmpty() ? QByteArray("Download Failed") : p.errormessage);
+        p.revo_module_status = "Fail";
+        toolbar_update();
+        return;
+    }
     message_display("Finished process");
     p.revo_module_status = "Pass";
     o.run("saveas", {QByteArray("DefaultFileName")});

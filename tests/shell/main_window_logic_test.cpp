@@ -63,7 +63,7 @@ TEST_F(MainWindowLogicTest, IdleTickRemovesTheEmptyPlaceholderOnlyBesideOtherDat
 
 TEST_F(MainWindowLogicTest, Timer3PressesTheDownloadAndSkipsWhileThePortIsHeld) {
     for (const char* name : {"command", "downloadgetblocks", "processdata", "saveas"})
-        openers().set(name, log.record(name));
+        openers().set(name, log.record(name, true));
     registry({"Connected Logger"}, "Connected Logger", "Connected Logger");
     toolbar_state().connection_made();
     set_timer3(true, 30000);

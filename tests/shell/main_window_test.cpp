@@ -32,7 +32,7 @@ class MainWindowTest : public WindowTest {
   protected:
     void register_download() {
         for (const char* name : {"command", "downloadgetblocks", "processdata", "saveas"})
-            openers().set(name, log.record(name));
+            openers().set(name, log.record(name, true));
     }
     EntryLog log;
 };

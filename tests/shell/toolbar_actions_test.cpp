@@ -18,9 +18,12 @@ class ToolbarActionsTest : public FrontTest {
   protected:
     ToolbarActionsTest() {
         for (const char* name : {"zelk_export", "zelk_report", "zelk_trend", "new_zelk_join",
-                                 "get_zelk7ds_and_open", "zelk_diagnostic", "downloadgetblocks",
-                                 "PagesToDownload", "TrimIfLooping", "saveas", "updatelive"})
+                                 "get_zelk7ds_and_open", "zelk_diagnostic", "PagesToDownload",
+                                 "TrimIfLooping", "saveas"})
             openers().set(name, log.record(name));
+        // The fetches succeed unless a test says otherwise.
+        openers().set("downloadgetblocks", log.record("downloadgetblocks", true));
+        openers().set("updatelive", log.record("updatelive", true));
         openers().set("command", log.record("command", true));
         openers().set("FirstSampleNumber", log.record("FirstSampleNumber", 40));
         openers().set("processdata", [this](const QVariantList& args) {
@@ -129,6 +132,34 @@ TEST_F(ToolbarActionsTest, DownloadRangeByLoggerGeneration) {
         EXPECT_EQ(publics().revo_module_status, "Pass");
         EXPECT_EQ(publics().waitwindowmesg, "Clear");
     }
+}
+
+TEST_F(ToolbarActionsTest, AFailedFetchIsNeitherTrimmedNorSaved) {
+    registry({"Connected Logger"}, "Connected Logger", "Connected Logger");
+    master().replace("logtype", dbf::Value(60));
+    master().replace("totsamples", dbf::Value(100));
+    toolbar_state().connection_made();
+    openers().set("downloadgetblocks", [this](const QVariantList&) {
+        log.calls << "downloadgetblocks";
+        publics().errormessage = "Download Failed at Pages 3 to 12";
+        return QVariant(false);
+    });
+    log.calls.clear();
+    ASSERT_TRUE(toolbar_press(M::acquire));
+    EXPECT_FALSE(log.calls.contains("TrimIfLooping"));
+    EXPECT_FALSE(log.calls.contains("saveas(DefaultFileName)"));
+    EXPECT_EQ(publics().revo_module_status, "Fail");
+    EXPECT_TRUE(display_.last_status().endsWith("Download Failed at Pages 3 to 12"));
+    EXPECT_FALSE(publics().comm_port_in_use);
+
+    // A failed update: the rows of before are not saved again either.
+    data_table("Connected Logger", 3);
+    toolbar_choose_dataset(1);
+    option("get_db_con", true);
+    openers().set("updatelive", log.record("updatelive", false));
+    log.calls.clear();
+    ASSERT_TRUE(toolbar_press(M::acquire));
+    EXPECT_EQ(log.calls, QStringList{"updatelive"});
 }
 
 TEST_F(ToolbarActionsTest, UpdateDownloadOnlyWithRowsAndABadConfigReadGoesOn) {
