@@ -2,6 +2,7 @@
 
 #include "logger_model/registry_helpers.h"
 #include "shell/app.h"
+#include "shell/comms_port.h"
 #include "shell/folders.h"
 #include "shell/openers.h"
 #include "shell/shared_tables.h"
@@ -82,8 +83,9 @@ void acquire() {
     Publics& p = a.publics;
     Openers& o = openers();
     // A press while an exchange holds the port (a download started by hand, a Timer3 tick
-    // meanwhile) must not start a second one on the same port.
-    if (p.comm_port_in_use) return;
+    // meanwhile) must not start a second one on the same port. A port the Options window
+    // failed to open holds nothing: the download then reports its own failure.
+    if (exchange_holds_port()) return;
     o.close("zelk_realtime");
     bool fetched = true;
     {
@@ -215,6 +217,13 @@ void toolbar_create() {
 }
 
 void toolbar_choose_dataset(qint64 position) {
+    // While an exchange holds the port (its waits let the list be used), another dataset would
+    // become `active` under the download, which would decode into that dataset's table.
+    if (exchange_holds_port()) {
+        ToolbarState& state = toolbar_state();
+        state.set_list(state.filename(), record_where("active"));
+        return;
+    }
     if (!flag_active(position)) return;
     run_setactive();
     tables().go("master", position);

@@ -3,6 +3,7 @@
 #include "shell/abandon.h"
 #include "shell/app.h"
 #include "shell/error_handler.h"
+#include "shell/status_display.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -31,7 +32,12 @@ bool ZelkApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const AbandonAction&) {
-        if (has_app()) app().publics.comm_port_in_use = false;
+        // The abandoned action never reaches its own end: its port hold and wait window go here.
+        if (has_app()) {
+            app().publics.comm_port_in_use = false;
+            app().publics.waitwindowmesg = "Clear";
+            app().display().clear_wait_window();
+        }
     } catch (...) {
         if (has_app())
             handle_escaped_exception(std::current_exception(), handler_name(receiver, event));

@@ -201,6 +201,7 @@ TEST_F(PanelTest, PortChoiceStoresAndOpensAndAFailureKeepsOthersOffTheLink) {
     EXPECT_EQ(option("commport").toInt(), 1);
     EXPECT_TRUE(publics().comm_port_in_use);
     EXPECT_EQ(publics().sys_status, "The Selected Comm Port is not available on this Computer");
+    EXPECT_FALSE(exchange_holds_port()); // so a download press still goes ahead
 
     // A failed choice's hold is no exchange: the next choice goes ahead.
     EXPECT_TRUE(choose_logger_comm_port(6));
@@ -210,6 +211,7 @@ TEST_F(PanelTest, PortChoiceStoresAndOpensAndAFailureKeepsOthersOffTheLink) {
 
     // While an exchange holds the port nothing is changed.
     publics().comm_port_in_use = true;
+    EXPECT_TRUE(exchange_holds_port());
     EXPECT_FALSE(choose_logger_comm_port(2));
     EXPECT_EQ(option("commport").toInt(), 6);
     EXPECT_EQ(link_context().comm().port(), 6);

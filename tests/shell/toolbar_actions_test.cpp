@@ -79,6 +79,20 @@ TEST_F(ToolbarActionsTest, UpdateListsShortNamesAndShowsTheActiveRecord) {
     EXPECT_EQ(master().recno(), 2);
 }
 
+TEST_F(ToolbarActionsTest, NoOtherDatasetIsChosenWhileAnExchangeHoldsThePort) {
+    registry({"Site", "Connected Logger"}, "Connected Logger", "Connected Logger");
+    toolbar_update();
+    publics().comm_port_in_use = true; // a download waits for its next block
+    toolbar_choose_dataset(1);
+    master().go(2);
+    EXPECT_TRUE(master().get("active").logical());
+    EXPECT_EQ(toolbar_state().list_position(), 2);
+    publics().comm_port_in_use = false;
+    toolbar_choose_dataset(1);
+    master().go(1);
+    EXPECT_TRUE(master().get("active").logical());
+}
+
 TEST_F(ToolbarActionsTest, ChoosingTheConnectedLoggerEnablesTheConnectionMembers) {
     registry({"Site", "Connected Logger"}, "Site", "Connected Logger");
     toolbar_update();

@@ -1,3 +1,4 @@
+#include "recording_display.h"
 #include "shell_fixture.h"
 
 #include "shell/abandon.h"
@@ -73,11 +74,18 @@ TEST_F(BoundaryTest, AnExceptionFromATimerIsACodeError) {
 
 TEST_F(BoundaryTest, AbandoningAnActionClearsThePortFlagAndIsNoError) {
     install_error_hook();
+    RecordingDisplay display;
+    app_->set_display(&display);
     publics().comm_port_in_use = true;
+    publics().waitwindowmesg = "Creating New Dataset with Download and SAVE - Please Wait....";
+    display.show_wait_window(publics().waitwindowmesg, 0, 0);
     QTimer::singleShot(0, [] { throw AbandonAction{}; });
     QCoreApplication::processEvents();
     EXPECT_FALSE(publics().comm_port_in_use);
+    EXPECT_FALSE(display.wait_open); // the wait window goes with the action
+    EXPECT_EQ(publics().waitwindowmesg, "Clear");
     EXPECT_TRUE(dialogs_.boxes.empty());
+    app_->set_display(nullptr);
 }
 
 TEST_F(BoundaryTest, BeforeTheHookAnErrorIsOnlyShown) {
