@@ -5,6 +5,7 @@
 #include "link/link_context.h"
 #include "link/usb_cable.h"
 #include "shell/app.h"
+#include "shell/comms_port.h"
 #include "shell/status_message.h"
 #include "shell/toolbar_state.h"
 #include "shell/transport_switch.h"
@@ -30,6 +31,9 @@ void ConnectionPanelLogic::set_port(qint64 port) {
 }
 
 bool ConnectionPanelLogic::connect() {
+    // A connect or disconnect under a running exchange would drop its link and the pair it
+    // fills.
+    if (exchange_holds_port()) return false;
     return kind_ == LinkKind::Usb ? connect_usb() : connect_serial();
 }
 
@@ -70,6 +74,7 @@ void ConnectionPanelLogic::connection_made(const QByteArray& opened) {
 }
 
 void ConnectionPanelLogic::disconnect() {
+    if (exchange_holds_port()) return;
     App& a = app();
     Publics& p = a.publics;
     if (kind_ == LinkKind::Usb) {

@@ -71,7 +71,15 @@ TEST_F(PanelTest, Rs232ConnectReadsTheLoggerAndDisconnectDropsIt) {
     EXPECT_TRUE(comm.is_open());
     EXPECT_EQ(comm.port(), 3);
 
+    // Under a running exchange neither button touches the link.
     calls.clear();
+    publics().comm_port_in_use = true;
+    EXPECT_FALSE(panel.connect());
+    panel.disconnect();
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(publics().sys_connected);
+    publics().comm_port_in_use = false;
+
     panel.disconnect();
     EXPECT_EQ(calls, QStringList{"ConnectionLost 4"});
     EXPECT_TRUE(display_.last_status().endsWith("Connection Closed"));
