@@ -1,11 +1,13 @@
 #include "datasets/datasets_setup.h"
 
+
 #include "datasets/connection.h"
 #include "datasets/dds_table.h"
 #include "datasets/log_loader.h"
 #include "datasets/registry.h"
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"
+#include "link/dataset_procedures.h"
 #include "link/link_context.h"
 #include "shell/app.h"
 #include "shell/openers.h"
@@ -29,6 +31,9 @@ void install_datasets(App& a) {
             ConnectionMade();
             return a.publics.sys_connected;
         };
+
+    // The range download's save writes the Zelk7DS file through the store.
+    dataset_file_hooks().save_dataset = [] { return !save_dataset().isEmpty(); };
 
     Openers& o = a.service<Openers>();
     o.set("saveas",

@@ -2,6 +2,7 @@
 // overwrite, the empty download, and the interactive save.
 #include "datasets/dataset_files.h"
 #include "datasets/save.h"
+#include "link/dataset_procedures.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,12 @@ TEST_F(SaveTest, ASaveWritesTheImageTheCopyAndTheDatasetFile) {
     dbf::Table copy;
     ASSERT_TRUE(copy.open(s().dbf("Zn-5_sn0001234_trip1.dbf"), dbf::OpenMode::ReadOnly));
     EXPECT_EQ(StoreApp::rows_of(copy), rows);
+}
+
+TEST_F(SaveTest, TheRangeDownloadsSaveWritesTheDatasetFileThroughTheStore) {
+    s().connect_and_download(1, 40);
+    ASSERT_TRUE(make_Zelk7DS()) << s().publics().errormessage.data();
+    EXPECT_EQ(files_in(s().data()).size(), 1);
 }
 
 TEST_F(SaveTest, TwoSavesOfOneTripOverwriteNothing) {
