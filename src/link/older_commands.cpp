@@ -274,7 +274,10 @@ bool vr2putcal(ConfigSource source) {
     if (back) {
         for (int k = 1; k <= cal.size(); ++k) {
             const int sent = quint8(cal[k - 1]);
-            const int got = quint8(back->at(kCalStringFirstByte - 2 + k));
+            // A reply shorter than the string (a calibration of another family sent) reads as
+            // a mismatch rather than past its end.
+            const qsizetype at = kCalStringFirstByte - 2 + k;
+            const int got = at < back->size() ? quint8(back->at(at)) : -1;
             if (sent == got) continue;
             same = false;
             if (isZN(type)) box(wide10(k) + wide10(sent) + wide10(got), "", MessageIcon::None);
