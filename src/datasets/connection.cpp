@@ -93,7 +93,7 @@ bool go_on_in_diagnostic_mode(Registry& reg, const QByteArray& reason) {
     if (!QFileInfo::exists(get_zelk_program_folder_path() + "diagnostic.on")) return false;
     if (a.dialogs().ask("Do you wish to connect in Diagnostic Mode\rwith the date set 01/01/2000 "
                         "and the logging interval\rset to 1 min ?",
-                        "Logger Configuration Error", MessageIcon::None,
+                        "Logger Configuration Error", MessageIcon::Question,
                         Buttons::YesNo) != Answer::Yes)
         return false;
     reg.go(find_named(reg.master, kTempName));

@@ -318,9 +318,8 @@ void check_download_cancel() {
     if (!p.cancel) return;
     p.cancel = false;
     message_display("Download Suspended");
-    // The question icon class (32) has no entry of its own in the display's icon list.
     const Answer answer = app().dialogs().ask("Do you wish to Cancel the Download", "Data Download",
-                                              MessageIcon::None, Buttons::YesNo);
+                                              MessageIcon::Question, Buttons::YesNo);
     if (answer != Answer::Yes) return;
     message_display("Download Canceled");
     p.comm_port_in_use = false;

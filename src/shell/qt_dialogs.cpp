@@ -15,6 +15,8 @@ QMessageBox::Icon box_icon(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::Stop:
         return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
     case MessageIcon::Warning:
         return QMessageBox::Warning;
     case MessageIcon::Information:

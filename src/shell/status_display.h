@@ -7,7 +7,7 @@
 namespace zelk {
 
 // Icon classes of a message box.
-enum class MessageIcon { None = 0, Stop = 16, Warning = 48, Information = 64 };
+enum class MessageIcon { None = 0, Stop = 16, Question = 32, Warning = 48, Information = 64 };
 
 class StatusDisplay {
   public:

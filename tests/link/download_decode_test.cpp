@@ -142,6 +142,7 @@ TEST_F(DecodeTest, CancelYesAbandonsBeforeAnyRowIsStoredNoGoesOn) {
     EXPECT_FALSE(d_.publics().cancel);
     EXPECT_FALSE(d_.publics().comm_port_in_use);
     EXPECT_EQ(d_.dialogs().asked.back(), "Data Download: Do you wish to Cancel the Download");
+    EXPECT_EQ(d_.dialogs().boxes.back().icon, MessageIcon::Question);
     EXPECT_EQ(col("Ch1Pnt"), (std::vector<double>{10, 11})); // as before the decode
     EXPECT_TRUE(d_.display().status_texts.contains("  Not Connected  Download Canceled"));
 
