@@ -3,6 +3,7 @@
 #include "datasets/dataset_files.h"
 #include "datasets/dds_table.h"
 #include "datasets/log_image.h"
+#include "datasets/new_dataset_decode.h"
 #include "datasets/registry.h"
 #include "datasets/store_links.h"
 #include "link/memory_model.h"
@@ -17,7 +18,6 @@
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
-#include "shell/abandon.h"
 #include "shell/app.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
@@ -265,20 +265,7 @@ bool load_data_file(const QString& path) {
     QByteArray missing; // samples whose pages the download had not held
     if (img.v3 && img.last > 0) {
         PagesToDownload(img.first, img.last);
-        try {
-            decoded = ProcessData(img.first, img.last);
-        } catch (const AbandonAction&) {
-            // Cancel in the equation-fault box took the new pair away already.
-            const bool ours = reg->master.reccount() >= rec && reg->go(rec) &&
-                              reg->master.get("sync").text() == sync;
-            undo(ours);
-            throw;
-        }
-        dbf::Table* active = reg->tables.table("active");
-        if (!decoded && active && active->count() > 0) {
-            missing = p.errormessage;
-            decoded = true;
-        }
+        decoded = decode_new_dataset(*reg, rec, sync, img.first, img.last, undo, &missing);
     } else if (!img.v3) {
         decoded = CommandProcessData();
     }

@@ -2,6 +2,7 @@
 
 #include "datasets/dataset_files.h"
 #include "datasets/log_image.h"
+#include "datasets/new_dataset_decode.h"
 #include "datasets/registry.h"
 #include "datasets/store_links.h"
 #include "link/memory_model.h"
@@ -15,7 +16,6 @@
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
-#include "shell/abandon.h"
 #include "shell/app.h"
 #include "shell/folders.h"
 #include "shell/status_message.h"
@@ -193,21 +193,7 @@ bool import_logger_pages(const LoggerPages& in, const PagesImport& how) {
     if (last >= first && last > 0) {
         loadPagesToDownload(first, last);
         reg->go(rec);
-        bool decoded = false;
-        try {
-            decoded = ProcessData(first, last);
-        } catch (const AbandonAction&) {
-            // Cancel in the equation-fault box took the new pair away already.
-            const bool ours = reg->master.reccount() >= rec && reg->go(rec) &&
-                              reg->master.get("sync").text() == sync;
-            undo(ours);
-            throw;
-        }
-        dbf::Table* active = reg->tables.table("active");
-        if (!decoded && active && active->count() > 0) {
-            missing = p.errormessage;
-            decoded = true;
-        }
+        const bool decoded = decode_new_dataset(*reg, rec, sync, first, last, undo, &missing);
         if (!decoded) return refuse(p.errormessage);
     } else {
         p.adownloadpages.assign(1, 0);
