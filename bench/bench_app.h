@@ -3,12 +3,12 @@
 // bench folder), the settings and the registry open, as Zelk7 has them before its windows.
 #pragma once
 
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/installer.h"
-#include "shell/shared_tables.h"
-#include "shell/start_up.h"
-#include "shell/tables.h"
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/installer.h"
+#include "app/shared_tables.h"
+#include "app/start_up.h"
+#include "app/tables.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -3,18 +3,19 @@
 // registry copy with its own table and the Zelk7DS file) and reopened by open_dataset. Rows:
 // 1,000,000, or DATASETS_BENCH_ROWS. The program runs as it starts: the shipped tables in a
 // temporary data root.
-#include "datasets/datasets_setup.h"
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/installer.h"
+#include "app/publics.h"
+#include "app/shared_tables.h"
+#include "app/start_up.h"
+#include "app/tables.h"
+#include "datasets/connection.h"
 #include "datasets/registry.h"
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"
+#include "link/link_context.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/installer.h"
-#include "shell/publics.h"
-#include "shell/shared_tables.h"
-#include "shell/start_up.h"
-#include "shell/tables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +46,10 @@ class Run {
         zelk_set();
         zelk_public();
         zelk_use();
-        install_datasets(*app_);
+        link_context().hooks.ConnectionMade = [this] {
+            ConnectionMade();
+            return app_->publics.sys_connected;
+        };
         Registry reg = *registry();
         remove_named(reg, {kEmptyName});
         append_pair(reg);

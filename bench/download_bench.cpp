@@ -12,16 +12,15 @@
 //
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder).
+#include "app/app.h"
+#include "app/tables.h"
 #include "link/download.h"
 #include "link/link_context.h"
-#include "link/link_setup.h"
 #include "link/sample_decoding.h"
 #include "link/tcp_socket.h"
+#include "link/transport_switch.h"
 #include "platform/clock.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
-#include "shell/tables.h"
-#include "shell/transport_switch.h"
 #include "sim_logger.h"
 #include "sim_tcp_server.h"
 
@@ -87,7 +86,6 @@ struct DownloadSetup {
         probes.go(2);
         probes.replace("firsteq", "x*cg-co+a/1000");
         probes.replace("secondeq", "(x/65535)*125-40");
-        install_link(*app);
     }
     ~DownloadSetup() {
         app->transport.reset();

@@ -14,18 +14,18 @@
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder). The dataset is made once in a temporary
 // folder.
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/installer.h"
+#include "app/options_model.h"
+#include "app/publics.h"
+#include "app/shared_tables.h"
+#include "app/start_up.h"
+#include "app/tables.h"
 #include "bench_app.h"
 #include "datasets/registry.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/installer.h"
-#include "shell/options_model.h"
-#include "shell/publics.h"
-#include "shell/shared_tables.h"
-#include "shell/start_up.h"
-#include "shell/tables.h"
-#include "views/graph_view.h"
+#include "views/graph/graph_view.h"
 #include "views/statistics.h"
 #include "views/view_data.h"
 

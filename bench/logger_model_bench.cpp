@@ -3,12 +3,12 @@
 //
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder).
+#include "app/app.h"
 #include "logger_model/channel_fields.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/realtime.h"
 #include "logger_model/registry_record.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -12,20 +12,20 @@
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder). The dataset (about 220 MB) is made once in a
 // temporary folder.
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/installer.h"
+#include "app/publics.h"
+#include "app/shared_tables.h"
+#include "app/start_up.h"
+#include "app/tables.h"
 #include "bench_app.h"
 #include "datasets/registry.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/installer.h"
-#include "shell/publics.h"
-#include "shell/shared_tables.h"
-#include "shell/start_up.h"
-#include "shell/tables.h"
+#include "views/layouts/view_openers_ui.h"
 #include "views/statistics_table.h"
 #include "views/values_model.h"
 #include "views/view_data.h"
-#include "views/view_opener.h"
 
 #include <QApplication>
 #include <QDir>

@@ -13,6 +13,12 @@ function(zelk_add_test name)
         target_link_libraries(${name} PRIVATE zelk_test_main)
     endif()
     target_link_libraries(${name} PRIVATE ${T_LIBS})
+    # The fixtures of tests/support and of the test's own folder are included by their names.
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support
+                               ${CMAKE_CURRENT_SOURCE_DIR})
+    if(TARGET shipped_tables)
+        add_dependencies(${name} shipped_tables)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -2,8 +2,8 @@
 // The pages they give must be whole pages within raw_data, and the raw image written from them
 // must read back with the same pages.
 #include "datasets/log_image.h"
-#include "datasets/pdb_file.h"
-#include "datasets/zelkce_file.h"
+#include "datasets/palm/pdb_file.h"
+#include "datasets/palm/zelkce_file.h"
 
 #include <cstddef>
 #include <cstdint>

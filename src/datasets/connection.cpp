@@ -1,25 +1,26 @@
 #include "datasets/connection.h"
 
+#include "app/app.h"
+#include "app/dialogs.h"
+#include "app/folders.h"
+#include "app/openers.h"
+#include "app/status_message.h"
+#include "app/tables.h"
+#include "app/toolbar_state.h"
 #include "datasets/dataset_files.h"
+#include "datasets/dataset_hooks.h"
 #include "datasets/dataset_texts.h"
 #include "datasets/registry.h"
 #include "datasets/save.h"
-#include "datasets/store_links.h"
 #include "link/command.h"
 #include "link/read_commands.h"
+#include "logger_model/battery_voltage.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/decimal_places.h"
-#include "logger_model/registry_helpers.h"
 #include "logger_model/remote_query.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
-#include "shell/app.h"
-#include "shell/dialogs.h"
-#include "shell/folders.h"
-#include "shell/status_message.h"
-#include "shell/tables.h"
-#include "shell/toolbar_state.h"
 
 #include <QFileInfo>
 
@@ -335,8 +336,8 @@ void ConnectionMade() {
     message_display(" ");
     remove_named(*reg, {kDisconnectedLogger});
     setactive();
-    refresh_toolbar();
-    toolbar_connection_made();
+    toolbar_update();
+    toolbar_state().connection_made();
     p.comm_port_in_use = false;
     reg->go(active_recno(m));
     dbf::Table* logtype = reg->tables.table("logtype");
@@ -346,17 +347,17 @@ void ConnectionMade() {
         if (const qint64 rec = find_named(m, placeholder)) {
             drop_pair(*reg, rec);
             reg->go(active_recno(m));
-            refresh_toolbar();
+            toolbar_update();
         }
     }
     append_previous_download(*reg);
     reg->go(active_recno(m));
     p.waitwindowmesg = "Clear";
     message_display(" ");
-    refresh_toolbar();
+    toolbar_update();
 
     if (m.get("systype").integer() != 0)
-        run_entry("launch_system_form");
+        openers().run("launch_system_form");
     else if (option("autoctrl") && !p.this_is_a_revo_op)
         press_toolbar(ToolbarMember::Command5);
     else if (option("autort") && !p.this_is_a_revo_op)
@@ -375,9 +376,9 @@ void ConnectionLost() {
     p.sys_status = p.in_usb_mode ? "No Logger Connected on USB..." : "No Logger Connected...";
     p.sys_connected = false;
     message_display("Connection Lost");
-    close_window("zelk_realtime");
-    close_window("zelk_control");
-    toolbar_connection_lost();
+    openers().close("zelk_realtime");
+    openers().close("zelk_control");
+    toolbar_state().connection_lost();
     p.comm_port_in_use = false;
     set_options("updateok", false);
     if (auto reg = registry()) {
@@ -391,7 +392,7 @@ void ConnectionLost() {
             reg->master.replace("live", dbf::Value(false));
             reg->master.replace("filename", dbf::Value(QByteArray(kDisconnectedLogger)));
         }
-        refresh_toolbar();
+        toolbar_update();
     }
     user_window_status();
 }

@@ -4,7 +4,7 @@
 // failed or interrupted save leaves the previous file whole.
 #pragma once
 
-#include "shell/path_lookup.h"
+#include "app/path_lookup.h"
 
 #include <QByteArray>
 #include <QString>

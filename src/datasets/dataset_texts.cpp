@@ -1,10 +1,10 @@
 #include "datasets/dataset_texts.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/tables.h"
 #include "logger_model/catalogues.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/tables.h"
 
 namespace zelk {
 

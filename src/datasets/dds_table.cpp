@@ -1,12 +1,13 @@
 #include "datasets/dds_table.h"
 
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/toolbar_state.h"
 #include "datasets/dataset_files.h"
+#include "datasets/dataset_hooks.h"
 #include "datasets/registry.h"
-#include "datasets/store_links.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
-#include "shell/folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,7 +63,7 @@ bool register_derived_dataset(const QString& path) {
     m.replace("logtype", dbf::Value(0));
     make_only_active(*reg, rec);
     setactive();
-    refresh_toolbar();
+    toolbar_update();
     return true;
 }
 

@@ -1,11 +1,18 @@
 #include "datasets/log_loader.h"
 
+#include "app/app.h"
+#include "app/dialogs.h"
+#include "app/folders.h"
+#include "app/registry_names.h"
+#include "app/status_message.h"
+#include "app/tables.h"
+#include "app/toolbar_state.h"
 #include "datasets/dataset_files.h"
+#include "datasets/dataset_hooks.h"
 #include "datasets/dds_table.h"
 #include "datasets/log_image.h"
 #include "datasets/new_dataset_decode.h"
 #include "datasets/registry.h"
-#include "datasets/store_links.h"
 #include "link/memory_model.h"
 #include "link/older_download.h"
 #include "link/sample_decoding.h"
@@ -14,15 +21,9 @@
 #include "logger_model/channel_maps.h"
 #include "logger_model/config_image.h"
 #include "logger_model/decimal_places.h"
-#include "logger_model/registry_helpers.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
-#include "shell/app.h"
-#include "shell/dialogs.h"
-#include "shell/folders.h"
-#include "shell/status_message.h"
-#include "shell/tables.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -271,7 +272,7 @@ bool load_data_file(const QString& path) {
     }
     if (!decoded) return refuse(p.errormessage);
     removedups(reg->master, reg->submaster);
-    refresh_toolbar();
+    toolbar_update();
     reg->go(active_recno(reg->master));
     CalculateDecimalPlaces();
     if (reg->master.get("totsamples").integer() == 0)
@@ -280,7 +281,7 @@ bool load_data_file(const QString& path) {
     p.waitwindowmesg = "Clear";
     message_display(missing.isEmpty() ? QByteArray("Load Successful")
                                       : "Load Successful: " + missing);
-    toolbar_dataset_chosen(name == QLatin1String(kConnectedLogger));
+    toolbar_state().dataset_chosen(name == QLatin1String(kConnectedLogger));
     set_folder_system();
     return true;
 }

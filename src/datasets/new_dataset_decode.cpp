@@ -1,10 +1,10 @@
 #include "datasets/new_dataset_decode.h"
 
+#include "app/abandon.h"
+#include "app/app.h"
+#include "app/tables.h"
 #include "datasets/registry.h"
 #include "link/sample_decoding.h"
-#include "shell/abandon.h"
-#include "shell/app.h"
-#include "shell/tables.h"
 
 namespace zelk {
 

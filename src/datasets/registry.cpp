@@ -1,14 +1,14 @@
 #include "datasets/registry.h"
 
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/tables.h"
 #include "datasets/dataset_files.h"
 #include "datasets/dds_table.h"
 #include "logger_model/channel_maps.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/tables.h"
 
 #include <QFile>
 

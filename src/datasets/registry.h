@@ -3,7 +3,7 @@
 // mechanics the whole store shares: the sync key, the reserved names, proper-case names, the
 // data table's columns (newtable) and the alias `active` (setactive).
 //
-// Every operation here works on the App's shared tables (shell/tables.h) and needs `master` and
+// Every operation here works on the App's shared tables (app/tables.h) and needs `master` and
 // `submaster` open; without them it fails with errormessage set.
 #pragma once
 

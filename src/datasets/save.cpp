@@ -1,22 +1,23 @@
 #include "datasets/save.h"
 
+#include "app/app.h"
+#include "app/dialogs.h"
+#include "app/folders.h"
+#include "app/registry_names.h"
+#include "app/tables.h"
+#include "app/toolbar_state.h"
 #include "datasets/dataset_files.h"
+#include "datasets/dataset_hooks.h"
 #include "datasets/dataset_texts.h"
 #include "datasets/log_image.h"
 #include "datasets/registry.h"
-#include "datasets/store_links.h"
 #include "datasets/zelk7ds_file.h"
 #include "link/memory_model.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/channel_maps.h"
-#include "logger_model/registry_helpers.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
-#include "shell/app.h"
-#include "shell/dialogs.h"
-#include "shell/folders.h"
-#include "shell/tables.h"
 
 #include <QFileInfo>
 
@@ -171,7 +172,7 @@ bool save_files(const SaveNames& n) {
     // Saving a dataset under its own name removes its older pair; the copy is then the one shown.
     if (!active_recno(m)) make_only_active(*reg, m.reccount());
     setactive();
-    refresh_toolbar();
+    toolbar_update();
     reg->go(active_recno(m));
     const QString written = save_dataset(n.zelk7ds_path);
     if (written.isEmpty()) {

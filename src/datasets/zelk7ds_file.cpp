@@ -2,22 +2,23 @@
 
 #include "link/dataset_procedures.h"
 
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/registry_names.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
+#include "app/tables.h"
+#include "app/toolbar_state.h"
 #include "datasets/dataset_files.h"
+#include "datasets/dataset_hooks.h"
 #include "datasets/dataset_texts.h"
 #include "datasets/registry.h"
-#include "datasets/store_links.h"
 #include "link/dataset_procedures.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/decimal_places.h"
-#include "logger_model/registry_helpers.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/status_display.h"
-#include "shell/status_message.h"
-#include "shell/tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,12 +257,12 @@ bool open_dataset(const QString& fname) {
     setactive();
     removedups(reg->master, reg->submaster);
     reg->go(active_recno(reg->master));
-    refresh_toolbar();
+    toolbar_update();
     reg->go(active_recno(reg->master));
     CalculateDecimalPlaces();
     p.waitwindowmesg = "Clear";
     message_display("Load Successful");
-    toolbar_dataset_chosen(false);
+    toolbar_state().dataset_chosen(false);
     set_folder_system();
     return true;
 }

@@ -1,10 +1,10 @@
 #include "link/comm_error.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/status_message.h"
 
 namespace zelk {
 

@@ -9,7 +9,7 @@
 // closed at once, so it reads as closed instead of flooding errors, and lost() is emitted.
 #pragma once
 
-#include "shell/serial_port_control.h"
+#include "link/serial_port_control.h"
 
 #include <QByteArray>
 #include <QObject>

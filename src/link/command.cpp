@@ -1,11 +1,11 @@
 #include "link/command.h"
 
+#include "app/app.h"
+#include "app/status_message.h"
 #include "link/checksum.h"
 #include "logger_model/remote_query.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
-#include "shell/app.h"
-#include "shell/status_message.h"
 
 #include <cmath>
 

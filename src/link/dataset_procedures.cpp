@@ -1,9 +1,11 @@
 #include "link/dataset_procedures.h"
 
+#include "link/link_context.h"
+
+#include "app/app.h"
+#include "app/tables.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
-#include "shell/app.h"
-#include "shell/tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,12 +45,8 @@ QByteArray trips_to_text() {
     return QByteArray::number(master ? master->get("trips").integer() : 0);
 }
 
-DatasetFileHooks& dataset_file_hooks() {
-    return app().service<DatasetFileHooks>();
-}
-
 bool make_Zelk7DS() {
-    const DatasetFileHooks& hooks = dataset_file_hooks();
+    const LinkHooks& hooks = link_context().hooks;
     if (!hooks.save_dataset) {
         app().publics.errormessage = "The dataset could not be saved";
         return false;

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -20,15 +19,8 @@ QByteArray logtype_to_shortname();
 // The current master record's trip count in its shortest decimal form.
 QByteArray trips_to_text();
 
-// What the dataset store lends these procedures (set by that layer; unset: they fail).
-struct DatasetFileHooks {
-    // save_dataset without a file name: the current pair and `active` as a Zelk7DS file under
-    // its default name in the data folder.
-    std::function<bool()> save_dataset;
-};
-DatasetFileHooks& dataset_file_hooks(); // the current App's
-// The save after a download of a chosen sample range. False, with errormessage, when it failed
-// or no store is there to save.
+// The save after a download of a chosen sample range (the store's save_dataset through
+// LinkHooks). False, with errormessage, when it failed or no store is there to save.
 bool make_Zelk7DS();
 
 // full_dbf_file_name = folder_dbf + name + ".dbf" and full_log_file_name = folder_log + name +

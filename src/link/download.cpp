@@ -1,5 +1,8 @@
 #include "link/download.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
 #include "link/checksum.h"
 #include "link/command.h"
 #include "link/download_tables.h"
@@ -9,9 +12,6 @@
 #include "link/serial_transport.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/status_message.h"
 
 #include <algorithm>
 

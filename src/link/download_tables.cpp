@@ -1,7 +1,7 @@
 #include "link/download_tables.h"
 
-#include "shell/app.h"
-#include "shell/tables.h"
+#include "app/app.h"
+#include "app/tables.h"
 
 namespace zelk {
 

@@ -1,14 +1,14 @@
 #include "link/download_update.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
 #include "link/command.h"
 #include "link/download.h"
 #include "link/download_tables.h"
 #include "link/memory_model.h"
 #include "link/read_commands.h"
 #include "link/sample_decoding.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/status_message.h"
 
 namespace zelk {
 

@@ -1,6 +1,7 @@
 // The link layer's run-wide objects, one set per App: the settings, the serial-port control
-// `comm`, the socket control `tcp` and the USB cable wrapper, and the calls the link makes
-// into later layers and into its windows. install_link (link_setup.h) puts them to work.
+// `comm`, the socket control `tcp` and the USB cable wrapper, the factory of the byte
+// transports, and the calls the link makes into later layers and into its windows (set by
+// install_all, front/install_all.h).
 #pragma once
 
 #include "link/link_settings.h"
@@ -11,12 +12,17 @@
 namespace zelk {
 
 class CommPort;
+class SerialTransport;
 class TcpSocketControl;
 class UsbCable;
+enum class TransportKind;
 
 struct LinkHooks {
-    // ConnectionMade of the dataset store: reads the logger over the current transport.
+    // ConnectionMade of the dataset store: reads the logger over the current transport; true
+    // when a logger is connected afterwards.
     std::function<bool()> ConnectionMade;
+    // ConnectionLost of the dataset store (acts at its fourth consecutive call).
+    std::function<void()> ConnectionLost;
     // foundpalm of the dataset store: the handheld transporter answered a configuration read;
     // it takes the open link for its dataset transfer and ends by dropping the connection.
     std::function<void()> foundpalm;
@@ -25,6 +31,19 @@ struct LinkHooks {
     // Release the USB connection window or the TCP window when open (their closing runs).
     std::function<void()> release_usb_control;
     std::function<void()> release_tcp_control;
+    // save_dataset of the dataset store without a file name: the current pair and `active` as a
+    // Zelk7DS file under its default name in the data folder (the range download's save).
+    std::function<bool()> save_dataset;
+
+    template <class Visit> void visit(Visit&& v) const {
+        v("LinkHooks::ConnectionMade", bool(ConnectionMade));
+        v("LinkHooks::ConnectionLost", bool(ConnectionLost));
+        v("LinkHooks::foundpalm", bool(foundpalm));
+        v("LinkHooks::beep", bool(beep));
+        v("LinkHooks::release_usb_control", bool(release_usb_control));
+        v("LinkHooks::release_tcp_control", bool(release_tcp_control));
+        v("LinkHooks::save_dataset", bool(save_dataset));
+    }
 };
 
 class LinkContext {
@@ -34,6 +53,12 @@ class LinkContext {
 
     LinkSettings settings;
     LinkHooks hooks;
+
+    // A new transport of `kind` over this context's controls; nullptr for TransportKind::None.
+    // A test may replace the factory (make_transport_with) to watch the switches.
+    using TransportFactory = std::function<std::shared_ptr<SerialTransport>(TransportKind)>;
+    std::shared_ptr<SerialTransport> make_transport(TransportKind kind);
+    TransportFactory make_transport_with;
 
     CommPort& comm() { return *comm_; }
     TcpSocketControl& tcp() { return *tcp_; }

@@ -1,6 +1,6 @@
 #include "link/link_settings.h"
 
-#include "shell/app.h"
+#include "app/app.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,7 +1,7 @@
 #include "link/link_tables.h"
 
-#include "shell/app.h"
-#include "shell/tables.h"
+#include "app/app.h"
+#include "app/tables.h"
 
 namespace zelk {
 

@@ -1,12 +1,12 @@
 #include "link/memory_model.h"
 
+#include "app/app.h"
+#include "app/publics.h"
+#include "app/status_display.h"
 #include "link/download_tables.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/logger_texts.h"
-#include "shell/app.h"
-#include "shell/publics.h"
-#include "shell/status_display.h"
 
 namespace zelk {
 

@@ -1,5 +1,9 @@
 #include "link/older_commands.h"
 
+#include "app/abandon.h"
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
 #include "link/checksum.h"
 #include "link/command.h"
 #include "link/link_tables.h"
@@ -8,10 +12,6 @@
 #include "logger_model/older_types.h"
 #include "logger_model/registry_record.h"
 #include "platform/wait.h"
-#include "shell/abandon.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/status_message.h"
 
 #include <cmath>
 #include <optional>

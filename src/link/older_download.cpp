@@ -1,5 +1,8 @@
 #include "link/older_download.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
 #include "link/checksum.h"
 #include "link/command.h"
 #include "link/download_tables.h"
@@ -10,9 +13,6 @@
 #include "platform/clock.h"
 #include "platform/expr/expr.h"
 #include "platform/wait.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/status_message.h"
 
 #include <cmath>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "link/page_commands.h"
 
+#include "app/app.h"
 #include "link/checksum.h"
 #include "link/command.h"
 #include "link/link_tables.h"
-#include "shell/app.h"
 
 namespace zelk {
 

@@ -1,12 +1,12 @@
 #include "link/port_scanner.h"
 
+#include "app/app.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"
 #include "link/link_settings.h"
 #include "link/serial_port_transport.h"
 #include "link/serial_transport.h"
-#include "shell/app.h"
 
 namespace zelk {
 

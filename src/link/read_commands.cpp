@@ -1,5 +1,10 @@
 #include "link/read_commands.h"
 
+#include "app/abandon.h"
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
+#include "app/tables.h"
 #include "link/checksum.h"
 #include "link/command.h"
 #include "link/link_context.h"
@@ -9,11 +14,6 @@
 #include "logger_model/config_image.h"
 #include "logger_model/logger_texts.h"
 #include "logger_model/realtime.h"
-#include "shell/abandon.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/status_message.h"
-#include "shell/tables.h"
 
 #include <algorithm>
 

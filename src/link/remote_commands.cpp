@@ -1,11 +1,11 @@
 #include "link/remote_commands.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
 #include "link/checksum.h"
 #include "link/command.h"
 #include "platform/wait.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/status_message.h"
 
 namespace zelk {
 

@@ -1,20 +1,20 @@
 #include "link/sample_decoding.h"
 
+#include "app/abandon.h"
+#include "app/app.h"
+#include "app/dialogs.h"
+#include "app/error_handler.h"
+#include "app/status_message.h"
 #include "link/download_tables.h"
 #include "link/memory_model.h"
 #include "link/older_download.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/channel_maps.h"
+#include "logger_model/equation_fault.h"
 #include "logger_model/equations.h"
 #include "logger_model/probe_equations.h"
-#include "logger_model/registry_helpers.h"
 #include "platform/cp1252.h"
 #include "platform/expr/expr.h"
-#include "shell/abandon.h"
-#include "shell/app.h"
-#include "shell/dialogs.h"
-#include "shell/error_handler.h"
-#include "shell/status_message.h"
 
 #include <cmath>
 #include <map>
@@ -45,9 +45,9 @@ class CompiledEquations {
         auto found = cache_.find(text);
         if (found == cache_.end()) {
             const std::string_view view(text.constData(), size_t(text.size()));
-            found = cache_
-                        .emplace(text, expr::Expression::compile(view, equations().scope(), {"x"}))
-                        .first;
+            found =
+                cache_.emplace(text, expr::Expression::compile(view, equations().scope(), {"x"}))
+                    .first;
         }
         return &found->second;
     }

@@ -1,9 +1,9 @@
 #include "link/serial_port_transport.h"
 
+#include "app/app.h"
+#include "app/status_message.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"
-#include "shell/app.h"
-#include "shell/status_message.h"
 
 namespace zelk {
 

@@ -1,9 +1,9 @@
 #include "link/serial_transport.h"
 
+#include "app/app.h"
+#include "app/table_access.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
-#include "shell/app.h"
-#include "shell/table_access.h"
 
 #include <algorithm>
 

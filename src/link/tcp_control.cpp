@@ -1,11 +1,11 @@
 #include "link/tcp_control.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
 #include "link/link_context.h"
 #include "link/tcp_socket.h"
+#include "link/transport_switch.h"
 #include "platform/wait.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/transport_switch.h"
 
 namespace zelk {
 

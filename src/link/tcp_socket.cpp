@@ -1,6 +1,6 @@
 #include "link/tcp_socket.h"
 
-#include "shell/app.h"
+#include "app/app.h"
 
 #include <QHostAddress>
 

@@ -1,8 +1,8 @@
 #include "link/tcp_transport.h"
 
+#include "app/app.h"
 #include "link/tcp_socket.h"
 #include "platform/wait.h"
-#include "shell/app.h"
 
 namespace zelk {
 

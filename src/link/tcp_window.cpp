@@ -1,6 +1,6 @@
 #include "link/tcp_window.h"
 
-#include "shell/app.h"
+#include "app/app.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

@@ -1,12 +1,12 @@
 #include "link/usb_cable.h"
 
+#include "app/abandon.h"
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
 #include "link/ftdi_driver.h"
 #include "link/libftdi_driver.h"
 #include "link/link_context.h"
-#include "shell/abandon.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/status_message.h"
 
 #include <array>
 
@@ -211,7 +211,7 @@ void usb_lost_connection() {
                             MessageIcon::Stop);
     p.in_usb_mode = false;
     p.disconnects = 3;
-    if (a.hooks.ConnectionLost) a.hooks.ConnectionLost();
+    if (auto& lost = link_context().hooks.ConnectionLost) lost();
     usb_close();
     // The handle is closed (or dead): a later switch must not close it once more.
     p.usb_handle = 0;

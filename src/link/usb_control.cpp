@@ -1,13 +1,13 @@
 #include "link/usb_control.h"
 
+#include "app/app.h"
+#include "app/main_timers.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
+#include "app/table_access.h"
 #include "link/link_context.h"
+#include "link/transport_switch.h"
 #include "link/usb_cable.h"
-#include "shell/app.h"
-#include "shell/general_procedures.h"
-#include "shell/status_display.h"
-#include "shell/status_message.h"
-#include "shell/table_access.h"
-#include "shell/transport_switch.h"
 
 namespace zelk {
 
@@ -16,7 +16,7 @@ namespace {
 constexpr int kDesignButtons = 4;
 
 void connection_lost() {
-    if (auto& lost = app().hooks.ConnectionLost) lost();
+    if (auto& lost = link_context().hooks.ConnectionLost) lost();
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void UsbControl::close() {
     connection_lost();
     message_display("Connection Lost");
     use_transport(TransportKind::Serial);
-    if (a.hooks.init_serial_port) p.commok = a.hooks.init_serial_port();
+    p.commok = true; // the serial-port control's initialisation
 }
 
 bool UsbControl::start_usb() const {

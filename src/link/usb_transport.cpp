@@ -1,7 +1,7 @@
 #include "link/usb_transport.h"
 
+#include "app/app.h"
 #include "link/usb_cable.h"
-#include "shell/app.h"
 
 namespace zelk {
 

@@ -1,6 +1,6 @@
 #include "link/usb_window.h"
 
-#include "shell/app.h"
+#include "app/app.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

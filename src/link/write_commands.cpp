@@ -1,5 +1,8 @@
 #include "link/write_commands.h"
 
+#include "app/app.h"
+#include "app/caption.h"
+#include "app/status_message.h"
 #include "link/checksum.h"
 #include "link/command.h"
 #include "link/link_tables.h"
@@ -8,9 +11,6 @@
 #include "logger_model/catalogues.h"
 #include "logger_model/codecs.h"
 #include "platform/wait.h"
-#include "shell/app.h"
-#include "shell/caption.h"
-#include "shell/status_message.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include "logger_model/calibration.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/table_access.h"
 #include "logger_model/channel_fields.h"
 #include "logger_model/equations.h"
 #include "platform/cp1252.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/table_access.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "logger_model/calibration_page.h"
 
+#include "app/app.h"
 #include "logger_model/codecs.h"
-#include "shell/app.h"
 
 #include <algorithm>
 
@@ -97,8 +97,8 @@ bool ConvertRawdata123toMaster(const std::vector<QByteArray>& raw_data, Registry
                                Catalogues& catalogues) {
     const qint64 type = record.integer("logtype");
     if (type < 50) {
-        app().publics.errormessage = "Logger type " + QByteArray::number(type) +
-                                     " keeps no calibration pages";
+        app().publics.errormessage =
+            "Logger type " + QByteArray::number(type) + " keeps no calibration pages";
         return false;
     }
     const bool vr4 = IsVr4(type, catalogues.logtype);

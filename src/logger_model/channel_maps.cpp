@@ -1,10 +1,10 @@
 #include "logger_model/channel_maps.h"
 
+#include "app/app.h"
+#include "app/path_lookup.h"
 #include "logger_model/catalogues.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
-#include "shell/app.h"
-#include "shell/path_lookup.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "logger_model/config_build.h"
 
+#include "app/app.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/codecs.h"
 #include "logger_model/config_image.h"
-#include "shell/app.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "logger_model/config_checks.h"
 
-#include "shell/app.h"
+#include "app/app.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include "logger_model/config_image.h"
 
+#include "app/app.h"
+#include "logger_model/battery_voltage.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/codecs.h"
 #include "logger_model/logger_texts.h"
 #include "logger_model/older_types.h"
-#include "logger_model/registry_helpers.h"
-#include "shell/app.h"
 
 #include <QTime>
 #include <QTimeZone>

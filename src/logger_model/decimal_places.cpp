@@ -1,8 +1,10 @@
 #include "logger_model/decimal_places.h"
 
+#include "logger_model/catalogues.h"
+
+#include "app/app.h"
+#include "app/table_access.h"
 #include "logger_model/channel_fields.h"
-#include "shell/app.h"
-#include "shell/table_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +50,32 @@ void CalculateDecimalPlaces() {
     const QByteArray rprobes = tables.field("master", "rprobes").toByteArray();
     for (int n = 16; n <= 30; ++n)
         set_channel(tables, n, rprobes, n - 16);
+}
+
+namespace {
+
+void set_places(RegistryRecord& record, dbf::Table& probes, int channel, const QByteArray& codes,
+                int index) {
+    int places = 0;
+    if (index < codes.size()) {
+        const auto probe = probe_by_id(probes, quint8(codes[index]));
+        if (probe) places = probe->dispdplace;
+    }
+    const double gain = record.channel_number(channel, "sclgain");
+    record.set_channel(channel, "dp", channel_decimal_places(places, gain));
+}
+
+} // namespace
+
+void CalculateDecimalPlaces(RegistryRecord& record, dbf::Table& probes) {
+    const int local = std::clamp(int(record.integer("numofch")), 0, 15);
+    const QByteArray codes = record.bytes("probes");
+    for (int n = 1; n <= local; ++n)
+        set_places(record, probes, n, codes, n - 1);
+    if (!record.logical("hasremote")) return;
+    const QByteArray remote = record.bytes("rprobes");
+    for (int n = 16; n <= 30; ++n)
+        set_places(record, probes, n, remote, n - 16);
 }
 
 } // namespace zelk

@@ -1,6 +1,9 @@
 // The decimal places shown for each channel of a dataset.
 #pragma once
 
+#include "logger_model/registry_record.h"
+#include "platform/dbf/table.h"
+
 namespace zelk {
 
 // Places for a probe shown with `dispdplace` places and a channel scaled by `scale_gain`: a gain
@@ -14,5 +17,9 @@ int channel_decimal_places(int dispdplace, double scale_gain);
 // master.probes (byte n - 15 of master.rprobes for 16-30); a code without a probes record
 // counts as 0 places.
 void CalculateDecimalPlaces();
+
+// The decimal places of every channel of the record (channels 1 to numofch, and 16-30 when
+// hasremote is set) from the probe codes of probes / rprobes and each channel's scale gain.
+void CalculateDecimalPlaces(RegistryRecord& record, dbf::Table& probes);
 
 } // namespace zelk

@@ -1,10 +1,10 @@
 #include "logger_model/equation_test_window.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
+#include "app/table_access.h"
 #include "logger_model/equations.h"
 #include "platform/cp1252.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
-#include "shell/table_access.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>

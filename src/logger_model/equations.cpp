@@ -1,8 +1,8 @@
 #include "logger_model/equations.h"
 
+#include "app/app.h"
 #include "logger_model/thermocouple.h"
 #include "platform/cp1252.h"
-#include "shell/app.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "logger_model/logger_texts.h"
 
-#include "shell/app.h"
-#include "shell/table_access.h"
+#include "app/app.h"
+#include "app/table_access.h"
 
 #include <QTime>
 
@@ -67,6 +67,19 @@ bool isZN(qint64 logtype) {
 
 bool isKW(qint64 logtype) {
     return logtype < 17 || logtype == 22;
+}
+
+QByteArray min_to_real_hourmin(double hours) {
+    const bool negative = hours < 0;
+    const double magnitude = std::fabs(hours);
+    qint64 whole = qint64(std::floor(magnitude));
+    qint64 minutes = std::llround((magnitude - double(whole)) * 60);
+    if (minutes == 60) {
+        ++whole;
+        minutes = 0;
+    }
+    return (negative ? "-" : "") + QByteArray::number(whole).rightJustified(2, '0') + "hr " +
+           QByteArray::number(minutes).rightJustified(2, '0') + "min";
 }
 
 } // namespace zelk

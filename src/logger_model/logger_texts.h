@@ -26,4 +26,9 @@ QByteArray longtimetotext(double seconds);
 bool isZN(qint64 logtype); // 17-21 and 23-25
 bool isKW(qint64 logtype); // below 17, and 22
 
+// Hours with a fraction as "hhhr mmmin": 1.5 gives "01hr 30min". Minutes are rounded; 60 of
+// them carry into the hours; 100 hours and more keep all digits; a negative value is written
+// as its magnitude after "-".
+QByteArray min_to_real_hourmin(double hours);
+
 } // namespace zelk

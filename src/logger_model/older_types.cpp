@@ -1,9 +1,9 @@
 #include "logger_model/older_types.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
 #include "logger_model/channel_maps.h"
-#include "logger_model/registry_helpers.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
+#include "logger_model/decimal_places.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "logger_model/probe_equations.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
 #include "logger_model/equations.h"
 #include "platform/cp1252.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
 
 namespace zelk {
 

@@ -1,10 +1,10 @@
 #include "logger_model/realtime.h"
 
+#include "app/app.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/codecs.h"
 #include "logger_model/logger_texts.h"
 #include "logger_model/probe_equations.h"
-#include "shell/app.h"
 
 namespace zelk {
 

@@ -1,7 +1,7 @@
 #include "logger_model/remote_query.h"
 
-#include "shell/app.h"
-#include "shell/status_display.h"
+#include "app/app.h"
+#include "app/status_display.h"
 
 namespace zelk {
 

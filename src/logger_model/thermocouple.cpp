@@ -1,9 +1,9 @@
 #include "logger_model/thermocouple.h"
 
+#include "app/app.h"
+#include "app/folders.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
-#include "shell/folders.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "views/alarm_popup.h"
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace zelk {
 

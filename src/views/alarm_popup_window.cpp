@@ -1,7 +1,7 @@
 #include "views/alarm_popup_window.h"
 
+#include "app/app.h"
 #include "platform/cp1252.h"
-#include "shell/app.h"
 
 #include <QApplication>
 #include <QEvent>

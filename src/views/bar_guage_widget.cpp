@@ -2,10 +2,10 @@
 
 #include "logger_model/no_data.h"
 
+#include "app/app.h"
+#include "app/status_display.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
-#include "shell/app.h"
-#include "shell/status_display.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,10 +1,10 @@
 #include "views/battery_status.h"
 
+#include "app/app.h"
 #include "link/command.h"
 #include "link/link_tables.h"
 #include "link/page_commands.h"
-#include "logger_model/registry_helpers.h"
-#include "shell/app.h"
+#include "logger_model/battery_voltage.h"
 #include "views/number_text.h"
 
 namespace zelk {

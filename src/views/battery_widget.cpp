@@ -1,7 +1,7 @@
 #include "views/battery_widget.h"
 
-#include "shell/app.h"
-#include "shell/status_display.h"
+#include "app/app.h"
+#include "app/status_display.h"
 
 #include <QMouseEvent>
 #include <QPainter>

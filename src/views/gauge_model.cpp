@@ -1,7 +1,7 @@
 #include "views/gauge_model.h"
 
 #include "logger_model/config_checks.h"
-#include "logger_model/general_routines.h"
+#include "logger_model/logger_texts.h"
 #include "logger_model/realtime.h"
 #include "views/number_text.h"
 

@@ -1,9 +1,9 @@
 #include "views/identity_bar.h"
 
+#include "app/environment.h"
 #include "datasets/dataset_texts.h"
 #include "logger_model/logger_texts.h"
 #include "platform/cp1252.h"
-#include "shell/environment.h"
 #include "views/view_data.h"
 
 namespace zelk {

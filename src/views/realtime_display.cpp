@@ -1,12 +1,15 @@
 #include "views/realtime_display.h"
+#include "link/transport_switch.h"
 
-#include "link/command.h"
+#include "datasets/connection.h"
+
+#include "app/app.h"
+#include "app/main_timers.h"
+#include "app/status_message.h"
 #include "link/comm_port.h"
+#include "link/command.h"
 #include "link/link_context.h"
 #include "link/read_commands.h"
-#include "shell/app.h"
-#include "shell/general_procedures.h"
-#include "shell/status_message.h"
 #include "views/realtime_layout.h"
 
 #include <cmath>
@@ -18,6 +21,7 @@ RealtimeLink default_realtime_link() {
     link.read = [] { return command(CommandRead, kRealtimeReadText); };
     // Asked only while a modem link is up; a closed port has lost its carrier too.
     link.carrier_lost = [] { return !link_context().comm().carrier_detect(); };
+    link.connection_lost = [] { ConnectionLost(); };
     return link;
 }
 
@@ -101,6 +105,7 @@ void RealtimeDisplay::read_failed() {
     // not depend on it.
     const std::function<bool()> carrier_lost = link_.carrier_lost;
     const std::function<void()> tell_modem_window = link_.modem_connection_lost;
+    const std::function<void()> connection_lost = link_.connection_lost;
     ++retry_;
     view_.set_status_line(realtime_retry_text(retry_));
     if (retry_ >= 3 && !closed_) {
@@ -113,7 +118,7 @@ void RealtimeDisplay::read_failed() {
         modemdisconnect();
         p.comm_mode_modem = false;
         p.disconnects = 4;
-        if (const std::function<void()> lost = a.hooks.ConnectionLost) lost();
+        if (connection_lost) connection_lost();
         if (tell_modem_window) tell_modem_window();
     }
 }

@@ -40,6 +40,8 @@ struct RealtimeLink {
     std::function<bool()> carrier_lost;
     // After a modem carrier loss: tells the modem window (zelk_modem) when it is open.
     std::function<void()> modem_connection_lost;
+    // The store's ConnectionLost by default.
+    std::function<void()> connection_lost;
 };
 RealtimeLink default_realtime_link();
 inline constexpr char kRealtimeReadText[] = "Downloading Realtime Data";

@@ -1,7 +1,7 @@
 #include "views/realtime_html.h"
 
+#include "app/app.h"
 #include "platform/cp1252.h"
-#include "shell/app.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,10 +1,10 @@
 #include "views/realtime_window.h"
 
+#include "app/app.h"
+#include "app/openers.h"
+#include "app/status_display.h"
+#include "app/tables.h"
 #include "platform/cp1252.h"
-#include "shell/app.h"
-#include "shell/openers.h"
-#include "shell/status_display.h"
-#include "shell/tables.h"
 #include "views/alarm_popup_window.h"
 #include "views/bar_guage_widget.h"
 #include "views/realtime_html.h"
@@ -250,33 +250,6 @@ ZelkRealtime* open_zelk_realtime() {
 
 void close_zelk_realtime() {
     if (ZelkRealtime* open = find_zelk_realtime()) open->close();
-}
-
-void install_views_ui() {
-    Openers& o = openers();
-    o.set("zelk_realtime",
-          Openers::Entry{[](const QVariantList&) {
-                             return QVariant::fromValue<QObject*>(open_zelk_realtime());
-                         },
-                         [] { return find_zelk_realtime() != nullptr; },
-                         [] { close_zelk_realtime(); },
-                         [] {
-                             ZelkRealtime* open = find_zelk_realtime();
-                             if (open) open->raise();
-                             return open != nullptr;
-                         }});
-    for (const int output : {1, 2}) {
-        o.set(output == 1 ? "alarm1" : "alarm2",
-              Openers::Entry{[output](const QVariantList& args) {
-                                 const QByteArray text =
-                                     args.size() > 1 ? args[1].toByteArray() : QByteArray();
-                                 return QVariant::fromValue<QObject*>(
-                                     open_alarm_popup(output, text));
-                             },
-                             [output] { return !open_alarm_popups(output).isEmpty(); },
-                             [output] { close_alarm_popups(output); },
-                             {}});
-    }
 }
 
 } // namespace zelk

@@ -75,8 +75,4 @@ ZelkRealtime* open_zelk_realtime();
 ZelkRealtime* find_zelk_realtime();
 void close_zelk_realtime();
 
-// Registers the views' windows with the openers of the current App: "zelk_realtime", and the
-// pop-ups "alarm1" and "alarm2" (arguments: alarm output, alarm text).
-void install_views_ui();
-
 } // namespace zelk

@@ -1,9 +1,9 @@
 #include "views/start_condition.h"
 
+#include "app/app.h"
+#include "app/tables.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/probe_equations.h"
-#include "shell/app.h"
-#include "shell/tables.h"
 #include "views/number_text.h"
 
 namespace zelk {

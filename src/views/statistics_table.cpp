@@ -1,10 +1,10 @@
 #include "views/statistics_table.h"
 
+#include "app/app.h"
+#include "app/publics.h"
+#include "app/status_message.h"
+#include "app/tables.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
-#include "shell/publics.h"
-#include "shell/status_message.h"
-#include "shell/tables.h"
 #include "views/view_data.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 #include "views/ticker.h"
 
-#include "shell/app.h"
+#include "app/app.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "views/values_model.h"
 
+#include "app/app.h"
 #include "platform/cp1252.h"
-#include "shell/app.h"
 #include "views/statistics.h"
 #include "views/view_data.h"
 

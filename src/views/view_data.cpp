@@ -1,14 +1,14 @@
 #include "views/view_data.h"
 
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/publics.h"
+#include "app/tables.h"
 #include "datasets/dds_table.h"
 #include "datasets/registry.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/logger_texts.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/publics.h"
-#include "shell/tables.h"
 #include "views/goto_row.h"
 
 #include <QDir>

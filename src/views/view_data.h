@@ -65,7 +65,7 @@ struct ViewProperties {
     bool block_marked() const { return viewblockendnum > viewblockstartnum; }
 };
 
-// The properties by the names the print command and other parts read (shell/view_report.h):
+// The properties by the names the print command and other parts read (views/view_report.h):
 // block values of no block as the number 0, per-reading arrays as lists.
 QVariantMap view_property_map(const ViewProperties& p);
 

@@ -1,8 +1,8 @@
 // First start against an empty data root.
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/installer.h"
 #include "platform/dbf/table.h"
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/installer.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The next clock boundary of a logging interval, and the second viewer's helpers over small
 // tables of their own.
 #include "app_fixture.h"
-#include "datasets/clock_boundary_helpers.h"
+#include "datasets/clock_boundary.h"
 #include "platform/dbf/table.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The raw image ".log": its bytes, pages by position with filler pages for gaps, and the loader
 // (the stored first sample, refusals that change nothing, the overwrite question).
+#include "app/abandon.h"
+#include "app/shared_tables.h"
 #include "datasets/dataset_files.h"
 #include "datasets/log_image.h"
 #include "datasets/log_loader.h"
 #include "datasets/registry.h"
 #include "datasets/save.h"
-#include "shell/abandon.h"
-#include "shell/shared_tables.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>

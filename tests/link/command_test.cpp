@@ -1,12 +1,12 @@
 // The command runner, the checksums, and the frames every command shares (pings, page read,
 // paced page write), against the simulated logger behind the USB rig on a manual clock.
+#include "app/abandon.h"
 #include "command_fixture.h"
 #include "link/checksum.h"
 #include "link/command.h"
 #include "link/page_commands.h"
 #include "link/write_commands.h"
 #include "link_fixture.h"
-#include "shell/abandon.h"
 
 #include <gtest/gtest.h>
 

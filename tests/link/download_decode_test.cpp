@@ -1,11 +1,11 @@
 // The sample decoding: raw readings, no-data values, times, compensation inputs, equations and
 // their faults, cancel, missing pages and the update decode.
+#include "app/abandon.h"
 #include "download_fixture.h"
 #include "link/download.h"
 #include "link/memory_model.h"
 #include "link/older_download.h"
 #include "link/sample_decoding.h"
-#include "shell/abandon.h"
 
 #include <gtest/gtest.h>
 

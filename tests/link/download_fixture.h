@@ -5,16 +5,15 @@
 // set up field by field; the dataset table is made by newtable and opened as `active`.
 #pragma once
 
-#include "link/link_setup.h"
+#include "app/app.h"
+#include "app/dialogs.h"
+#include "app/tables.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/registry_record.h"
 #include "platform/clock.h"
 #include "platform/dbf/table.h"
 #include "recording_display.h"
 #include "scripted_dialogs.h"
-#include "shell/app.h"
-#include "shell/dialogs.h"
-#include "shell/tables.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -66,7 +65,6 @@ class DownloadApp {
         options.replace("commport", 1);
         master().append_blank();
         submaster().append_blank();
-        install_link(app_);
     }
     ~DownloadApp() {
         app_.transport.reset();

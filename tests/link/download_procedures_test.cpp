@@ -2,6 +2,7 @@
 // save hook and the graph printout's plotting arrays.
 #include "download_fixture.h"
 #include "link/dataset_procedures.h"
+#include "link/link_context.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(DatasetProceduresTest, SaveGoesThroughTheStoreOrFails) {
     DownloadApp d;
     EXPECT_FALSE(make_Zelk7DS());
     int saves = 0;
-    dataset_file_hooks().save_dataset = [&saves] { return ++saves == 1; };
+    link_context().hooks.save_dataset = [&saves] { return ++saves == 1; };
     EXPECT_TRUE(make_Zelk7DS());
     EXPECT_EQ(saves, 1);
 }

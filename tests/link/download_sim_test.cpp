@@ -2,6 +2,7 @@
 // download, the block layout per link kind, every fault of a block (bad checksum, a reply cut
 // short, a cable pulled, a cancel), and the older generation's stream. The cable rig runs on a
 // manual clock, so every time-out passes at once; the loopback rig runs in real time.
+#include "app/abandon.h"
 #include "download_fixture.h"
 #include "download_sim.h"
 #include "link/command.h"
@@ -10,7 +11,6 @@
 #include "link/memory_model.h"
 #include "link/read_commands.h"
 #include "link/sample_decoding.h"
-#include "shell/abandon.h"
 #include "transport_rigs.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The single commands and their builders on the USB rig (answers at once, manual clock):
 // configuration page-0 variants, remote modules and the bus scan, calibration points, page 0
 // by "U", the modem page, and the older generation's strings and their read-back.
+#include "app/abandon.h"
 #include "command_fixture.h"
 #include "link/checksum.h"
 #include "link/command.h"
@@ -10,7 +11,6 @@
 #include "link/remote_commands.h"
 #include "link/write_commands.h"
 #include "logger_images.h"
-#include "shell/abandon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Faults the link must survive, each injected into the simulated logger over each transport:
 // no answer, a short reply, a bad checksum, a link dropped in mid-page, the handheld
 // transporter's 254. Each ends with its reason and leaves the registry record as it was.
+#include "app/abandon.h"
 #include "command_fixture.h"
 #include "link/checksum.h"
 #include "link/command.h"
 #include "link/read_commands.h"
 #include "logger_images.h"
-#include "shell/abandon.h"
 
 #include <gtest/gtest.h>
 

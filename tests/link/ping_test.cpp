@@ -2,9 +2,9 @@
 // log to statuslog. Exact timings run on a manual clock with answers scheduled on it.
 #include "fake_ftdi_driver.h"
 #include "link/serial_transport.h"
+#include "link/transport_switch.h"
 #include "link/usb_cable.h"
 #include "link_fixture.h"
-#include "shell/transport_switch.h"
 #include "transport_rigs.h"
 
 #include <gtest/gtest.h>

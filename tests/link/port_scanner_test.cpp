@@ -1,8 +1,9 @@
 // The serial port scanner window over simulated loggers behind pseudo-terminals: ports 1, 3
 // and 4 exist; every other number maps to a path that does not.
 #include "link/comm_port.h"
-#include "link/link_windows.h"
 #include "link/port_scanner_window.h"
+#include "link/tcp_window.h"
+#include "link/usb_window.h"
 #include "link_fixture.h"
 #include "sim_pty.h"
 
@@ -21,7 +22,8 @@ namespace {
 class PortScannerTest : public ::testing::Test {
   protected:
     PortScannerTest() : app_(ClockKind::Real) {
-        install_link_ui();
+        link_context().hooks.release_usb_control = [] { release_zelk_usb_control(); };
+        link_context().hooks.release_tcp_control = [] { release_zelk_tcp_control(); };
         link_context().hooks.beep = [this] { ++app_.beeps; };
         LinkSettings& settings = link_context().settings;
         settings.set_comm_default_pattern("/nonexistent/zelk-tty%1");

@@ -5,9 +5,9 @@
 #include "link/serial_port_transport.h"
 #include "link/serial_transport.h"
 #include "link/tcp_socket.h"
+#include "link/transport_switch.h"
 #include "link_fixture.h"
 #include "platform/wait.h"
-#include "shell/transport_switch.h"
 #include "sim_pty.h"
 
 #include <QFile>

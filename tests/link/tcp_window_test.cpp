@@ -1,9 +1,9 @@
 // The TCP window: the connect wait against a closed loopback port (on a manual clock, with the
 // window alive meanwhile), a connect to the simulated logger, and closing.
-#include "link/link_windows.h"
 #include "link/serial_transport.h"
 #include "link/tcp_socket.h"
 #include "link/tcp_window.h"
+#include "link/usb_window.h"
 #include "link_fixture.h"
 #include "sim_tcp_server.h"
 
@@ -29,7 +29,8 @@ quint16 closed_port() {
 class TcpWindowTest : public ::testing::Test {
   protected:
     explicit TcpWindowTest(ClockKind kind = ClockKind::Manual) : app_(kind) {
-        install_link_ui();
+        link_context().hooks.release_usb_control = [] { release_zelk_usb_control(); };
+        link_context().hooks.release_tcp_control = [] { release_zelk_tcp_control(); };
         link_context().settings.set_tcp_default("127.0.0.1", 10001);
         link_context().hooks.ConnectionMade = [this] {
             ++connections_made_;

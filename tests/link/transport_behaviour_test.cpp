@@ -1,10 +1,10 @@
 // One table of behaviours that every byte transport must show, run against each transport
 // that can run here: serial over the simulated logger's pseudo-terminal, TCP over its loopback
 // port, USB over a fake cable driver.
+#include "app/abandon.h"
 #include "link/serial_transport.h"
 #include "link/usb_cable.h"
 #include "platform/wait.h"
-#include "shell/abandon.h"
 #include "transport_rigs.h"
 
 #include <gtest/gtest.h>

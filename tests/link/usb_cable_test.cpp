@@ -1,13 +1,13 @@
 // The USB cable wrapper over a fake driver: status texts, the listing, failed calls and their
 // boxes, the main window's cable choice, and the loss of the cable.
+#include "app/abandon.h"
 #include "fake_ftdi_driver.h"
 #include "link/libftdi_driver.h"
+#include "link/transport_switch.h"
 #include "link/usb_cable.h"
 #include "link/usb_transport.h"
 #include "link_fixture.h"
 #include "platform/wait.h"
-#include "shell/abandon.h"
-#include "shell/transport_switch.h"
 
 #include <gtest/gtest.h>
 

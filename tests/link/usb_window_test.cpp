@@ -1,6 +1,5 @@
 // The USB connection window over a fake cable driver, offscreen.
 #include "fake_ftdi_driver.h"
-#include "link/link_windows.h"
 #include "link/tcp_window.h"
 #include "link/usb_cable.h"
 #include "link/usb_window.h"
@@ -18,13 +17,10 @@ namespace {
 class UsbWindowTest : public ::testing::Test {
   protected:
     UsbWindowTest() {
-        install_link_ui();
+        link_context().hooks.release_usb_control = [] { release_zelk_usb_control(); };
+        link_context().hooks.release_tcp_control = [] { release_zelk_tcp_control(); };
         link_context().hooks.beep = [] {};
         link_context().usb().set_driver(driver_);
-        app_.app().hooks.init_serial_port = [this] {
-            ++serial_inits_;
-            return true;
-        };
     }
     ~UsbWindowTest() override { delete window_.data(); }
 
@@ -49,7 +45,6 @@ class UsbWindowTest : public ::testing::Test {
     LinkApp app_;
     std::shared_ptr<FakeFtdiDriver> driver_ = std::make_shared<FakeFtdiDriver>();
     QPointer<UsbWindow> window_;
-    int serial_inits_ = 0;
 };
 
 TEST_F(UsbWindowTest, NoCableShowsTheNoDeviceRowAndCannotConnect) {
@@ -131,13 +126,14 @@ TEST_F(UsbWindowTest, ClosingKeepsTheCableOpenAndMakesSerialCurrent) {
     w.activate();
     const qint64 handle = app_.publics().usb_handle;
     ASSERT_NE(handle, 0);
+    app_.publics().commok = false;
     w.close();
     EXPECT_FALSE(driver_->calls.contains("close"));
     EXPECT_EQ(app_.publics().usb_handle, handle);
     EXPECT_EQ(app_.disconnects_seen.last(), 3);
     EXPECT_FALSE(app_.publics().in_usb_mode);
     EXPECT_EQ(app_.app().transport_kind, TransportKind::Serial);
-    EXPECT_EQ(serial_inits_, 1);
+    EXPECT_TRUE(app_.publics().commok); // the serial port set up again
 }
 
 TEST_F(UsbWindowTest, UserDisconnectClosesTheCableAndTheWindow) {

@@ -1,4 +1,4 @@
-#include "../shell/app_fixture.h"
+#include "app_fixture.h"
 #include "logger_model/channel_fields.h"
 #include "logger_model/decimal_places.h"
 

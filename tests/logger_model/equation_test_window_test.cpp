@@ -1,4 +1,4 @@
-#include "../shell/app_fixture.h"
+#include "app_fixture.h"
 #include "logger_model/equation_test_window.h"
 
 #include <QDoubleSpinBox>

@@ -1,4 +1,4 @@
-#include "../shell/app_fixture.h"
+#include "app_fixture.h"
 #include "logger_model/logger_texts.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +80,18 @@ TEST(LoggerTexts, OlderFamilies) {
         EXPECT_FALSE(isZN(t)) << t;
         EXPECT_FALSE(isKW(t)) << t;
     }
+}
+
+TEST(HourMinutes, Texts) {
+    const struct {
+        double hours;
+        const char* text;
+    } cases[] = {
+        {1.5, "01hr 30min"},    {0.25, "00hr 15min"},   {12, "12hr 00min"},    {0, "00hr 00min"},
+        {1.9999, "02hr 00min"}, {123.5, "123hr 30min"}, {-1.5, "-01hr 30min"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(min_to_real_hourmin(c.hours), c.text) << c.hours;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "../shell/app_fixture.h"
+#include "app_fixture.h"
 #include "logger_model/thermocouple.h"
 #include "platform/dbf/table.h"
 

@@ -1,4 +1,4 @@
-#include "../shell/app_fixture.h"
+#include "app_fixture.h"
 #include "clock_ticker.h"
 #include "fake_bell.h"
 #include "shots.h"

@@ -1,4 +1,4 @@
-#include "../shell/app_fixture.h"
+#include "app_fixture.h"
 #include "logger_model/realtime.h"
 #include "shots.h"
 #include "views/bar_guage_widget.h"

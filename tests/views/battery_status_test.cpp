@@ -1,4 +1,4 @@
-#include "../shell/app_fixture.h"
+#include "app_fixture.h"
 #include "views/battery_status.h"
 
 #include <gtest/gtest.h>

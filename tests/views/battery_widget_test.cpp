@@ -1,9 +1,9 @@
-#include "../link/command_fixture.h"
-#include "../link/logger_images.h"
-#include "../shell/app_fixture.h"
+#include "app_fixture.h"
+#include "command_fixture.h"
 #include "link/command.h"
 #include "link/read_commands.h"
-#include "logger_model/registry_helpers.h"
+#include "logger_images.h"
+#include "logger_model/battery_voltage.h"
 #include "shots.h"
 #include "views/battery_widget.h"
 

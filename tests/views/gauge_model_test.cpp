@@ -1,5 +1,5 @@
-#include "../logger_model/model_fixture.h"
 #include "logger_model/realtime.h"
+#include "model_fixture.h"
 #include "views/gauge_model.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // A demonstration of the real-time display against the simulated logger behind the USB cable
 // rig, for looking at it as a user would (QT_QPA_PLATFORM=xcb under an X server): a stand-in
 // main window, the display with five gauges of different kinds, alarm output 1 triggered.
-#include "../link/command_fixture.h"
-#include "../link/logger_images.h"
+#include "command_fixture.h"
 #include "link/command.h"
 #include "link/read_commands.h"
+#include "logger_images.h"
 #include "test_environment.h"
 #include "views/realtime_window.h"
 

@@ -1,5 +1,5 @@
-#include "../logger_model/model_fixture.h"
 #include "clock_ticker.h"
+#include "model_fixture.h"
 #include "platform/wait.h"
 #include "views/realtime_display.h"
 
@@ -205,7 +205,7 @@ TEST_F(RealtimeDisplayTest, DisabledComputerAlarmOpensNoPopUpButStillCloses) {
 TEST_F(RealtimeDisplayTest, ModemCarrierLossEndsTheConnection) {
     int lost = 0, modem_told = 0;
     QList<qint64> disconnects_seen;
-    app_.hooks.ConnectionLost = [&] {
+    link_.connection_lost = [&] {
         ++lost;
         disconnects_seen << publics().disconnects;
     };
@@ -236,7 +236,7 @@ TEST_F(RealtimeDisplayTest, ADisplayDeletedInsideItsReadIsNotTouchedAgain) {
     publics().comm_mode_modem = true;
     link_.carrier_lost = [this] { return !rt_; };
     int lost = 0;
-    app_.hooks.ConnectionLost = [&] { ++lost; };
+    link_.connection_lost = [&] { ++lost; };
     display().activated();
     clock_->advance(4000);
     EXPECT_FALSE(rt_);

@@ -1,14 +1,14 @@
 // The real-time display window: its gauges and pages, the style keys and the HTML page over a
 // scripted read, then against the simulated logger behind the USB cable rig: refreshing,
 // skipping a tick while the link is busy, alarm pop-ups, and stopping on link loss.
-#include "../link/command_fixture.h"
-#include "../link/logger_images.h"
-#include "../logger_model/model_fixture.h"
 #include "clock_ticker.h"
+#include "command_fixture.h"
 #include "fake_bell.h"
 #include "link/command.h"
 #include "link/read_commands.h"
+#include "logger_images.h"
 #include "logger_model/realtime.h"
+#include "model_fixture.h"
 #include "shots.h"
 #include "views/alarm_popup_window.h"
 #include "views/bar_guage_widget.h"

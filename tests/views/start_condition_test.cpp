@@ -1,4 +1,4 @@
-#include "../logger_model/model_fixture.h"
+#include "model_fixture.h"
 #include "views/start_condition.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,206 @@
+#include "app/folders.h"
+
+#include "app/app.h"
+#include "app/publics.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace zelk {
+
+namespace {
+
+QString tree_path(const char* sub) {
+    QString path = get_common_data_folder_path() + QStringLiteral("/ZELK7/");
+    if (*sub) path += QLatin1String(sub) + '/';
+    return path;
+}
+
+bool make_current(const QString& folder) {
+    return !folder.isEmpty() && QDir(folder).exists() && QDir::setCurrent(folder);
+}
+
+constexpr const char* kSubfolders[] = {"system", "dbf", "log",  "temp", "export",
+                                       "web",    "pda", "demo", "hex"};
+
+} // namespace
+
+QString get_common_data_folder_path() {
+    return has_app() ? app().paths().data_root : default_data_root();
+}
+
+QString get_zelk_data_folder_path() {
+    return tree_path("");
+}
+QString get_zelk_system_folder_path() {
+    return tree_path("system");
+}
+QString get_zelk_dbf_folder_path() {
+    return tree_path("dbf");
+}
+QString get_zelk_log_folder_path() {
+    return tree_path("log");
+}
+QString get_zelk_temp_folder_path() {
+    return tree_path("temp");
+}
+QString get_zelk_export_folder_path() {
+    return tree_path("export");
+}
+QString get_zelk_hex_folder_path() {
+    return tree_path("hex");
+}
+QString get_zelk_web_folder_path() {
+    return tree_path("web");
+}
+QString get_zelk_pda_folder_path() {
+    return tree_path("pda");
+}
+QString get_zelk_demo_folder_path() {
+    return tree_path("demo");
+}
+
+QString get_zelk_program_folder_path() {
+    return has_app() ? app().paths().program_dir : default_program_dir();
+}
+
+void set_folder_paths(Publics& p) {
+    p.folder_exe = get_zelk_program_folder_path();
+    p.folder_data = get_zelk_data_folder_path();
+    p.folder_system = get_zelk_system_folder_path();
+    p.folder_dbf = get_zelk_dbf_folder_path();
+    p.folder_log = get_zelk_log_folder_path();
+    p.folder_temp = get_zelk_temp_folder_path();
+    p.folder_export = get_zelk_export_folder_path();
+    p.folder_hex = get_zelk_hex_folder_path();
+    p.folder_web = get_zelk_web_folder_path();
+    p.folder_pda = get_zelk_pda_folder_path();
+    p.folder_demo = get_zelk_demo_folder_path();
+}
+
+bool make_folder_tree() {
+    bool ok = QDir().mkpath(get_zelk_data_folder_path());
+    for (const char* sub : kSubfolders)
+        ok = QDir().mkpath(tree_path(sub)) && ok;
+    return ok;
+}
+
+bool set_folder_exe() {
+    return make_current(app().publics.folder_exe);
+}
+bool set_folder_system() {
+    return make_current(app().publics.folder_system);
+}
+bool set_folder_data() {
+    return make_current(app().publics.folder_data);
+}
+bool set_folder_dbf() {
+    return make_current(app().publics.folder_dbf);
+}
+bool set_folder_log() {
+    return make_current(app().publics.folder_log);
+}
+bool set_folder_temp() {
+    return make_current(app().publics.folder_temp);
+}
+bool set_folder_export() {
+    return make_current(app().publics.folder_export);
+}
+bool set_folder_web() {
+    return make_current(app().publics.folder_web);
+}
+bool set_folder_pda() {
+    return make_current(app().publics.folder_pda);
+}
+bool set_folder_demo() {
+    return make_current(app().publics.folder_demo);
+}
+bool set_folder_hex() {
+    return make_current(app().publics.folder_hex);
+}
+
+bool is_folder_writeable(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QString dir = with_trailing_slash(folder);
+    if (!QFileInfo(dir).isDir()) return false;
+    static const QByteArray probe = "abcdgoldfish";
+    // NewOnly creates the file or fails: an existing file (or link) of the name is left alone.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = attempt == 0 ? QStringLiteral("myfile.txt")
+                                          : QStringLiteral("myfile_%1.txt").arg(attempt);
+        QFile file(dir + name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(dir + name) || QFileInfo(dir + name).isSymLink())
+                continue; // taken: try another name
+            return false;
+        }
+        const qint64 written = file.write(probe);
+        const bool flushed = file.flush();
+        file.close();
+        const bool removed = file.remove();
+        return written == probe.size() && flushed && removed;
+    }
+    return false;
+}
+
+bool create_desktop_shortcut_to_data(const QString& desktop_folder) {
+    QString folder = desktop_folder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
+    const QString target = has_app() && !app().publics.folder_data.isEmpty()
+                               ? app().publics.folder_data
+                               : get_zelk_data_folder_path();
+    QSaveFile file(with_trailing_slash(folder) + QStringLiteral("ZELK7_DATA.desktop"));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QByteArray text = "[Desktop Entry]\n"
+                      "Type=Link\n"
+                      "Name=ZELK7_DATA\n"
+                      "Icon=folder\n"
+                      "URL=";
+    text += QUrl::fromLocalFile(target).toEncoded();
+    text += '\n';
+    file.write(text);
+    if (!file.commit()) return false;
+    // Desktops run (open) only launchers their owner may execute.
+    QFile::setPermissions(file.fileName(), QFile::permissions(file.fileName()) |
+                                               QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    return true;
+}
+
+bool check_for_tmp_files() {
+    bool ok = true;
+    // Name filters are case-sensitive on Linux; match ".tmp" in any case by hand.
+    QDir all(QDir::currentPath(), {}, QDir::NoSort, QDir::Files | QDir::Hidden);
+    for (const QString& name : all.entryList()) {
+        if (!name.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive)) continue;
+        if (!QFile::remove(all.filePath(name))) {
+            ok = false;
+            app().publics.errormessage = "Could not delete " + name.toLatin1();
+        }
+    }
+    return ok;
+}
+
+QString my_zelk_data_folder(const QString& folder) {
+    const QString base = folder.isEmpty() ? get_common_data_folder_path() : folder;
+    return with_trailing_slash(base) + QStringLiteral("My Zelk Data");
+}
+
+bool create_my_zelk_data(const QString& folder) {
+    const QString path = my_zelk_data_folder(folder);
+    if (QDir(path).exists() || QDir().mkpath(path)) return true;
+    app().publics.errormessage = "The New Folder has NOT been Created";
+    return false;
+}
+
+bool default_to_my_zelk_data(const QString& folder) {
+    return QDir::setCurrent(my_zelk_data_folder(folder));
+}
+
+} // namespace zelk

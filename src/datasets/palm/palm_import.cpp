@@ -1,0 +1,223 @@
+#include "datasets/palm/palm_import.h"
+
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/registry_names.h"
+#include "app/status_message.h"
+#include "app/tables.h"
+#include "app/toolbar_state.h"
+#include "datasets/dataset_files.h"
+#include "datasets/dataset_hooks.h"
+#include "datasets/log_image.h"
+#include "datasets/new_dataset_decode.h"
+#include "datasets/registry.h"
+#include "link/memory_model.h"
+#include "link/sample_decoding.h"
+#include "logger_model/calibration_page.h"
+#include "logger_model/catalogues.h"
+#include "logger_model/channel_maps.h"
+#include "logger_model/config_image.h"
+#include "logger_model/decimal_places.h"
+#include "platform/cp1252.h"
+#include "platform/dbf/table.h"
+#include "platform/paths.h"
+
+#include <QFile>
+
+namespace zelk {
+
+namespace {
+
+// Room in the registry's 120-character name for "_v" + a number + "_zelkce".
+constexpr int kMaxBaseLength = 100;
+// The imports write the family tag "Z3" whatever the logger type; a type of that family
+// gives it.
+constexpr qint64 kZ3FamilyType = 50;
+
+// The download buffers, put back when an import is refused after taking them.
+struct Buffers {
+    QByteArray configstring, loaddata;
+    std::vector<QByteArray> raw_data;
+    std::vector<qint64> adownloadpages;
+    qint64 firstsamplenum = 0, lastsamplenum = 0;
+
+    static Buffers of(const Publics& p) {
+        return {p.configstring,   p.loaddata,       p.raw_data,
+                p.adownloadpages, p.firstsamplenum, p.lastsamplenum};
+    }
+    void restore(Publics& p) const {
+        p.configstring = configstring;
+        p.loaddata = loaddata;
+        p.raw_data = raw_data;
+        p.adownloadpages = adownloadpages;
+        p.firstsamplenum = firstsamplenum;
+        p.lastsamplenum = lastsamplenum;
+    }
+};
+
+bool fail(const QByteArray& why) {
+    app().publics.errormessage = why;
+    return false;
+}
+
+} // namespace
+
+int last_calibration_page(int logtype) {
+    return logtype < 100 ? 2 : 9;
+}
+
+qint64 bad_sample_count(const QByteArray& page0) {
+    if (page0.size() < 134) return 0;
+    return qint64(quint8(page0[131])) | qint64(quint8(page0[132])) << 8 |
+           qint64(quint8(page0[133])) << 16;
+}
+
+bool LoggerPages::put(int number, const QByteArray& page) {
+    if (number < 0 || number > kPalmMaxPage) return false;
+    const QByteArray whole = page.left(kPalmPageSize);
+    if (number <= 1) {
+        config = config.leftJustified(2 * kPalmPageSize, '\0', true);
+        config.replace(number * kPalmPageSize, kPalmPageSize,
+                       whole.leftJustified(kPalmPageSize, '\0'));
+        config_held |= 1 << number;
+    } else {
+        pages[size_t(number - 1)] = whole;
+    }
+    last_page = std::max(last_page, number);
+    return true;
+}
+
+bool LoggerPages::has_setup_pages() const {
+    if (config_held != 3 || config.size() < 2 * kPalmPageSize) return false;
+    for (int p = 2; p <= last_calibration_page(logtype()); ++p)
+        if (pages[size_t(p - 1)].size() < kPalmPageSize) return false;
+    return true;
+}
+
+QString image_base_name(const QByteArray& name) {
+    return safe_file_name(from_cp1252(name.trimmed())).left(kMaxBaseLength);
+}
+
+QString free_image_name(const QString& log_folder, const QString& base, const QString& tag) {
+    const auto registered = [](const QString& name) {
+        auto reg = registry();
+        return reg && find_named(reg->master, proper_case(to_cp1252(name))) != 0;
+    };
+    QString name = base + "_" + tag;
+    for (int k = 2; !find_file_nocase(log_folder, name + ".log").isEmpty() ||
+                    !existing_dataset_table(from_cp1252(proper_case(to_cp1252(name)))).isEmpty() ||
+                    registered(name);
+         ++k)
+        name = base + "_v" + QString::number(k) + "_" + tag;
+    return name + ".log";
+}
+
+bool import_logger_pages(const LoggerPages& in, const PagesImport& how) {
+    App& a = app();
+    Publics& p = a.publics;
+    auto reg = registry();
+    Tables* tables = shared_tables();
+    dbf::Table* logtype = tables ? tables->table("logtype") : nullptr;
+    dbf::Table* probes = tables ? tables->table("probes") : nullptr;
+    dbf::Table* quanity = tables ? tables->table("quanity") : nullptr;
+    dbf::Table* units = tables ? tables->table("units") : nullptr;
+    if (!reg || !logtype || !probes || !quanity || !units)
+        return fail("The tables an import needs are not open");
+    if (!in.has_setup_pages()) return fail("The configuration or calibration pages are missing");
+
+    const QByteArray image_name = to_cp1252(how.image_name);
+    const QByteArray name = proper_case(image_name).chopped(4);
+    const QString table_name = from_cp1252(name);
+    const QString image_path = get_zelk_log_folder_path() + how.image_name;
+
+    const qint64 shown = active_recno(reg->master);
+    const qint64 rec = append_pair(*reg);
+    if (!rec) return false;
+    const QByteArray sync = reg->master.get("sync").text();
+    const Buffers old = Buffers::of(p);
+    bool switched = false, made_table = false;
+    // Everything this import did goes again; the dataset shown before is shown again.
+    const auto undo = [&](bool pair_still_there) {
+        p.waitwindowmesg = "Clear";
+        old.restore(p);
+        if (pair_still_there) drop_pair(*reg, rec);
+        if (made_table) {
+            reg->tables.close("active");
+            QFile::remove(existing_dataset_table(table_name));
+        }
+        if (switched) {
+            if (shown) make_only_active(*reg, shown);
+            setactive();
+        }
+        reg->go(active_recno(reg->master));
+    };
+    const auto refuse = [&](const QByteArray& why) {
+        const QByteArray reason = why; // errormessage changes below
+        undo(true);
+        return fail(reason);
+    };
+
+    reg->master.replace("descript", dbf::Value(image_name.toLower()));
+    reg->master.replace("filename", dbf::Value(name));
+    RegistryRecord record = reg->record();
+    Catalogues catalogues{*logtype, *probes, *quanity, *units};
+    QByteArray config = in.config;
+    if (!ConvertConfigStringtoMaster(config, record, catalogues)) return refuse(p.errormessage);
+    if (!ConvertRawdata123toMaster(in.pages, record, catalogues)) return refuse(p.errormessage);
+    if (!newtable(name)) return refuse(p.errormessage);
+    made_table = true;
+
+    p.configstring = config;
+    p.raw_data = in.pages;
+    make_only_active(*reg, rec);
+    switched = true;
+    reg->tables.set_relation("master", "submaster");
+    makeoutchmap(record, *probes);
+    setactive();
+    reg->go(rec);
+    if (!reg->tables.table("active")) return refuse(p.errormessage);
+
+    const qint64 type = record.integer("logtype");
+    const bool vr4 = IsVr4(type, *logtype);
+    const qint64 totsamples = record.integer("totsamples");
+    if (totsamples > 0 && TotalSamplesInDataMemory() <= 0)
+        return refuse("its configuration gives no memory size for the samples");
+    qint64 last = totsamples;
+    const qint64 first = FirstSampleNumber(last);
+    if (how.bad_sample_correction) {
+        const qint64 status = record.integer("logstatus");
+        if ((status == 1 || status == 129) && totsamples > TotalSamplesInDataMemory())
+            last -= bad_sample_count(config.left(kPalmPageSize));
+    }
+    reg->go(rec);
+    QByteArray missing;
+    if (last >= first && last > 0) {
+        loadPagesToDownload(first, last);
+        reg->go(rec);
+        const bool decoded = decode_new_dataset(*reg, rec, sync, first, last, undo, &missing);
+        if (!decoded) return refuse(p.errormessage);
+    } else {
+        p.adownloadpages.assign(1, 0);
+    }
+    p.firstsamplenum = first;
+    p.lastsamplenum = std::max<qint64>(last, 0);
+
+    const QByteArray created = to_cp1252(a.environment.date_time.datetime_text(a.clock().now()));
+    const QByteArray image = log_header(kZ3FamilyType, created) +
+                             build_log_v3_body(first, std::max<qint64>(last, 0), config, in.pages,
+                                               type, vr4, in.last_page);
+    QString why;
+    if (!write_file_whole(image_path, image, &why)) return refuse(to_cp1252(why));
+
+    removedups(reg->master, reg->submaster);
+    toolbar_update();
+    reg->go(active_recno(reg->master));
+    CalculateDecimalPlaces();
+    p.waitwindowmesg = "Clear";
+    message_display(missing.isEmpty() ? QByteArray("Load Successful")
+                                      : "Load Successful: " + missing);
+    toolbar_state().dataset_chosen(false);
+    return true;
+}
+
+} // namespace zelk

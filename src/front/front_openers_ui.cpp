@@ -1,0 +1,27 @@
+#include "front/front_openers_ui.h"
+
+#include "app/openers.h"
+#include "app/window_entry.h"
+#include "front/assistant_window.h"
+#include "front/history_window.h"
+#include "front/info_window.h"
+#include "front/options_window.h"
+#include "logger_model/remote_query.h"
+
+namespace zelk {
+
+void register_front_openers(Openers& o) {
+    o.set("zelk_option", window_entry([] { return open_zelk_option(); }));
+    o.set("zelk_assistant", window_entry([] { return open_zelk_assistant(); }));
+    o.set("zelk_history", window_entry([] { return open_zelk_history(); }));
+    o.set("zelk_about", window_entry([] { return open_zelk_about(); }));
+    o.set("zelk_debug", window_entry([] { return open_zelk_debug(); }));
+    o.set("zelk_sysinfo", window_entry([] { return open_zelk_sysinfo(); }));
+    o.set("zelk_insert_symbol", window_entry([] { return open_zelk_insert_symbol(); }));
+    o.set("hotkeyhelp", [](const QVariantList&) {
+        hotkeyhelp();
+        return QVariant();
+    });
+}
+
+} // namespace zelk

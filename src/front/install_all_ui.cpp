@@ -1,0 +1,93 @@
+#include "front/install_all.h"
+
+#include "app/app.h"
+#include "app/dialogs_ui.h"
+#include "app/openers.h"
+#include "datasets/connection.h"
+#include "datasets/dataset_hooks.h"
+#include "datasets/datasets_openers.h"
+#include "datasets/derived/derived_openers_ui.h"
+#include "datasets/file_dialog_ui.h"
+#include "datasets/join/join_openers_ui.h"
+#include "datasets/palm/palm_dialogue.h"
+#include "datasets/palm/palm_openers_ui.h"
+#include "datasets/palm/palm_window.h"
+#include "datasets/save.h"
+#include "datasets/zelk7ds_file.h"
+#include "front/front_openers_ui.h"
+#include "front/toolbar_actions.h"
+#include "link/link_context.h"
+#include "link/link_openers_ui.h"
+#include "link/tcp_window.h"
+#include "link/usb_window.h"
+#include "views/layouts/view_openers_ui.h"
+#include "views/trends/trend_openers_ui.h"
+#include "views/views_openers_ui.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace zelk {
+
+namespace {
+
+struct Unset {
+    QStringList* names;
+    void operator()(const char* name, bool set) const {
+        if (!set) *names << QString::fromLatin1(name);
+    }
+};
+
+} // namespace
+
+void install_all(App& a) {
+    a.set_dialogs(&a.service<QtDialogs>());
+
+    // The ground asks the toolbar and the end of the event loop.
+    a.hooks.press_toolbar = [](ToolbarMember member) { return toolbar_press(member); };
+    a.hooks.end_program = [] { QCoreApplication::quit(); };
+
+    // The link asks the dataset store and its own windows.
+    LinkHooks& link = link_context().hooks;
+    link.ConnectionMade = [&a] {
+        ConnectionMade();
+        return a.publics.sys_connected;
+    };
+    link.ConnectionLost = [] { ConnectionLost(); };
+    link.foundpalm = [] { foundpalm(); };
+    link.save_dataset = [] { return !save_dataset().isEmpty(); };
+    link.beep = [] { QApplication::beep(); };
+    link.release_usb_control = [] { release_zelk_usb_control(); };
+    link.release_tcp_control = [] { release_zelk_tcp_control(); };
+
+    // The dataset store asks its dialogs; the diagnostic browse and the USER-mode window come
+    // with their subsystems.
+    DatasetHooks& store = dataset_hooks();
+    store.choose_file = [](const FileRequest& r) {
+        return choose_file_dialog(QApplication::activeWindow(), r);
+    };
+    palm_hooks().show_list = [] { run_zelk_palm(); };
+
+    Openers& o = a.service<Openers>();
+    register_link_openers(o);
+    register_datasets_openers(o);
+    register_derived_openers(o);
+    register_join_openers(o);
+    register_palm_openers(o);
+    register_views_openers(o);
+    register_trends_openers(o);
+    register_layouts_openers(o);
+    register_front_openers(o);
+}
+
+QStringList unset_hooks(App& a) {
+    QStringList names;
+    const Unset unset{&names};
+    a.hooks.visit(unset);
+    link_context().hooks.visit(unset);
+    dataset_hooks().visit(unset);
+    palm_hooks().visit(unset);
+    return names;
+}
+
+} // namespace zelk

@@ -1,0 +1,29 @@
+// How the rest of the program opens dataset views, without the window's header: the toolbar and
+// the menu reach these by name through the openers (app/openers.h) once
+// register_layouts_openers has run: "view" (top, left, caption, layout; returns the view as a
+// QObject*), "zelk_view" (layout) and "zelk_manualscale" (high, low; returns the pair handed back
+// as a list).
+#pragma once
+
+#include <QByteArray>
+
+class QObject;
+
+namespace zelk {
+
+// Opens a view window of the table open as `active` at top/left (pixels, inside the main
+// window's child area when there is one), numbered by `caption` (n as text), in `layout` 1-6.
+// nullptr, with a message box, when it cannot open.
+QObject* open_view(int top, int left, const QByteArray& caption, int layout);
+
+// The View menu's zelk_view: "No Active Data Set" when `active` is not open (also for a dataset
+// without samples a view opens); else the next view, cascaded 22 pixels down and 10 right of the
+// previous one while that is open, stored in dataview, which grows by one.
+void zelk_view(int layout);
+
+class Openers;
+
+// Registers "view", "zelk_view" and "zelk_manualscale".
+void register_layouts_openers(Openers& openers);
+
+} // namespace zelk

@@ -1,0 +1,53 @@
+// A StatusDisplay that keeps what it was asked to show, for checks in tests.
+#pragma once
+
+#include <functional>
+
+#include "app/status_display.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+namespace zelk::test {
+
+class RecordingDisplay final : public StatusDisplay {
+  public:
+    struct Box {
+        QByteArray text, title;
+        MessageIcon icon;
+    };
+
+    void set_status_text(const QByteArray& text) override { status_texts << text; }
+    void set_status_bar_visible(bool visible) override { status_bar_visible = visible; }
+    void show_wait_window(const QByteArray& text, qint64 row, qint64 column) override {
+        wait_windows << text;
+        wait_open = true;
+        wait_row = row;
+        wait_column = column;
+    }
+    void clear_wait_window() override {
+        ++wait_clears;
+        wait_open = false;
+    }
+    void start_message_timer() override { ++message_timer_starts; }
+    void start_timer1() override { ++timer1_starts; }
+    void message_box(const QByteArray& text, const QByteArray& title, MessageIcon icon) override {
+        boxes.push_back({text, title, icon});
+        if (on_box) on_box();
+    }
+    std::function<void()> on_box; // told after each box, while the code that raised it waits
+
+    QByteArray last_status() const { return status_texts.isEmpty() ? "" : status_texts.last(); }
+
+    QByteArrayList status_texts;
+    bool status_bar_visible = true;
+    QByteArrayList wait_windows;
+    bool wait_open = false;
+    qint64 wait_row = 0, wait_column = 0;
+    int wait_clears = 0;
+    int message_timer_starts = 0;
+    int timer1_starts = 0;
+    std::vector<Box> boxes;
+};
+
+} // namespace zelk::test
