@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/folders.h"
 #include "app/openers.h"
+#include "app/port_in_use.h"
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"
@@ -23,6 +24,8 @@
 #include "platform/paths.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace zelk {
 
@@ -68,7 +71,6 @@ void connection_failed(Registry& reg, bool count_loss) {
     reg.go(active_recno(reg.master));
     p.sys_status = "Not Connected";
     p.sys_connected = false;
-    p.comm_port_in_use = false;
     if (count_loss) ConnectionLost();
 }
 
@@ -232,7 +234,8 @@ void ConnectionMade() {
     dbf::Table& m = reg->master;
     p.waitwindowmesg = "Connecting to Logger - Please Wait...";
     p.disconnects = 0;
-    p.comm_port_in_use = true;
+    // The reads hold the port; what opens after them starts exchanges of its own.
+    std::optional<PortInUse> held(std::in_place);
     p.sys_status = p.in_usb_mode ? "Connecting on USB" : "Connecting";
 
     // A record still connected may hold a download no save holds: it is kept before it goes.
@@ -247,14 +250,12 @@ void ConnectionMade() {
             message_display(p.errormessage);
             p.sys_status = "Not Connected";
             p.sys_connected = false;
-            p.comm_port_in_use = false;
             return;
         }
     remove_named(*reg, {kConnectedLogger, kTempName, kDeleteName});
     const qint64 temp = append_pair(*reg);
     if (!temp) {
         message_display(p.errormessage);
-        p.comm_port_in_use = false;
         return;
     }
     m.replace("filename", dbf::Value(QByteArray(kTempName)));
@@ -338,7 +339,7 @@ void ConnectionMade() {
     setactive();
     toolbar_update();
     toolbar_state().connection_made();
-    p.comm_port_in_use = false;
+    held.reset();
     reg->go(active_recno(m));
     dbf::Table* logtype = reg->tables.table("logtype");
     if (!logtype || !IsVr4(m.get("logtype").integer(), *logtype)) CalculateDecimalPlaces();

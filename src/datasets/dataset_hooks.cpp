@@ -8,4 +8,9 @@ DatasetHooks& dataset_hooks() {
     return app().service<DatasetHooks>();
 }
 
+QString choose_file(const FileRequest& request) {
+    const auto& choose = dataset_hooks().choose_file;
+    return choose ? choose(request) : QString();
+}
+
 } // namespace zelk

@@ -12,13 +12,13 @@ namespace zelk {
 
 // A file-open or file-save dialog.
 struct FileRequest {
-    bool save = false;      // a save dialog (asks before replacing) or an open dialog
-    QString folder;         // where it opens
-    QString default_name;   // the proposed file name (save)
-    QStringList extensions; // without the dot: {"Zelk7DS"}, {"log", "dds", "dat"}
-    QString title;          // window title
-    QString prompt;         // the label of the name box ("File Name:")
-    QString button;         // the accept button's caption ("Open", "Load")
+    bool save = false;        // a save dialog (asks before replacing) or an open dialog
+    QString folder{};         // where it opens
+    QString default_name{};   // the proposed file name (save)
+    QStringList extensions{}; // without the dot: {"Zelk7DS"}, {"log", "dds", "dat"}
+    QString title{};          // window title
+    QString prompt{};         // the label of the name box ("File Name:")
+    QString button{};         // the accept button's caption ("Open", "Load")
 };
 
 struct DatasetHooks {
@@ -40,5 +40,9 @@ struct DatasetHooks {
 
 // The current App's hooks.
 DatasetHooks& dataset_hooks();
+
+// Asks for a file through choose_file: the chosen path, or empty when the user cancelled (or
+// no dialog is there to ask).
+QString choose_file(const FileRequest& request);
 
 } // namespace zelk

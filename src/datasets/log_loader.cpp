@@ -11,7 +11,7 @@
 #include "datasets/dataset_hooks.h"
 #include "datasets/dds_table.h"
 #include "datasets/log_image.h"
-#include "datasets/new_dataset_decode.h"
+#include "datasets/new_dataset.h"
 #include "datasets/registry.h"
 #include "link/memory_model.h"
 #include "link/older_download.h"
@@ -185,40 +185,11 @@ bool load_data_file(const QString& path) {
 
     // A new pair receives the decoded configuration; on any refusal it goes again, and the
     // dataset shown before is shown again.
-    const qint64 shown = active_recno(reg->master);
-    const qint64 rec = append_pair(*reg);
-    if (!rec) return load_failed(p.errormessage, "Load Failed", MessageIcon::Warning);
-    bool switched = false, made_table = false, buffers_taken = false;
-    // The download buffers as they were, put back when the load is refused after taking them.
-    const QByteArray old_config = p.configstring, old_loaddata = p.loaddata;
-    const std::vector<QByteArray> old_raw = p.raw_data;
-    const std::vector<int> old_older = p.kwznrawdata;
-    const qint64 old_first = p.firstsamplenum, old_last = p.lastsamplenum;
-    const QByteArray sync = reg->master.get("sync").text();
-    // Puts back what the load changed; `drop` takes the new pair away too.
-    const auto undo = [&](bool drop) {
-        if (buffers_taken) {
-            p.configstring = old_config;
-            p.loaddata = old_loaddata;
-            p.raw_data = old_raw;
-            p.kwznrawdata = old_older;
-            p.firstsamplenum = old_first;
-            p.lastsamplenum = old_last;
-        }
-        if (drop) drop_pair(*reg, rec);
-        if (made_table && !table_existed) {
-            reg->tables.close("active");
-            QFile::remove(existing_dataset_table(name));
-        }
-        if (switched) {
-            if (shown) make_only_active(*reg, shown);
-            setactive();
-        }
-        reg->go(active_recno(reg->master));
-    };
+    NewDataset made(*reg);
+    if (!made.append()) return load_failed(p.errormessage, "Load Failed", MessageIcon::Warning);
     const auto refuse = [&](const QByteArray& why) {
         const QByteArray reason = why; // errormessage may change below
-        undo(true);
+        made.undo(true);
         return load_failed("This data file cannot be loaded:\r" + reason + named, "Load Failed",
                            MessageIcon::Warning);
     };
@@ -240,12 +211,10 @@ bool load_data_file(const QString& path) {
         QString why;
         if (!pages_present(img, record, *logtype, *probes, &why)) return refuse(to_cp1252(why));
     }
-    if (!newtable(to_cp1252(name))) return refuse(p.errormessage);
-    made_table = true;
+    if (!made.make_table(to_cp1252(name))) return refuse(p.errormessage);
 
     // From here on the image is the current one: its buffers stay until the next download.
     p.configstring = config;
-    buffers_taken = true;
     if (img.v3) {
         p.raw_data = std::move(pages);
         p.loaddata.clear();
@@ -256,31 +225,21 @@ bool load_data_file(const QString& path) {
     } else {
         p.kwznrawdata = img.older;
     }
-    make_only_active(*reg, rec);
-    switched = true;
-    reg->tables.set_relation("master", "submaster");
-    makeoutchmap(record, *probes);
-    setactive();
+    made.make_active(record, *probes);
     reg->go(active_recno(reg->master));
     bool decoded = true;
     QByteArray missing; // samples whose pages the download had not held
     if (img.v3 && img.last > 0) {
         PagesToDownload(img.first, img.last);
-        decoded = decode_new_dataset(*reg, rec, sync, img.first, img.last, undo, &missing);
+        decoded = made.decode(img.first, img.last, &missing);
     } else if (!img.v3) {
         decoded = CommandProcessData();
     }
     if (!decoded) return refuse(p.errormessage);
-    removedups(reg->master, reg->submaster);
-    toolbar_update();
-    reg->go(active_recno(reg->master));
-    CalculateDecimalPlaces();
+    made.finish(missing);
     if (reg->master.get("totsamples").integer() == 0)
         if (dbf::Table* active = reg->tables.table("active"))
             reg->master.replace("totsamples", dbf::Value(active->count()));
-    p.waitwindowmesg = "Clear";
-    message_display(missing.isEmpty() ? QByteArray("Load Successful")
-                                      : "Load Successful: " + missing);
     toolbar_state().dataset_chosen(name == QLatin1String(kConnectedLogger));
     set_folder_system();
     return true;
@@ -288,13 +247,10 @@ bool load_data_file(const QString& path) {
 
 void loaddata() {
     set_folder_log();
-    FileRequest request;
-    request.folder = get_zelk_log_folder_path();
-    request.extensions = {"log", "dds", "dat"};
-    request.title = "Load";
-    request.button = "Load";
-    const auto& choose = dataset_hooks().choose_file;
-    const QString chosen = choose ? choose(request) : QString();
+    const QString chosen = choose_file({.folder = get_zelk_log_folder_path(),
+                                        .extensions = {"log", "dds", "dat"},
+                                        .title = "Load",
+                                        .button = "Load"});
     if (chosen.isEmpty()) {
         set_folder_system();
         return;

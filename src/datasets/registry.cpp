@@ -165,6 +165,24 @@ qint64 append_pair(Registry& reg) {
     return reg.master.recno();
 }
 
+qint64 append_pair_from(Registry& reg, dbf::Table& m, dbf::Table& s, QString* why) {
+    const qint64 before = reg.master.reccount();
+    const auto first_only = [](const dbf::RecordView& r) { return r.recno() == 1; };
+    const bool appended =
+        reg.master.append_from(m, first_only) && reg.submaster.append_from(s, first_only) &&
+        reg.master.reccount() == before + 1 && reg.submaster.reccount() == before + 1;
+    if (!appended) {
+        *why = reg.master.error() + reg.submaster.error();
+        // Either half that did arrive goes again, so the pairs stay aligned.
+        for (dbf::Table* t : {&reg.master, &reg.submaster})
+            if (t->reccount() > before && t->go(before + 1)) t->delete_record();
+        reg.tables.pack_registry();
+        return 0;
+    }
+    reg.go(before + 1);
+    return before + 1;
+}
+
 bool drop_pair(Registry& reg, qint64 recno) {
     if (!reg.tables.delete_registry(recno) || !reg.tables.pack_registry()) {
         errormessage() = to_cp1252(reg.tables.error());

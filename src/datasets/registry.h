@@ -63,6 +63,10 @@ qint64 remove_named(Registry& reg, std::initializer_list<const char*> names);
 // Appends a pair with one new sync key in both halves; the new pair is current. Its record
 // number, or 0 on a failure (errormessage).
 qint64 append_pair(Registry& reg);
+// Appends the first record of `m` and of `s` (a pair taken from a dataset file) as one pair,
+// which becomes current; its record number. 0, with the reason in *why and the registry as it
+// was, when either half could not be taken.
+qint64 append_pair_from(Registry& reg, dbf::Table& m, dbf::Table& s, QString* why);
 // Deletes pair `recno` and packs both tables (a pair added by a step that then failed).
 bool drop_pair(Registry& reg, qint64 recno);
 // Clears `active` (and `live` when asked) on every record; the pointer is left where it was.

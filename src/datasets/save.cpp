@@ -302,17 +302,14 @@ bool new_zelk7_save() {
     reg->go(active_recno(reg->master));
     if (nothing_to_save(reg->tables.table("active"), reg->master)) return true;
     if (refuse_derived(reg->master)) return false;
-    FileRequest request;
-    request.save = true;
-    request.folder = get_zelk_data_folder_path();
-    request.default_name = from_cp1252(default_dataset_name()) + ".Zelk7DS";
-    request.extensions = {"Zelk7DS"};
-    request.title = "Save Dataset";
-    request.prompt = "File Name:";
-    request.button = "Save";
     set_folder_data();
-    const auto& choose = dataset_hooks().choose_file;
-    QString chosen = choose ? choose(request) : QString();
+    QString chosen = choose_file({.save = true,
+                                  .folder = get_zelk_data_folder_path(),
+                                  .default_name = from_cp1252(default_dataset_name()) + ".Zelk7DS",
+                                  .extensions = {"Zelk7DS"},
+                                  .title = "Save Dataset",
+                                  .prompt = "File Name:",
+                                  .button = "Save"});
     if (chosen.isEmpty()) {
         p.errormessage = "Save Canceled";
         set_folder_exe();

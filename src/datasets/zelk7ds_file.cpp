@@ -226,23 +226,12 @@ bool open_dataset(const QString& fname) {
         return refuse(table_path + ": the data table could not be written",
                       "The data table could not be written", title);
 
-    const qint64 before = reg->master.reccount();
-    const auto first_only = [](const dbf::RecordView& r) { return r.recno() == 1; };
-    const bool appended =
-        reg->master.append_from(m, first_only) && reg->submaster.append_from(s, first_only) &&
-        reg->master.reccount() == before + 1 && reg->submaster.reccount() == before + 1;
-    if (!appended) {
-        const QString why = reg->master.error() + reg->submaster.error();
-        if (reg->master.reccount() > before)
-            reg->master.go(before + 1), reg->master.delete_record();
-        if (reg->submaster.reccount() > before)
-            reg->submaster.go(before + 1), reg->submaster.delete_record();
-        reg->tables.pack_registry();
+    QString why;
+    const qint64 rec = append_pair_from(*reg, m, s, &why);
+    if (!rec) {
         QFile::remove(table_path);
         return refuse("the registry record could not be taken over: " + why, damaged, title);
     }
-    const qint64 rec = before + 1;
-    reg->go(rec);
     const QByteArray key = new_sync_key();
     const QByteArray n8 = to_cp1252(name);
     reg->master.replace("sync", dbf::Value(key));
@@ -269,14 +258,11 @@ bool open_dataset(const QString& fname) {
 
 void get_zelk7ds_and_open() {
     set_folder_data();
-    FileRequest request;
-    request.folder = get_zelk_data_folder_path();
-    request.extensions = {"Zelk7DS"};
-    request.title = "Select Zelk7 Dataset to Open";
-    request.prompt = "Open";
-    request.button = "Open";
-    const auto& choose = dataset_hooks().choose_file;
-    const QString chosen = choose ? choose(request) : QString();
+    const QString chosen = choose_file({.folder = get_zelk_data_folder_path(),
+                                        .extensions = {"Zelk7DS"},
+                                        .title = "Select Zelk7 Dataset to Open",
+                                        .prompt = "Open",
+                                        .button = "Open"});
     if (!chosen.isEmpty()) open_dataset(chosen);
     set_folder_system();
 }

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/options_model.h"
+#include "app/port_in_use.h"
 #include "app/status_message.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"
@@ -12,16 +13,6 @@
 namespace zelk {
 
 namespace {
-
-// comm_port_in_use as the last failed choice left it (true), so that a later choice can tell
-// that flag from one held by an exchange.
-struct CommsPortState {
-    bool held_by_failed_choice = false;
-};
-
-CommsPortState& state() {
-    return app().service<CommsPortState>();
-}
 
 QByteArray saved_speed() {
     const Publics& p = app().publics;
@@ -37,12 +28,6 @@ bool refuse_while_exchange() {
 
 } // namespace
 
-bool exchange_holds_port() {
-    const Publics& p = app().publics;
-    if (!p.comm_port_in_use) state().held_by_failed_choice = false;
-    return p.comm_port_in_use && !state().held_by_failed_choice;
-}
-
 qint64 comms_page_port() {
     const qint64 stored = option_value("commport").toLongLong();
     return (stored >= 1 && stored <= kCommsPagePorts) ? stored : 1;
@@ -57,8 +42,7 @@ bool choose_logger_comm_port(qint64 port) {
     comm.set_settings(saved_speed());
     comm.set_port(port);
     const bool opened = open_comm_port(comm, 1);
-    p.comm_port_in_use = !opened;
-    state().held_by_failed_choice = !opened;
+    set_port_choice_failed(!opened);
     p.sys_status = opened ? QByteArray("Comm Port Setup Successful") : p.commmessage;
     message_display(" ");
     return opened;
@@ -66,12 +50,10 @@ bool choose_logger_comm_port(qint64 port) {
 
 qint64 auto_seek_comm_port(const std::function<void(qint64 port, const QByteArray& text)>& show) {
     if (refuse_while_exchange()) return 0;
-    Publics& p = app().publics;
-    state().held_by_failed_choice = false;
+    set_port_choice_failed(false);
     const qint64 found = auto_seek_logger(show);
     if (found > 0) choose_logger_comm_port(found);
-    p.comm_port_in_use = false;
-    state().held_by_failed_choice = false;
+    set_port_choice_failed(false);
     return found;
 }
 

@@ -6,6 +6,8 @@
 // (not by an earlier failed choice), they change nothing and say so.
 #pragma once
 
+#include "app/port_in_use.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -29,8 +31,5 @@ bool choose_logger_comm_port(qint64 port);
 // answered anywhere, the highest such port is chosen as above. Returns that port, or 0 (then
 // commport is unchanged). comm_port_in_use is clear afterwards.
 qint64 auto_seek_comm_port(const std::function<void(qint64 port, const QByteArray& text)>& show);
-
-// True while an exchange (not a failed port choice) holds the port.
-bool exchange_holds_port();
 
 } // namespace zelk

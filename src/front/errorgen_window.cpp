@@ -1,6 +1,7 @@
 #include "front/errorgen_window.h"
 
 #include "app/program_error.h"
+#include "app/window_placement_ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +39,7 @@ void open_errorgen(QWidget* parent) {
     auto* window = new ErrorGenWindow(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    if (parent) window->move(parent->geometry().center() - window->rect().center());
+    if (parent) centre_over(*window, parent);
 }
 
 } // namespace zelk

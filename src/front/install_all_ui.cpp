@@ -27,9 +27,18 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <functional>
+
 namespace zelk {
 
 namespace {
+
+// A hook added to one of these must also be listed in its visit, which the wiring test reads.
+using AnyHook = std::function<void()>;
+static_assert(sizeof(AppHooks) == 2 * sizeof(AnyHook));
+static_assert(sizeof(LinkHooks) == 7 * sizeof(AnyHook));
+static_assert(sizeof(DatasetHooks) == 3 * sizeof(AnyHook));
+static_assert(sizeof(PalmHooks) == 1 * sizeof(AnyHook));
 
 struct Unset {
     QStringList* names;

@@ -34,14 +34,6 @@ QByteArray first_code(const QByteArray& bytes) {
 
 } // namespace
 
-PortInUse::PortInUse() : was_in_use_(app().publics.comm_port_in_use) {
-    app().publics.comm_port_in_use = true;
-}
-
-PortInUse::~PortInUse() {
-    if (has_app()) app().publics.comm_port_in_use = was_in_use_;
-}
-
 bool command(const LoggerCommand& commandname, const QByteArray& commandmessage) {
     PortInUse in_use;
     Publics& p = publics();

@@ -8,6 +8,8 @@
 // milliseconds.
 #pragma once
 
+#include "app/port_in_use.h"
+
 #include "link/serial_transport.h"
 
 #include <QByteArray>
@@ -28,19 +30,6 @@ using LoggerCommand = std::function<bool()>;
 // reason stays in errormessage. An AbandonAction from the command passes through (no final
 // line), with comm_port_in_use put back.
 bool command(const LoggerCommand& commandname, const QByteArray& commandmessage);
-
-// Sets comm_port_in_use for its lifetime and puts back the value it found on every way out
-// (a return, an AbandonAction), so a command inside the runner leaves the runner's flag set.
-class PortInUse {
-  public:
-    PortInUse();
-    ~PortInUse();
-    PortInUse(const PortInUse&) = delete;
-    PortInUse& operator=(const PortInUse&) = delete;
-
-  private:
-    bool was_in_use_;
-};
 
 // One exchange: comm_port_in_use set and the current transport held, so a window that makes
 // another transport current while the exchange waits cannot pull it from under it.

@@ -1,5 +1,7 @@
 #include "link/port_scanner.h"
 
+#include "app/port_in_use.h"
+
 #include "app/app.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"
@@ -11,13 +13,6 @@
 namespace zelk {
 
 namespace {
-
-// Clears comm_port_in_use on every way out.
-struct PortInUse {
-    explicit PortInUse(Publics& p) : p(p) { p.comm_port_in_use = true; }
-    ~PortInUse() { p.comm_port_in_use = false; }
-    Publics& p;
-};
 
 QByteArray saved_settings() {
     const Publics& p = app().publics;
@@ -45,7 +40,7 @@ std::vector<qint64> scan_comm_ports() {
 
 qint64 auto_seek_logger(const std::function<void(qint64 port, const QByteArray& text)>& show) {
     Publics& p = app().publics;
-    PortInUse guard(p);
+    PortInUse guard;
     LinkContext& link = link_context();
     CommPort& comm = link.comm();
     // The seek pings over the port being scanned, whichever transport is current.

@@ -4,6 +4,7 @@
 #include "app/openers.h"
 #include "app/status_display.h"
 #include "app/tables.h"
+#include "app/window_placement_ui.h"
 #include "platform/cp1252.h"
 #include "views/alarm_popup_window.h"
 #include "views/bar_guage_widget.h"
@@ -93,8 +94,7 @@ ZelkRealtime::ZelkRealtime(RegistryRecord record, dbf::Table& probes, bool diag_
     const QSize size = realtime_window_size(int(gauges_.size()));
     const int tab_bar = tabs_ ? tabs_->tabBar()->sizeHint().height() : 0;
     setFixedSize(size.width(), size.height() + tab_bar);
-    if (QWidget* main = program_main_window())
-        move(main->frameGeometry().center() - rect().center());
+    if (QWidget* main = program_main_window()) centre_over(*this, main);
 
     RealtimeView& view = *this;
     display_ = std::make_unique<RealtimeDisplay>(view, record, std::move(link), std::move(ticker));

@@ -7,18 +7,12 @@
 #include "link/page_commands.h"
 #include "link/write_commands.h"
 #include "link_fixture.h"
+#include "test_helpers.h"
 
 #include <gtest/gtest.h>
 
 namespace zelk::test {
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 TEST(Checksum, SixteenBitIsOnesComplementLowFirstAndEightBitIsThePlainSum) {
     struct Case {

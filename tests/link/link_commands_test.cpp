@@ -11,18 +11,12 @@
 #include "link/remote_commands.h"
 #include "link/write_commands.h"
 #include "logger_images.h"
+#include "test_helpers.h"
 
 #include <gtest/gtest.h>
 
 namespace zelk::test {
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 class CommandsTest : public ::testing::Test {
   protected:

@@ -2,6 +2,7 @@
 // test's own event loop as the program's link code would pump it.
 #include "sim_pty.h"
 #include "sim_tcp_server.h"
+#include "test_helpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,23 +16,11 @@
 #include <unistd.h>
 
 using namespace zelk::sim;
+using zelk::test::pump_until;
 
 namespace {
 
-constexpr int kLimitMs = 3000;
-
 // Lets events through until done() or the limit; true when done.
-bool pump_until(const std::function<bool()>& done, int limit_ms = kLimitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limit_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
-
 // The program's side of the pseudo-terminal, with plain POSIX calls.
 class SlaveEnd {
   public:

@@ -1,18 +1,13 @@
 // The simulated logger's answers, byte by byte, without a transport.
 #include "sim_logger.h"
+#include "test_helpers.h"
 
 #include <gtest/gtest.h>
 
 using namespace zelk::sim;
+using zelk::test::bytes;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(static_cast<char>(v));
-    return out;
-}
 
 QByteArray pattern_page(int seed) {
     QByteArray p(kPageSize, '\0');

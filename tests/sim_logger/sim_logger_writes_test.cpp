@@ -1,19 +1,14 @@
 // The simulated logger keeps what the program writes to it, and frames its answers as a
 // logger does.
 #include "sim_logger.h"
+#include "test_helpers.h"
 
 #include <gtest/gtest.h>
 
 using namespace zelk::sim;
+using zelk::test::bytes;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(static_cast<char>(v));
-    return out;
-}
 
 QByteArray pattern_page(int seed) {
     QByteArray p(kPageSize, '\0');

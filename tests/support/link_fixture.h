@@ -8,6 +8,7 @@
 #include "link/link_context.h"
 #include "platform/clock.h"
 #include "recording_display.h"
+#include "test_helpers.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -24,17 +25,6 @@ namespace zelk::test {
 enum class ClockKind { Manual, Real };
 
 // Lets events run in real time until done() or the limit; true when done.
-inline bool pump_until(const std::function<bool()>& done, int limit_ms = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limit_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
-
 class LinkApp {
   public:
     explicit LinkApp(ClockKind kind = ClockKind::Manual)

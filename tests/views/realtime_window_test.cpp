@@ -10,6 +10,7 @@
 #include "logger_model/realtime.h"
 #include "model_fixture.h"
 #include "shots.h"
+#include "test_helpers.h"
 #include "views/alarm_popup_window.h"
 #include "views/bar_guage_widget.h"
 #include "views/realtime_window.h"
@@ -157,11 +158,6 @@ TEST_F(RealtimeWindowTest, HtmlPageOfTheWindow) {
     EXPECT_TRUE(html.contains("42 Samples"));
 }
 
-void settle() {
-    for (int k = 0; k < 5; ++k)
-        QCoreApplication::processEvents();
-}
-
 TEST_F(RealtimeWindowTest, FocusRule) {
     fit({1});
     int reads = 0;
@@ -173,7 +169,7 @@ TEST_F(RealtimeWindowTest, FocusRule) {
     QPointer<ZelkRealtime> w = window().release();
     w->show();
     w->activateWindow();
-    settle();
+    test::process_events(5);
     // The first read opened the pop-up, which took the focus: the window stays.
     EXPECT_EQ(reads, 1);
     ASSERT_EQ(open_alarm_popups(1).size(), 1);
@@ -182,13 +178,13 @@ TEST_F(RealtimeWindowTest, FocusRule) {
     EXPECT_TRUE(w->isVisible());
     // Back on the window (a read, no second pop-up), then to another window: it closes.
     w->activateWindow();
-    settle();
+    test::process_events(5);
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(open_alarm_popups(1).size(), 1);
     QWidget other;
     other.show();
     other.activateWindow();
-    settle();
+    test::process_events(5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
     EXPECT_EQ(open_alarm_popups(1).size(), 1); // pop-ups outlive the window
@@ -209,8 +205,8 @@ TEST_F(RealtimeWindowTest, AMessageBoxOfTheReadDoesNotCloseTheWindow) {
     QPointer<ZelkRealtime> w = window().release();
     w->show();
     w->activateWindow();
-    settle();
-    settle();
+    test::process_events(5);
+    test::process_events(5);
     EXPECT_TRUE(box_was_active);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(w);

@@ -61,8 +61,9 @@ TEST_F(StatisticsTableTest, TenSamplesWithTwoMissingAndThreeAboveTheLimit) {
     dbf::Table* quanity = shared_tables()->table("quanity");
     ASSERT_NE(quanity, nullptr);
     for (quanity->go_top(); !quanity->eof(); quanity->skip())
-        if (quanity->get("name").text().trimmed() == "Temperature")
+        if (quanity->get("name").text().trimmed() == "Temperature") {
             ASSERT_TRUE(quanity->replace("ulimit", dbf::Value(20.0)));
+        }
     EXPECT_TRUE(stats.update());
     EXPECT_EQ(stats.sheet().cells[0][8], "4 Samples");
 }

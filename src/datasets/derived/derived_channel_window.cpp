@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/status_display.h"
 #include "app/window_entry.h"
+#include "app/window_placement_ui.h"
 #include "platform/cp1252.h"
 
 #include <QComboBox>
@@ -33,10 +34,8 @@ QString text(const QByteArray& cp1252) {
 }
 
 void centre(QWidget* w) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        w->adjustSize();
-        w->move(screen->availableGeometry().center() - w->rect().center());
-    }
+    w->adjustSize();
+    centre_on_screen(*w);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/status_display.h"
 #include "app/window_entry.h"
+#include "app/window_placement_ui.h"
 #include "platform/cp1252.h"
 
 #include <QComboBox>
@@ -121,10 +122,8 @@ UnitChangeWindow* open_zelk_change_units() {
         return nullptr;
     }
     window = new UnitChangeWindow(std::move(*source));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window->adjustSize();
-        window->move(screen->availableGeometry().center() - window->rect().center());
-    }
+    window->adjustSize();
+    centre_on_screen(*window);
     window->show();
     window->unit_list()->setFocus();
     return window;

@@ -220,20 +220,10 @@ bool open_zelkDS(const QString& folder) {
 
     auto reg = registry();
     if (!reg) return refuse(damaged, from_cp1252(p.errormessage));
-    const qint64 before = reg->master.reccount();
-    const auto first_only = [](const dbf::RecordView& r) { return r.recno() == 1; };
-    const bool appended =
-        reg->master.append_from(m, first_only) && reg->submaster.append_from(s, first_only) &&
-        reg->master.reccount() == before + 1 && reg->submaster.reccount() == before + 1;
-    if (!appended) {
-        const QString failed = reg->master.error() + reg->submaster.error();
-        for (dbf::Table* t : {&reg->master, &reg->submaster})
-            if (t->reccount() > before && t->go(before + 1)) t->delete_record();
-        reg->tables.pack_registry();
+    QString failed;
+    const qint64 rec = append_pair_from(*reg, m, s, &failed);
+    if (!rec)
         return refuse(damaged, path + ": the registry record could not be taken over: " + failed);
-    }
-    const qint64 rec = before + 1;
-    reg->go(rec);
     reg->master.replace("filename", dbf::Value(QByteArray(kOldPackedName)));
     reg->master.replace("live", dbf::Value(false));
     reg->master.replace("active", dbf::Value(false));

@@ -96,16 +96,14 @@ std::optional<QString> ask_dds_target(const QByteArray& prefix, const QByteArray
     QByteArray name = dataset.trimmed();
     const qsizetype cut = std::max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
     if (cut >= 0) name = name.mid(cut + 1);
-    FileRequest request;
-    request.save = true;
-    request.folder = get_zelk_dbf_folder_path();
-    request.default_name = safe_file_name(from_cp1252(prefix + name)) + ".dds";
-    request.extensions = {"dds"};
-    request.title = from_cp1252(title);
-    request.prompt = "File Name:";
-    request.button = "Save";
-    const auto& choose = dataset_hooks().choose_file;
-    const QString chosen = choose ? choose(request) : QString();
+    const QString chosen =
+        choose_file({.save = true,
+                     .folder = get_zelk_dbf_folder_path(),
+                     .default_name = safe_file_name(from_cp1252(prefix + name)) + ".dds",
+                     .extensions = {"dds"},
+                     .title = from_cp1252(title),
+                     .prompt = "File Name:",
+                     .button = "Save"});
     if (chosen.isEmpty()) return std::nullopt;
     return dds_target_path(chosen);
 }

@@ -1,6 +1,7 @@
 #include "datasets/join/join_window.h"
 
 #include "app/app.h"
+#include "app/window_placement_ui.h"
 #include "datasets/join/join_list.h"
 #include "platform/cp1252.h"
 
@@ -345,8 +346,7 @@ JoinWindow* open_new_zelk_join() {
         clear_join_list();
         window = new JoinWindow;
         window->adjustSize();
-        if (QScreen* screen = window->screen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
+        centre_on_screen(*window);
     }
     window->show();
     window->raise();

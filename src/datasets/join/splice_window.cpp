@@ -1,5 +1,6 @@
 #include "datasets/join/splice_window.h"
 
+#include "app/window_placement_ui.h"
 #include "datasets/join/join_list.h"
 #include "datasets/join/splice_run.h"
 #include "platform/cp1252.h"
@@ -86,8 +87,7 @@ SpliceWindow* open_zelk_splice() {
     if (!window) {
         window = new SpliceWindow;
         window->adjustSize();
-        if (QScreen* screen = window->screen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
+        centre_on_screen(*window);
     }
     window->show();
     window->raise();

@@ -9,7 +9,7 @@
 #include "datasets/dataset_files.h"
 #include "datasets/dataset_hooks.h"
 #include "datasets/log_image.h"
-#include "datasets/new_dataset_decode.h"
+#include "datasets/new_dataset.h"
 #include "datasets/registry.h"
 #include "link/memory_model.h"
 #include "link/sample_decoding.h"
@@ -33,27 +33,6 @@ constexpr int kMaxBaseLength = 100;
 // The imports write the family tag "Z3" whatever the logger type; a type of that family
 // gives it.
 constexpr qint64 kZ3FamilyType = 50;
-
-// The download buffers, put back when an import is refused after taking them.
-struct Buffers {
-    QByteArray configstring, loaddata;
-    std::vector<QByteArray> raw_data;
-    std::vector<qint64> adownloadpages;
-    qint64 firstsamplenum = 0, lastsamplenum = 0;
-
-    static Buffers of(const Publics& p) {
-        return {p.configstring,   p.loaddata,       p.raw_data,
-                p.adownloadpages, p.firstsamplenum, p.lastsamplenum};
-    }
-    void restore(Publics& p) const {
-        p.configstring = configstring;
-        p.loaddata = loaddata;
-        p.raw_data = raw_data;
-        p.adownloadpages = adownloadpages;
-        p.firstsamplenum = firstsamplenum;
-        p.lastsamplenum = lastsamplenum;
-    }
-};
 
 bool fail(const QByteArray& why) {
     app().publics.errormessage = why;
@@ -130,30 +109,14 @@ bool import_logger_pages(const LoggerPages& in, const PagesImport& how) {
     const QString table_name = from_cp1252(name);
     const QString image_path = get_zelk_log_folder_path() + how.image_name;
 
-    const qint64 shown = active_recno(reg->master);
-    const qint64 rec = append_pair(*reg);
-    if (!rec) return false;
-    const QByteArray sync = reg->master.get("sync").text();
-    const Buffers old = Buffers::of(p);
-    bool switched = false, made_table = false;
-    // Everything this import did goes again; the dataset shown before is shown again.
-    const auto undo = [&](bool pair_still_there) {
-        p.waitwindowmesg = "Clear";
-        old.restore(p);
-        if (pair_still_there) drop_pair(*reg, rec);
-        if (made_table) {
-            reg->tables.close("active");
-            QFile::remove(existing_dataset_table(table_name));
-        }
-        if (switched) {
-            if (shown) make_only_active(*reg, shown);
-            setactive();
-        }
-        reg->go(active_recno(reg->master));
-    };
+    // Everything this import did goes again on a refusal; the dataset shown before is shown
+    // again.
+    NewDataset made(*reg);
+    if (!made.append()) return false;
+    const qint64 rec = made.recno();
     const auto refuse = [&](const QByteArray& why) {
         const QByteArray reason = why; // errormessage changes below
-        undo(true);
+        made.undo(true);
         return fail(reason);
     };
 
@@ -164,17 +127,11 @@ bool import_logger_pages(const LoggerPages& in, const PagesImport& how) {
     QByteArray config = in.config;
     if (!ConvertConfigStringtoMaster(config, record, catalogues)) return refuse(p.errormessage);
     if (!ConvertRawdata123toMaster(in.pages, record, catalogues)) return refuse(p.errormessage);
-    if (!newtable(name)) return refuse(p.errormessage);
-    made_table = true;
+    if (!made.make_table(name)) return refuse(p.errormessage);
 
     p.configstring = config;
     p.raw_data = in.pages;
-    make_only_active(*reg, rec);
-    switched = true;
-    reg->tables.set_relation("master", "submaster");
-    makeoutchmap(record, *probes);
-    setactive();
-    reg->go(rec);
+    made.make_active(record, *probes);
     if (!reg->tables.table("active")) return refuse(p.errormessage);
 
     const qint64 type = record.integer("logtype");
@@ -194,7 +151,7 @@ bool import_logger_pages(const LoggerPages& in, const PagesImport& how) {
     if (last >= first && last > 0) {
         loadPagesToDownload(first, last);
         reg->go(rec);
-        const bool decoded = decode_new_dataset(*reg, rec, sync, first, last, undo, &missing);
+        const bool decoded = made.decode(first, last, &missing);
         if (!decoded) return refuse(p.errormessage);
     } else {
         p.adownloadpages.assign(1, 0);
@@ -209,13 +166,7 @@ bool import_logger_pages(const LoggerPages& in, const PagesImport& how) {
     QString why;
     if (!write_file_whole(image_path, image, &why)) return refuse(to_cp1252(why));
 
-    removedups(reg->master, reg->submaster);
-    toolbar_update();
-    reg->go(active_recno(reg->master));
-    CalculateDecimalPlaces();
-    p.waitwindowmesg = "Clear";
-    message_display(missing.isEmpty() ? QByteArray("Load Successful")
-                                      : "Load Successful: " + missing);
+    made.finish(missing);
     toolbar_state().dataset_chosen(false);
     return true;
 }

@@ -136,14 +136,11 @@ bool import_pdb_file(const QString& path) {
 }
 
 void openpdb() {
-    FileRequest request;
-    request.folder = get_zelk_pda_folder_path();
-    request.extensions = {"pdb"};
-    request.title = "Import from Palm ZelkDT .pdb";
-    request.prompt = "Import From:";
-    request.button = "Open";
-    const auto& choose = dataset_hooks().choose_file;
-    const QString chosen = choose ? choose(request) : QString();
+    const QString chosen = choose_file({.folder = get_zelk_pda_folder_path(),
+                                        .extensions = {"pdb"},
+                                        .title = "Import from Palm ZelkDT .pdb",
+                                        .prompt = "Import From:",
+                                        .button = "Open"});
     if (chosen.isEmpty()) {
         app().display().message_box("No File", "", MessageIcon::None);
         return;

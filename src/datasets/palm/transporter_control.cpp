@@ -1,6 +1,7 @@
 #include "datasets/palm/transporter_control.h"
 
 #include "app/app.h"
+#include "app/port_in_use.h"
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "datasets/dataset_texts.h"
@@ -64,20 +65,16 @@ bool choose_transporter_port(int n) {
     App& a = app();
     Publics& p = a.publics;
     a.tables().replace("options", "trans_port", double(n));
-    if (reopen(kTransporterSettings, n, 1)) {
-        p.comm_port_in_use = false;
-        p.sys_status = "Comm Port Setup Successful";
-    } else {
-        p.comm_port_in_use = true;
-        p.sys_status = p.commmessage;
-    }
+    const bool opened = reopen(kTransporterSettings, n, 1);
+    set_port_choice_failed(!opened);
+    p.sys_status = opened ? QByteArray("Comm Port Setup Successful") : p.commmessage;
     message_display(" ");
-    return !p.comm_port_in_use;
+    return opened;
 }
 
 int transporter_port_search(const std::function<void(int port, const QByteArray& text)>& show) {
     Publics& p = app().publics;
-    p.comm_port_in_use = true;
+    PortInUse searching;
     LinkContext& link = link_context();
     // The test and the ping go over the port being searched, whichever transport is current.
     SerialPortTransport serial(link.comm_ptr());
@@ -101,7 +98,7 @@ int transporter_port_search(const std::function<void(int port, const QByteArray&
         }
     }
     if (found) choose_transporter_port(found);
-    p.comm_port_in_use = false;
+    set_port_choice_failed(false);
     return found;
 }
 

@@ -75,14 +75,11 @@ bool import_zelkce_file(const QString& path) {
 }
 
 void zelkce_to_log() {
-    FileRequest request;
-    request.folder = get_zelk_pda_folder_path();
-    request.extensions = {"ZelkCE"};
-    request.title = "Open ZelkCE";
-    request.prompt = "Open ZelkCE:";
-    request.button = "Open";
-    const auto& choose = dataset_hooks().choose_file;
-    const QString chosen = choose ? choose(request) : QString();
+    const QString chosen = choose_file({.folder = get_zelk_pda_folder_path(),
+                                        .extensions = {"ZelkCE"},
+                                        .title = "Open ZelkCE",
+                                        .prompt = "Open ZelkCE:",
+                                        .button = "Open"});
     if (chosen.isEmpty()) {
         box("No File Selected", MessageIcon::Stop);
         return;

@@ -1,5 +1,7 @@
 #include "views/graph/manual_scale_window.h"
 
+#include "app/window_placement_ui.h"
+
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -54,10 +56,7 @@ ManualScaleWindow::ManualScaleWindow(ScalePair present, QWidget* parent)
     box->addLayout(form);
     box->addWidget(buttons);
     adjustSize();
-    if (QWidget* p = parentWidget())
-        move(p->window()->frameGeometry().center() - rect().center());
-    else if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    centre_over(*this, parentWidget() ? parentWidget()->window() : nullptr);
 }
 
 ScalePair ManualScaleWindow::typed() const {

@@ -1,6 +1,7 @@
 #include "views/layouts/goto_window.h"
 
 #include "app/app.h"
+#include "app/window_placement_ui.h"
 #include "views/goto_row.h"
 #include "views/view_data.h"
 
@@ -44,7 +45,7 @@ void GotoWindow::finish(const char* caption, QWidget* field, const QString& labe
     box->addWidget(buttons);
     refresh();
     adjustSize();
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    centre_on_screen(*this);
 }
 
 bool GotoWindow::event(QEvent* event) {

@@ -7,6 +7,7 @@
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"
+#include "app/window_placement_ui.h"
 #include "platform/dbf/table.h"
 #include "views/trends/trend_openers_ui.h"
 #include "views/trends/trend_table.h"
@@ -143,11 +144,7 @@ void ZelkTrend::place_tiles() {
 }
 
 void ZelkTrend::centre() {
-    QScreen* s = screen() ? screen() : QApplication::primaryScreen();
-    if (!s) return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(s->availableGeometry().center());
-    move(frame.topLeft());
+    centre_on_screen(*this);
 }
 
 void ZelkTrend::hidedisplay() {

@@ -1,5 +1,7 @@
 #include "palm_peer.h"
 
+#include "sim_pty.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -147,16 +149,7 @@ void PalmPeer::send(const QByteArray& bytes) {
 }
 
 void PalmPeer::flush() {
-    while (!unwritten_.isEmpty()) {
-        const ssize_t n = ::write(master_, unwritten_.constData(), size_t(unwritten_.size()));
-        if (n > 0) {
-            unwritten_.remove(0, n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        break; // the slave's input queue is full: wait for room
-    }
-    if (write_notifier_) write_notifier_->setEnabled(!unwritten_.isEmpty());
+    sim::write_pending(master_, unwritten_, write_notifier_.get());
 }
 
 } // namespace zelk::test

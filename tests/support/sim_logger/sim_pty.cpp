@@ -82,6 +82,19 @@ void SimPty::read_master() {
     }
 }
 
+void write_pending(int master, QByteArray& unwritten, QSocketNotifier* notifier) {
+    while (!unwritten.isEmpty()) {
+        const ssize_t n = ::write(master, unwritten.constData(), size_t(unwritten.size()));
+        if (n > 0) {
+            unwritten.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break; // the slave's input queue is full: wait for room
+    }
+    if (notifier) notifier->setEnabled(!unwritten.isEmpty());
+}
+
 void SimPty::write_out(const QByteArray& bytes) {
     if (master_ < 0) return;
     unwritten_ += bytes;
@@ -89,16 +102,7 @@ void SimPty::write_out(const QByteArray& bytes) {
 }
 
 void SimPty::flush() {
-    while (!unwritten_.isEmpty()) {
-        const ssize_t n = ::write(master_, unwritten_.constData(), size_t(unwritten_.size()));
-        if (n > 0) {
-            unwritten_.remove(0, n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        break; // the slave's input queue is full: wait for room
-    }
-    if (write_notifier_) write_notifier_->setEnabled(!unwritten_.isEmpty());
+    write_pending(master_, unwritten_, write_notifier_.get());
 }
 
 void SimPty::drop_link() {

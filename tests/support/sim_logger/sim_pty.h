@@ -11,6 +11,9 @@
 #include <memory>
 
 namespace zelk::sim {
+// Writes as much of `unwritten` to the pseudo-terminal master as it takes now; the rest waits,
+// and `notifier` (when given) is enabled to tell when there is room.
+void write_pending(int master, QByteArray& unwritten, QSocketNotifier* notifier);
 
 class SimPty : public SimLink {
     Q_OBJECT

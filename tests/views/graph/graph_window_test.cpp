@@ -5,6 +5,7 @@
 #include "app/options_model.h"
 #include "app/publics.h"
 #include "shots.h"
+#include "test_helpers.h"
 #include "view_window_fixture.h"
 #include "views/graph/graph_legend_widget.h"
 #include "views/graph/graph_widget.h"
@@ -35,11 +36,6 @@ namespace zelk::test {
 namespace {
 
 constexpr double X = kNoDataValue;
-
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
            Qt::MouseButtons held) {

@@ -4,6 +4,7 @@
 #include "app/openers.h"
 #include "datasets/dataset_texts.h"
 #include "shots.h"
+#include "test_helpers.h"
 #include "view_window_fixture.h"
 #include "views/graph/manual_scale_window.h"
 #include "views/layouts/goto_window.h"
@@ -41,11 +42,6 @@ namespace zelk::test {
 namespace {
 
 constexpr double X = kNoDataValue;
-
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 class ViewWindowTest : public ViewWindowsTest {
   protected:

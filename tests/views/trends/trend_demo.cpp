@@ -16,6 +16,7 @@
 #include "logger_fixture.h"
 #include "logger_images.h"
 #include "test_environment.h"
+#include "test_helpers.h"
 #include "views/alarm_popup_window.h"
 #include "views/realtime_window.h"
 #include "views/trends/trend_openers_ui.h"
@@ -77,11 +78,6 @@ QDateTime sample_time(qint64 n) {
     return QDateTime(QDate(2024, 3, 1), QTime(10, 1)).addSecs((n - 1) * kPeriod);
 }
 
-void settle() {
-    for (int k = 0; k < 10; ++k)
-        QCoreApplication::processEvents();
-}
-
 bool shoot_trends(const QString& out) {
     QTemporaryDir root;
     test::LoggerStore run(root.path(), test::RigKind::Usb);
@@ -108,7 +104,7 @@ bool shoot_trends(const QString& out) {
     ZelkTrend* w = open_zelk_trend();
     if (!w) return false;
     w->choose(TrendPeriod::Week);
-    settle();
+    test::process_events(10);
     const bool saved = w->grab().save(out);
     std::cout << out.toStdString() << ": " << run.s().active()->reccount() << " samples, "
               << w->windowTitle().toStdString() << "\n";
@@ -155,7 +151,7 @@ bool shoot_realtime(const QString& out) {
     ZelkRealtime* w = open_zelk_realtime();
     if (!w) return false;
     w->display().activated();
-    settle();
+    test::process_events(10);
     const bool saved = w->grab().save(out);
     std::cout << out.toStdString() << ": " << w->status_line().toStdString() << "\n";
     for (int output : {1, 2})
