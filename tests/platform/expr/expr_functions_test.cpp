@@ -359,8 +359,6 @@ TEST(ExprFunctions, EvaluationAllocatesNothing) {
     EXPECT_NE(sum, 0);
 }
 
-} // namespace
-
 // The work an evaluation may do is bounded, not only its depth: a text that fans out within the
 // depth faults within milliseconds, alone or over a column, and ordinary texts never notice.
 TEST(ExprFunctions, EveryEvaluationHasABudgetOfSteps) {
@@ -415,3 +413,5 @@ TEST(ExprFunctions, EveryEvaluationHasABudgetOfSteps) {
     EXPECT_NEAR(q.run("1.2+3.4*x-0.5*x^2+0.01*x^3+LOG(x+1)").value,
                 1.2 + 6.8 - 2 + 0.08 + std::log(3), 1e-12);
 }
+
+} // namespace
