@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         std::error_code ec;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i], ec)) {
+        // Absolute: a target may change the current folder, as the program does.
+        const std::filesystem::path folder = std::filesystem::absolute(argv[i], ec);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
             if (!entry.is_regular_file())
                 continue;
             std::ifstream in(entry.path(), std::ios::binary);

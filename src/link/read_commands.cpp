@@ -220,14 +220,8 @@ bool CommandGetCal() {
     return true;
 }
 
-bool CommandRead() {
-    const auto tables = link_tables();
-    if (!tables) return false;
-    Exchange exchange;
-    SerialTransport& t = exchange.t();
+void set_rt_probe(const RegistryRecord& record) {
     Publics& p = publics();
-    RegistryRecord record = tables->registry();
-
     p.rt_probe.fill(false);
     const QByteArray probes = record.bytes("probes").left(15);
     for (int c = 0; c < probes.size(); ++c)
@@ -237,6 +231,17 @@ bool CommandRead() {
         for (int c = 0; c < rprobes.size(); ++c)
             p.rt_probe[size_t(15 + c)] = rprobes[c] != '\0';
     }
+}
+
+bool CommandRead() {
+    const auto tables = link_tables();
+    if (!tables) return false;
+    Exchange exchange;
+    SerialTransport& t = exchange.t();
+    Publics& p = publics();
+    RegistryRecord record = tables->registry();
+
+    set_rt_probe(record);
     const qsizetype n = realtime_reply_length(record);
 
     if (!ping_sequence(t)) return false;

@@ -11,6 +11,8 @@
 
 namespace zelk {
 
+class RegistryRecord;
+
 // The three digits the logger firmware wants after "S", "T" before it stops logging.
 inline constexpr char kStopGuard[] = "735";
 
@@ -29,8 +31,11 @@ bool CommandGetConfig2();
 // raw_data (element p - 1 is page p), then decoded; "Read Calibration Successful".
 bool CommandGetCal();
 
-// One real-time reading of every channel with a probe (rt_probe): checked, kept in
-// realtimestring and decoded by RealTimeConvert; "Probe Download Successful".
+// The channels the real-time read asks for: rt_probe from the record's probe codes (channels
+// 1-15, then 16-30 when it has remote channels).
+void set_rt_probe(const RegistryRecord& record);
+// One real-time reading of every channel with a probe (rt_probe, set first by set_rt_probe):
+// checked, kept in realtimestring and decoded by RealTimeConvert; "Probe Download Successful".
 bool CommandRead();
 
 // Stop logging: "S", "T" and the stop guard; the logger answers "sf".

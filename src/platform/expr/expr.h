@@ -7,8 +7,8 @@
 // never reach files, processes or any other part of the program.
 //
 // Nothing here throws: every fault (syntax, unknown name, division by zero, domain errors,
-// non-finite results, runaway recursion) comes back as a message text. An exception thrown by a
-// program-defined Function passes through unchanged.
+// non-finite results, runaway recursion or work beyond the step budget) comes back as a
+// message text. An exception thrown by a program-defined Function passes through unchanged.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,10 @@ inline constexpr int kMaxStack = 128;    // values pending at once during an eva
 inline constexpr int kMaxCallDepth = 32; // evaluations nested through program functions
 inline constexpr int kMaxArity = 16;     // arguments of a program function
 inline constexpr long kMaxNestedEvaluations = 100000; // nested evaluations per outer one
+// Steps of one outermost evaluation with all it nests: each program run counts its instructions.
+// A probe or custom equation takes tens to a few thousand; a text that fans out hits this
+// within milliseconds.
+inline constexpr long kMaxSteps = 4000000;
 
 // Result of one evaluation. A logical result reads as 1 (true) or 0 (false).
 struct Evaluation {
@@ -118,7 +122,8 @@ class Expression {
     // index of `results` (which must be at least as long; it may be `values` itself). A value
     // whose evaluation fails gives itself as its result, as an equation fault leaves x unchanged,
     // and counts as a failure; an expression that cannot run (compile error, wrong shape) fails
-    // every value.
+    // every value. Each value has the whole step budget; once a value runs out of steps or of
+    // nested evaluations, every later value fails at once with the same message.
     ColumnEvaluation evaluate_column(std::span<const double> values,
                                      std::span<double> results) const;
 

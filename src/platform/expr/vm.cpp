@@ -190,23 +190,28 @@ namespace {
 
 // Evaluations nested through program functions on this thread. Once a cap is hit every nested
 // evaluation fails at once until the outermost returns, so a function that ignores the error of
-// its inner evaluation still cannot recurse on. Counting the nested evaluations as well as their
-// depth stops a text that fans out (f(x-1)+f(x-1)+...) from running for hours within the depth.
-enum class Limit { None, Depth, Count };
+// its inner evaluation still cannot recurse on. The depth alone does not bound the work: a text
+// that fans out (f(x-1)+f(x-1)+...) within the depth is stopped by the number of nested
+// evaluations, and a long text that fans out by the steps: the instructions of every program run
+// within the outermost evaluation, each run counting its whole program (the code jumps only
+// forward, so no run takes more).
+enum class Limit { None, Depth, Count, Steps };
 struct CallDepth {
     int depth = 0;
     long nested = 0;
+    long steps = 0;
     Limit exceeded = Limit::None;
 };
 thread_local CallDepth call_depth;
 
 class DepthGuard {
   public:
-    DepthGuard() {
+    explicit DepthGuard(std::size_t steps) {
         if (++call_depth.depth > kMaxCallDepth)
             call_depth.exceeded = Limit::Depth;
         else if (call_depth.depth > 1 && ++call_depth.nested > kMaxNestedEvaluations)
             call_depth.exceeded = Limit::Count;
+        charge(steps);
     }
     ~DepthGuard() {
         if (--call_depth.depth == 0) restart();
@@ -214,22 +219,42 @@ class DepthGuard {
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
     static bool exceeded() { return call_depth.exceeded != Limit::None; }
+    // Too many nested evaluations or steps: the text runs away on its own, whatever the depth.
+    static bool out_of_work() {
+        return call_depth.exceeded == Limit::Count || call_depth.exceeded == Limit::Steps;
+    }
     static std::string message() {
-        if (call_depth.exceeded == Limit::Depth)
+        switch (call_depth.exceeded) {
+        case Limit::Depth:
             return "Equations call each other too deeply (more than " +
                    std::to_string(kMaxCallDepth) + " levels)";
-        return "Equations call each other too often (more than " +
-               std::to_string(kMaxNestedEvaluations) + " times)";
+        case Limit::Count:
+            return "Equations call each other too often (more than " +
+                   std::to_string(kMaxNestedEvaluations) + " times)";
+        default:
+            return "Equations take too many steps (more than " + std::to_string(kMaxSteps) + ")";
+        }
+    }
+    static void charge(std::size_t steps) {
+        if (call_depth.exceeded == Limit::None &&
+            (call_depth.steps += static_cast<long>(steps)) > kMaxSteps)
+            call_depth.exceeded = Limit::Steps;
     }
     // Each value of an outermost column is an outermost evaluation of its own.
     static void next_value() {
         if (call_depth.depth == 1) restart();
+    }
+    // `values` runs of a program over a block. In an outermost column each is a fresh
+    // evaluation, and a block program (no calls, shorter than any budget) cannot exceed it.
+    static void charge_block(std::size_t values, std::size_t steps) {
+        if (call_depth.depth > 1) charge(values * steps);
     }
 
   private:
     static void restart() {
         call_depth.exceeded = Limit::None;
         call_depth.nested = 0;
+        call_depth.steps = 0;
     }
 };
 
@@ -250,7 +275,7 @@ Evaluation Expression::evaluate(std::span<const double> arguments) const {
     if (arguments.size() != static_cast<std::size_t>(program_->parameters))
         return {0, "Wrong number of values: " + std::to_string(program_->parameters) +
                        " expected, " + std::to_string(arguments.size()) + " given"};
-    DepthGuard guard;
+    DepthGuard guard(program_->code.size());
     if (DepthGuard::exceeded()) return {0, DepthGuard::message()};
     Evaluation out;
     std::string message;
@@ -272,18 +297,30 @@ ColumnEvaluation run_column(const detail::Program& program, const double* args,
                             const double* column_variable, std::span<const double> values,
                             std::span<double> results, Set set) {
     ColumnEvaluation out;
-    DepthGuard guard;
+    DepthGuard guard(0);
     std::string message;
     const detail::Instruction* code = program.code.data();
-    const bool blocks = program.block && !DepthGuard::exceeded();
+    const std::size_t steps = program.code.size();
+    // Once a value has run out of work the text is a runaway: the later values fail at once
+    // with its message rather than each running to the limit again.
+    bool runaway = false;
     for (std::size_t start = 0; start < values.size(); start += detail::kBlock) {
         const std::size_t end = std::min(values.size(), start + detail::kBlock);
-        if (blocks && detail::run_block(code, values.data() + start, column_variable, end - start,
-                                        results.data() + start))
+        if (program.block && !runaway && !DepthGuard::exceeded() &&
+            detail::run_block(code, values.data() + start, column_variable, end - start,
+                              results.data() + start)) {
+            DepthGuard::charge_block(end - start, steps);
             continue;
+        }
         for (std::size_t i = start; i < end; ++i) {
+            if (runaway) {
+                results[i] = values[i];
+                ++out.failures;
+                continue;
+            }
             set(values[i]);
             DepthGuard::next_value();
+            DepthGuard::charge(steps);
             double value = 0;
             const Fault fault = DepthGuard::exceeded()
                                     ? Fault::Overflow
@@ -297,6 +334,7 @@ ColumnEvaluation run_column(const detail::Program& program, const double* args,
                 out.first_failure = i;
                 out.error = detail::fault_text(fault, message);
             }
+            runaway = DepthGuard::out_of_work();
             message.clear();
         }
     }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -356,6 +357,61 @@ TEST(ExprFunctions, EvaluationAllocatesNothing) {
     EXPECT_TRUE(probe.evaluate_column(q.x, in, out).ok());
     EXPECT_EQ(allocations - before, 0);
     EXPECT_NE(sum, 0);
+}
+
+// The work an evaluation may do is bounded, not only its depth: a text that fans out within the
+// depth faults within milliseconds, alone or over a column, and ordinary texts never notice.
+TEST(ExprFunctions, EveryEvaluationHasABudgetOfSteps) {
+    using Clock = std::chrono::steady_clock;
+    const auto within_a_second = [](Clock::time_point since) {
+        return Clock::now() - since < std::chrono::seconds(1);
+    };
+    const std::string too_often = "Equations call each other too often (more than 100000 times)";
+    const std::string too_long = "Equations take too many steps (more than 4000000)";
+    Equations q;
+    q.set_custom(1, "IIF(x <- 8, 1, custom1(x-1) + custom1(x-1) - custom1(x-0.5))");
+    auto start = Clock::now();
+    EXPECT_EQ(q.run("custom1(0)").error, too_often);
+    EXPECT_TRUE(within_a_second(start));
+
+    // A long text that fans out runs out of steps long before the nested evaluations run out.
+    std::string sum = "x";
+    for (int k = 0; k < 500; ++k)
+        sum += "+x*" + std::to_string(k);
+    q.set_custom(2, ("IIF(x <- 8, 1, custom2(x-1) + custom2(x-1) + " + sum + ")").c_str());
+    q.calls = 0;
+    start = Clock::now();
+    EXPECT_TRUE(q.run("custom2(-5)").ok()); // a few levels stay well within the budget
+    EXPECT_EQ(q.run("custom2(10)").error, too_long);
+    EXPECT_LT(q.calls, kMaxSteps / 500);
+    EXPECT_TRUE(within_a_second(start));
+
+    // Over a column the first runaway value fails and the later ones fail with it at once.
+    const Expression column = Expression::compile("custom1(x)", q.scope, {"x"});
+    std::vector<double> in(2000, 0.0);
+    in[0] = -9; // returns at once
+    std::vector<double> out(in.size());
+    q.calls = 0;
+    start = Clock::now();
+    const ColumnEvaluation c = column.evaluate_column(in, out);
+    EXPECT_TRUE(within_a_second(start));
+    EXPECT_EQ(c.failures, in.size() - 1);
+    EXPECT_EQ(c.first_failure, 1u);
+    EXPECT_EQ(c.error, too_often);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[1999], 0);
+    EXPECT_LT(q.calls, 2 * kMaxNestedEvaluations);
+    EXPECT_EQ(q.run("custom1(-10)").value, 1); // nothing left over from the failure
+
+    // Ordinary texts: a probe polynomial, customs calling each other, a deep but narrow chain.
+    q.set_custom(3, "IIF(x <= 0, 0, custom3(x-1)+1)");
+    EXPECT_EQ(q.run("custom3(30)").value, 30);
+    q.set_custom(1, "x*2+1");
+    q.set_custom(2, "custom1(x)*custom1(x)+custom1(x-1)");
+    EXPECT_EQ(q.run("custom2(3)").value, 54);
+    q.x = 2;
+    EXPECT_NEAR(q.run("1.2+3.4*x-0.5*x^2+0.01*x^3+LOG(x+1)").value,
+                1.2 + 6.8 - 2 + 0.08 + std::log(3), 1e-12);
 }
 
 } // namespace
