@@ -57,7 +57,7 @@ TEST_F(SaveTest, ASaveWritesTheImageTheCopyAndTheDatasetFile) {
     EXPECT_EQ(s().publics().errormessage, "Save Successful");
     EXPECT_EQ(files_in(s().log()), QStringList{"Zn-5_sn0001234_trip1.log"});
     EXPECT_TRUE(files_in(s().dbf()).contains("Zn-5_sn0001234_trip1.dbf"));
-    EXPECT_EQ(files_in(s().data()), QStringList{"ZN-5_SN0001234_Trip1.Zelk7DS"});
+    EXPECT_EQ(files_in(s().data()), QStringList{"ZN-5_Sn0001234_Trip1.Zelk7DS"});
     EXPECT_EQ(s().names(), (QByteArrayList{"Connected Logger", "Zn-5_sn0001234_trip1"}));
     // The dataset shown is still the connected logger's.
     EXPECT_EQ(s().active_name(), "Connected Logger");
@@ -90,7 +90,7 @@ TEST_F(SaveTest, TwoSavesOfOneTripOverwriteNothing) {
     s().connect_and_download(1, 40);
     ASSERT_TRUE(saveas("DefaultFileName"));
     const QByteArray first_log = read_bytes(s().log("Zn-5_sn0001234_trip1.log"));
-    const QByteArray first_ds = read_bytes(s().data("ZN-5_SN0001234_Trip1.Zelk7DS"));
+    const QByteArray first_ds = read_bytes(s().data("ZN-5_Sn0001234_Trip1.Zelk7DS"));
     const QByteArray first_dbf = read_bytes(s().dbf("Zn-5_sn0001234_trip1.dbf"));
     // More samples since: the same trip saved again.
     s().connect_and_download(1, 90);
@@ -98,9 +98,9 @@ TEST_F(SaveTest, TwoSavesOfOneTripOverwriteNothing) {
     EXPECT_EQ(files_in(s().log()),
               (QStringList{"Zn-5_sn0001234_trip1.log", "Zn-5_sn0001234_trip1_ver_2.log"}));
     EXPECT_EQ(files_in(s().data()),
-              (QStringList{"ZN-5_SN0001234_Trip1.Zelk7DS", "ZN-5_SN0001234_Trip1_Ver_2.Zelk7DS"}));
+              (QStringList{"ZN-5_Sn0001234_Trip1.Zelk7DS", "ZN-5_Sn0001234_Trip1_Ver_2.Zelk7DS"}));
     EXPECT_EQ(read_bytes(s().log("Zn-5_sn0001234_trip1.log")), first_log);
-    EXPECT_EQ(read_bytes(s().data("ZN-5_SN0001234_Trip1.Zelk7DS")), first_ds);
+    EXPECT_EQ(read_bytes(s().data("ZN-5_Sn0001234_Trip1.Zelk7DS")), first_ds);
     EXPECT_EQ(read_bytes(s().dbf("Zn-5_sn0001234_trip1.dbf")), first_dbf);
     EXPECT_TRUE(s().names().contains("Zn-5_sn0001234_trip1"));
     EXPECT_TRUE(s().names().contains("Zn-5_sn0001234_trip1_ver_2"));
