@@ -61,7 +61,9 @@ bool Download1Block(qint64 firstpage, qint64 count) {
     auto await = [&](const std::function<bool()>& done, qint64 until_ms) {
         for (;;) {
             const qint64 left = std::max<qint64>(until_ms - (clock.elapsed_ms() - sent), 0);
-            if (wait_until(clock, [&] { return done() || p.cancel; }, left) && !p.cancel)
+            if (wait_until(
+                    clock, [&] { return done() || p.cancel; }, left) &&
+                !p.cancel)
                 return true;
             if (!p.cancel) return false;
             check_download_cancel();
@@ -101,11 +103,10 @@ QByteArray skipped_blocks_text(const std::vector<SkippedBlock>& skipped) {
     QByteArray text;
     for (const SkippedBlock& b : skipped) {
         if (!text.isEmpty()) text += "\r";
-        text += "Block " + QByteArray::number(b.block) + " (pages " +
-                QByteArray::number(b.first_page) + " to " +
-                QByteArray::number(b.first_page + b.count - 1) + ") given up after " +
-                QByteArray::number(b.tries) + (b.identical ? " identical" : "") +
-                " tries: " + b.reason;
+        text +=
+            "Block " + QByteArray::number(b.block) + " (pages " + QByteArray::number(b.first_page) +
+            " to " + QByteArray::number(b.first_page + b.count - 1) + ") given up after " +
+            QByteArray::number(b.tries) + (b.identical ? " identical" : "") + " tries: " + b.reason;
     }
     return text;
 }

@@ -184,8 +184,8 @@ TEST_F(SimDownloadTest, ADownloadOfWhichNothingCameLeavesTheTableAndTheBufferAsT
         logger().set_fault('D', c.fault);
         EXPECT_FALSE(download_sample_range(first, 20000));
         logger().clear_faults();
-        EXPECT_TRUE(d_.publics().errormessage.startsWith("Download Failed at Pages 63 to 65 ~ " +
-                                                         c.reason))
+        EXPECT_TRUE(
+            d_.publics().errormessage.startsWith("Download Failed at Pages 63 to 65 ~ " + c.reason))
             << d_.publics().errormessage.toStdString();
         // Every block is tried; each fails alike three times and is given up.
         EXPECT_EQ(data_requests().size(), 14u * kIdenticalFailures);
