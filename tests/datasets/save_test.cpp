@@ -142,6 +142,25 @@ TEST_F(SaveTest, AnImageThatCannotBeWrittenStopsTheSaveBeforeTheRegistry) {
     EXPECT_TRUE(files_in(s().data()).filter("Zelk7DS").isEmpty());
 }
 
+// One trip's files carry one spelling and one version: the Save button proposes the name the
+// automatic save gave its Zelk7DS file, and a stray Zelk7DS file of a later version (left by a
+// save that was stopped) moves every file of the next save on to the same version.
+TEST_F(SaveTest, ASavesFilesShareOneSpellingAndOneVersion) {
+    s().connect_and_download(1, 10);
+    ASSERT_TRUE(saveas("DefaultFileName"));
+    const QString automatic = QFileInfo(s().publics().full_data_file_name).fileName();
+    ASSERT_TRUE(new_zelk7_save()); // cancelled
+    ASSERT_EQ(s().requests.size(), 1u);
+    EXPECT_EQ(s().requests[0].default_name, automatic);
+
+    write_bytes(s().data("ZN-5_Sn0001234_Trip1_Ver_2.Zelk7DS"), "left by a stopped save");
+    ASSERT_TRUE(saveas("DefaultFileName"));
+    const Publics& p = s().publics();
+    EXPECT_EQ(QFileInfo(p.full_log_file_name).fileName(), "Zn-5_sn0001234_trip1_ver_3.log");
+    EXPECT_EQ(QFileInfo(p.full_dbf_file_name).fileName(), "Zn-5_sn0001234_trip1_ver_3.dbf");
+    EXPECT_EQ(QFileInfo(p.full_data_file_name).fileName(), "ZN-5_Sn0001234_Trip1_Ver_3.Zelk7DS");
+}
+
 TEST_F(SaveTest, InteractiveSaveNamesEverythingAfterTheChosenFile) {
     s().connect_and_download(1, 10);
     // Cancelled: nothing written.
