@@ -5,6 +5,7 @@
 #include "app/folders.h"
 #include "app/last_copies.h"
 #include "app/path_lookup.h"
+#include "app/save_journal.h"
 #include "app/start_up.h"
 #include "app/tables.h"
 #include "platform/cp1252.h"
@@ -302,6 +303,8 @@ bool zelk_use() {
     if (!open_registry(tables)) return false;
     tables.set_relation("master", "submaster");
     tables.go_registry(1);
+    // A save stopped half-way is completed or undone before the registry is pruned.
+    recover_interrupted_save();
     set_folder_dbf();
     prune_registry();
 

@@ -26,7 +26,9 @@ std::span<const SharedTable> shared_table_list();
 //    folder is deleted, `new` is cleared, and options is opened again.
 // 3. `master` and `submaster`; a registry table that cannot be opened is not replaced
 //    silently: the user is offered its ".last" copies (or, without them, an empty registry),
-//    and the damaged files are kept beside under another name.
+//    and the damaged files are kept beside under another name. A save that was stopped
+//    half-way is completed or undone, and scratch files of broken writes go
+//    (recover_interrupted_save, app/save_journal.h).
 // 4. prune_registry; 5. surplus submaster records go (and missing partners are added);
 // 6. an empty registry gets the record "Empty", flagged active; 7. the other tables open in
 // the order of the list, and one message names those that could not be opened; 8. `master`

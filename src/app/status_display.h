@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace zelk {
 
 // Icon classes of a message box.
@@ -21,6 +23,9 @@ class StatusDisplay {
     // `column` are in character cells of the screen (column of the text's first character).
     virtual void show_wait_window(const QByteArray& text, qint64 row, qint64 column) = 0;
     virtual void clear_wait_window() = 0;
+    // A Cancel button on the wait window while `on_cancel` is set (an empty function takes it
+    // away); a press calls it. Displays without one ignore it.
+    virtual void offer_wait_cancel(std::function<void()> on_cancel) { (void)on_cancel; }
 
     // messagetimer: switched on, it ticks once after 10 s and puts back the idle status text
     // (idle_status_text, app/status_message.h) among its other duties.

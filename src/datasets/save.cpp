@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/folders.h"
 #include "app/registry_names.h"
+#include "app/save_journal.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"
 #include "datasets/dataset_files.h"
@@ -22,10 +23,20 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 namespace zelk {
 
 namespace {
+
+std::function<void()>& checkpoint_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void save_checkpoint() {
+    if (checkpoint_hook()) checkpoint_hook()();
+}
 
 struct SaveNames {
     QString log_path, dbf_path, zelk7ds_path;
@@ -110,6 +121,26 @@ bool refuse_derived(const dbf::Table& master) {
     return true;
 }
 
+// A save that stops on a failure takes back the files it had made and its note.
+bool undo_save(const SaveJournal& journal) {
+    for (const QString& file : journal.new_files)
+        QFile::remove(file);
+    clear_save_journal();
+    set_folder_exe();
+    return false;
+}
+
+bool refused(const SaveJournal& journal, const QByteArray& why) {
+    Publics& p = app().publics;
+    p.errormessage = why;
+    app().display().message_box(p.errormessage, "Save Dataset", MessageIcon::Warning);
+    return undo_save(journal);
+}
+
+// The order makes a save safe against a stop at any moment: a note of what it makes, then every
+// file (each renamed into place), then the registry pair, submaster before master, so the pair
+// is on disk whole or not at all; the note goes once both tables are written. A note found at
+// start-up completes or undoes the save (recover_interrupted_save).
 bool save_files(const SaveNames& n) {
     App& a = app();
     Publics& p = a.publics;
@@ -119,32 +150,44 @@ bool save_files(const SaveNames& n) {
     p.full_log_file_name = n.log_path;
     p.full_dbf_file_name = n.dbf_path;
     p.full_data_file_name = n.zelk7ds_path;
-    set_folder_log();
-    if (!write_log_image(n.log_path)) {
-        p.errormessage = "Could not access file: " + to_cp1252(n.log_path);
+    const qint64 saved = reg->master.recno();
+
+    SaveJournal journal{new_sync_key(), n.filename, {}};
+    for (const QString& path : {n.log_path, n.dbf_path, n.zelk7ds_path})
+        if (!QFileInfo::exists(path)) journal.new_files << path;
+    if (!write_save_journal(journal)) {
+        p.errormessage = "Could not write " + to_cp1252(save_journal_path());
         a.display().message_box(p.errormessage, "Save Dataset", MessageIcon::Warning);
-        set_folder_exe();
         return false;
     }
-    p.errormessage = "Save Successful";
+    save_checkpoint();
 
-    // The copy of the data first: the registry names only a table that exists.
+    set_folder_log();
+    if (!write_log_image(n.log_path))
+        return refused(journal, "Could not access file: " + to_cp1252(n.log_path));
+    save_checkpoint();
+
+    // The copy of the data: the registry names only a table that exists.
     set_folder_dbf();
     // Saved under its own name, the dataset's table already is the copy.
     const bool itself =
         QFileInfo(n.dbf_path).canonicalFilePath() == QFileInfo(active->path()).canonicalFilePath();
-    if (!active->flush() || (!itself && !active->copy_to(n.dbf_path))) {
-        p.errormessage = "Could not write the data table: " + to_cp1252(active->error());
-        a.display().message_box(p.errormessage, "Save Dataset", MessageIcon::Warning);
-        set_folder_exe();
-        return false;
-    }
-    const qint64 saved = reg->master.recno();
+    if (!active->flush() || (!itself && !active->copy_to(n.dbf_path)))
+        return refused(journal, "Could not write the data table: " + to_cp1252(active->error()));
+    save_checkpoint();
+
+    // The Zelk7DS file from the pair being saved and `active`.
+    reg->go(saved);
+    const QString written = save_dataset(n.zelk7ds_path);
+    if (written.isEmpty())
+        return refused(journal, "Could not write the Zelk7DS file: " + p.errormessage);
+    save_checkpoint();
+
+    set_folder_dbf();
     const qint64 copy = reg->master.reccount() + 1;
     if (!reg->tables.append_registry()) {
         p.errormessage = to_cp1252(reg->tables.error());
-        set_folder_exe();
-        return false;
+        return undo_save(journal);
     }
     dbf::Table& m = reg->master;
     dbf::Table& s = reg->submaster;
@@ -162,25 +205,30 @@ bool save_files(const SaveNames& n) {
         for (int i = 0; i < s.field_count(); ++i)
             s.replace(i, sv[i]);
     }
-    const QByteArray key = new_sync_key();
-    m.replace("sync", dbf::Value(key));
-    s.replace("sync", dbf::Value(key));
+    m.replace("sync", dbf::Value(journal.key));
+    s.replace("sync", dbf::Value(journal.key));
     m.replace("active", dbf::Value(false));
     m.replace("live", dbf::Value(false));
     m.replace("filename", dbf::Value(n.filename));
+    if (!s.flush() || !m.flush()) {
+        p.errormessage = "The registry could not be written: " +
+                         to_cp1252(!s.error().isEmpty() ? s.error() : m.error());
+        a.display().message_box(p.errormessage, "Save Dataset", MessageIcon::Warning);
+        set_folder_exe();
+        return false; // the note stays: the next start puts the registry in step
+    }
+    save_checkpoint();
     removedups(m, s);
+    save_checkpoint();
     // Saving a dataset under its own name removes its older pair; the copy is then the one shown.
     if (!active_recno(m)) make_only_active(*reg, m.reccount());
     setactive();
     toolbar_update();
     reg->go(active_recno(m));
-    const QString written = save_dataset(n.zelk7ds_path);
-    if (written.isEmpty()) {
-        p.errormessage = "Could not write the Zelk7DS file: " + p.errormessage;
-        a.display().message_box(p.errormessage, "Save Dataset", MessageIcon::Warning);
-        set_folder_exe();
-        return false;
-    }
+    s.flush();
+    m.flush();
+    clear_save_journal();
+    save_checkpoint();
     p.full_data_file_name = written;
     p.errormessage = "Save Successful";
     set_folder_exe();
@@ -195,12 +243,23 @@ QString free_name(const QString& stem) {
     return name;
 }
 
-QString free_zelk7ds_path(const QString& stem) {
+// One version number for every file of a save: the first from 2 (none when the stems are free)
+// for which neither the dataset name (.log, data table, reserved names) nor the Zelk7DS file
+// is taken.
+SaveNames free_save_names(const QString& stem, const QString& data_stem) {
     const QString folder = get_zelk_data_folder_path();
-    QString name = stem;
-    for (int n = 2; !find_file_nocase(folder, name + ".Zelk7DS").isEmpty(); ++n)
-        name = stem + "_Ver_" + QString::number(n);
-    return folder + name + ".Zelk7DS";
+    SaveNames n;
+    for (int v = 1;; ++v) {
+        const QString suffix = v == 1 ? QString() : "_Ver_" + QString::number(v);
+        const QString name = proper(stem + suffix);
+        const QString data = data_stem + suffix;
+        if (name_taken(name) || !find_file_nocase(folder, data + ".Zelk7DS").isEmpty()) continue;
+        n.filename = to_cp1252(name);
+        n.log_path = get_zelk_log_folder_path() + name + ".log";
+        n.dbf_path = get_zelk_dbf_folder_path() + name + ".dbf";
+        n.zelk7ds_path = folder + data + ".Zelk7DS";
+        return n;
+    }
 }
 
 QByteArray serial_trip(const dbf::Table& master) {
@@ -209,6 +268,10 @@ QByteArray serial_trip(const dbf::Table& master) {
 }
 
 } // namespace
+
+void set_save_checkpoint(std::function<void()> hook) {
+    checkpoint_hook() = std::move(hook);
+}
 
 QByteArray default_dataset_name() {
     auto reg = registry();
@@ -283,16 +346,10 @@ bool saveas(const QByteArray&) {
     reg->go(active_recno(reg->master));
     if (nothing_to_save(reg->tables.table("active"), reg->master)) return true;
     if (refuse_derived(reg->master)) return false;
-    QString stem = safe_file_name(from_cp1252(default_dataset_name()));
-    const QString name = free_name(stem);
-    SaveNames n;
-    n.filename = to_cp1252(name);
-    n.log_path = get_zelk_log_folder_path() + name + ".log";
-    n.dbf_path = get_zelk_dbf_folder_path() + name + ".dbf";
+    const QString stem = safe_file_name(from_cp1252(default_dataset_name()));
     const QByteArray datafile = make_datafile_name();
-    n.zelk7ds_path =
-        free_zelk7ds_path(datafile.isEmpty() ? name : safe_file_name(from_cp1252(datafile)));
-    return save_files(n);
+    return save_files(
+        free_save_names(stem, datafile.isEmpty() ? stem : safe_file_name(from_cp1252(datafile))));
 }
 
 bool new_zelk7_save() {

@@ -1,12 +1,15 @@
 // Saving the dataset shown (normally the connected logger's download): one save writes, in
 // order, the raw image ".log" in the log folder, a registry copy of the record pair with its
 // own copy of `active` in the dbf folder, and a Zelk7DS file. Every file is written beside its
-// target and renamed into place, and the data table is in place before the registry names it,
-// so a save that fails half-way leaves every earlier file and record whole.
+// target and renamed into place, and all of them are in place before the registry names them;
+// a note (app/save_journal.h) lets the next start complete or undo a save that was stopped, so
+// the registry's pairs stay whole and no file is left without its registry entry.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace zelk {
 
@@ -16,10 +19,11 @@ namespace zelk {
 // nothing).
 QByteArray default_dataset_name();
 
-// saveas: saves without asking under the default name (made a safe file name, proper case),
-// followed by "_Ver_" and the first free number from 2 while a ".log" or a data table of that
-// name exists (letter case ignored) or the name is reserved. The Zelk7DS file goes to the data
-// folder under make_datafile_name, versioned the same way, so no save replaces an earlier one.
+// saveas: saves without asking under the default name (made a safe file name, proper case);
+// the Zelk7DS file goes to the data folder under make_datafile_name. When any of the names is
+// taken (a ".log" or data table of the name, letter case ignored, a reserved name, or the
+// Zelk7DS file), every one of them gets "_Ver_" and the same first number from 2 that frees
+// them all, so no save replaces an earlier one and a save's files carry one version.
 // `name` is not used. False when the ".log" (or the data table copy) could not be written;
 // errormessage tells the outcome ("Save Successful").
 bool saveas(const QByteArray& name);
@@ -32,5 +36,8 @@ bool new_zelk7_save();
 // Writes the raw image of the dataset shown to `path` from the download buffers (configstring,
 // raw_data or kwznrawdata) and `active`. False, with errormessage, when it cannot be written.
 bool write_log_image(const QString& path);
+
+// Tests: called between the steps of a save (a test that stops the program there).
+void set_save_checkpoint(std::function<void()> hook);
 
 } // namespace zelk

@@ -106,7 +106,7 @@ QByteArray make_datafile_name() {
     dbf::Table* master = t ? t->table("master") : nullptr;
     if (!master) return {};
     if (master->get("logtype").integer() == 255) return {};
-    return logtype_to_shortname() + "_SN" + master->get("serialnum").text().trimmed() + "_Trip" +
+    return logtype_to_shortname() + "_Sn" + master->get("serialnum").text().trimmed() + "_Trip" +
            trips_to_text();
 }
 

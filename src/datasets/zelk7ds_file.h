@@ -9,8 +9,9 @@
 namespace zelk {
 
 // make_datafile_name: the default stem of the current record: the logger type's short text
-// ("UNKNOWN?" for a type the catalogue lacks), "_SN", the trimmed serial number, "_Trip" and the
-// trip count. Empty for a record of type 255 (a damaged configuration).
+// ("UNKNOWN?" for a type the catalogue lacks), "_Sn", the trimmed serial number, "_Trip" and the
+// trip count: spelt as the default dataset name spells it, so one trip's files share one name.
+// Empty for a record of type 255 (a damaged configuration).
 QByteArray make_datafile_name();
 
 // save_dataset: writes the current registry pair and `active` as a Zelk7DS file at `path`

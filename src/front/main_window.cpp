@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -172,6 +173,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     wait_->setStyleSheet("QLabel { background: #ffffe8; border: 1px solid #505050; "
                          "padding: 10px 18px; font-weight: bold; }");
     wait_->hide();
+    wait_cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    wait_cancel_->setObjectName("wait_cancel");
+    wait_cancel_->hide();
+    connect(wait_cancel_, &QPushButton::clicked, this, [this] {
+        if (on_wait_cancel_) on_wait_cancel_();
+    });
 
     const std::pair<MainTimer, const char*> timers[] = {
         {MainTimer::messagetimer, "messagetimer"},
@@ -352,6 +359,19 @@ void MainWindow::clear_wait_window() {
 
 void MainWindow::place_wait_window() {
     wait_->move((width() - wait_->width()) / 2, (height() - wait_->height()) / 2);
+    wait_cancel_->move((width() - wait_cancel_->width()) / 2, wait_->geometry().bottom() + 6);
+}
+
+void MainWindow::offer_wait_cancel(std::function<void()> on_cancel) {
+    on_wait_cancel_ = std::move(on_cancel);
+    if (!on_wait_cancel_) {
+        wait_cancel_->hide();
+        return;
+    }
+    wait_cancel_->adjustSize();
+    place_wait_window();
+    wait_cancel_->show();
+    wait_cancel_->raise();
 }
 
 void MainWindow::start_message_timer() {

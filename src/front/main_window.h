@@ -19,6 +19,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QPrinter;
+class QPushButton;
 class QTimer;
 
 namespace zelk {
@@ -42,6 +43,7 @@ class MainWindow final : public QMainWindow, public StatusDisplay {
     QLabel* status_label() const { return status_; }
     QLabel* clock_label() const { return clock_; }
     QLabel* wait_window() const { return wait_; }
+    QPushButton* wait_cancel_button() const { return wait_cancel_; }
     QTimer* timer(MainTimer which) const { return timers_.at(which); }
 
     // Shows a window of the program inside the main window, centred the first time.
@@ -63,6 +65,7 @@ class MainWindow final : public QMainWindow, public StatusDisplay {
     void set_status_bar_visible(bool visible) override;
     void show_wait_window(const QByteArray& text, qint64 row, qint64 column) override;
     void clear_wait_window() override;
+    void offer_wait_cancel(std::function<void()> on_cancel) override;
     void start_message_timer() override;
     void start_timer1() override;
     void message_box(const QByteArray& text, const QByteArray& title, MessageIcon icon) override;
@@ -87,6 +90,8 @@ class MainWindow final : public QMainWindow, public StatusDisplay {
     QLabel* status_ = nullptr;
     QLabel* clock_ = nullptr;
     QLabel* wait_ = nullptr;
+    QPushButton* wait_cancel_ = nullptr; // under the wait window while a download offers it
+    std::function<void()> on_wait_cancel_;
     QTimer* clock_timer_ = nullptr;
     std::map<MainTimer, QTimer*> timers_;
     int state_listener_ = 0;

@@ -91,6 +91,9 @@ void acquire() {
     bool fetched = true;
     {
         PortInUse claim;
+        // The pages stay only with the rows decoded from them; a failed, cancelled or abandoned
+        // download leaves the buffer, the table and every saved file as they were.
+        PageBufferGuard buffer;
         const bool update =
             tables().field("options", "get_db_con").toBool() && tables().reccount("active") > 0;
         if (update) {
@@ -110,18 +113,26 @@ void acquire() {
                 PagesToDownload(first, last);
             }
             fetched = downloadgetblocks();
-            // No sample of a broken download is decoded: the rows of before stay.
+            // No sample of a broken download is decoded: the rows of before stay. A download
+            // that skipped blocks stores what came; the decode names what is missing.
             if (fetched) {
-                ProcessData(first, last);
-                TrimIfLooping();
+                fetched = ProcessData(first, last) || decode_left_samples_out();
+                if (fetched) TrimIfLooping();
             }
         }
+        if (fetched) buffer.keep();
     }
     p.waitwindowmesg = "Clear";
     if (!fetched) {
         // The rows in `active` are those of before: saving them under a new name with the record
         // just read would make a dataset that never was. The reason stays on the status line.
-        message_display(p.errormessage.isEmpty() ? QByteArray("Download Failed") : p.errormessage);
+        const QByteArray why =
+            p.errormessage.isEmpty() ? QByteArray("Download Failed") : p.errormessage;
+        message_display(why);
+        if (!p.this_is_a_revo_op)
+            box("Nothing was downloaded, and the dataset shown is as it was.\r\r" + why,
+                "Data Download", MessageIcon::Warning);
+        p.errormessage = why;
         p.revo_module_status = "Fail";
         toolbar_update();
         return;

@@ -14,6 +14,7 @@
 #include "platform/wait.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace zelk {
 
@@ -35,6 +36,7 @@ bool Download1Block(qint64 firstpage, qint64 count) {
     Exchange exchange; // comm_port_in_use for the block, put back on every way out
     SerialTransport& t = exchange.t();
     Clock& clock = current_clock();
+    Publics& p = app().publics;
 
     t.ClearSerialBuff();
     const qint64 expected = count * kPageBytes + 3;
@@ -54,14 +56,25 @@ bool Download1Block(qint64 firstpage, qint64 count) {
         if (reply.size() < expected) reply += t.GetSerialStr();
         return reply.size() >= expected;
     };
-    wait_until(
-        clock, [&] { return collect() || reply.size() >= kFirstBytesWanted; }, kFirstBytesWaitMs);
+    // Waits until `done` or `until_ms` after the command; a cancel pressed meanwhile is asked
+    // at once (Yes abandons), and on No the wait goes on.
+    auto await = [&](const std::function<bool()>& done, qint64 until_ms) {
+        for (;;) {
+            const qint64 left = std::max<qint64>(until_ms - (clock.elapsed_ms() - sent), 0);
+            if (wait_until(
+                    clock, [&] { return done() || p.cancel; }, left) &&
+                !p.cancel)
+                return true;
+            if (!p.cancel) return false;
+            check_download_cancel();
+            if (done()) return true;
+        }
+    };
+    await([&] { return collect() || reply.size() >= kFirstBytesWanted; }, kFirstBytesWaitMs);
     if (reply.size() < expected && reply.size() < kFirstBytesWanted)
         return command_fails("Only " + QByteArray::number(reply.size()) +
                              "bytes received in 3 seconds");
-    const qint64 left = kBlockTimeoutMs - (clock.elapsed_ms() - sent);
-    if (!wait_until(clock, collect, std::max<qint64>(left, 0)))
-        message_display("Download Block Timeout");
+    if (!await(collect, kBlockTimeoutMs)) message_display("Download Block Timeout");
     if (reply.size() < expected) return command_fails("Data Too Short" + wide10(reply.size()));
 
     // The echo byte goes; the pages and their checksum follow; later bytes are ignored.
@@ -82,44 +95,120 @@ bool Download1Block(qint64 firstpage, qint64 count) {
     return true;
 }
 
+DownloadReport& download_report() {
+    return app().service<DownloadReport>();
+}
+
+QByteArray skipped_blocks_text(const std::vector<SkippedBlock>& skipped) {
+    QByteArray text;
+    for (const SkippedBlock& b : skipped) {
+        if (!text.isEmpty()) text += "\r";
+        text +=
+            "Block " + QByteArray::number(b.block) + " (pages " + QByteArray::number(b.first_page) +
+            " to " + QByteArray::number(b.first_page + b.count - 1) + ") given up after " +
+            QByteArray::number(b.tries) + (b.identical ? " identical" : "") + " tries: " + b.reason;
+    }
+    return text;
+}
+
+PageBufferGuard::PageBufferGuard()
+    : raw_data_(app().publics.raw_data), pages_(app().publics.adownloadpages) {}
+
+PageBufferGuard::~PageBufferGuard() {
+    if (kept_) return;
+    Publics& p = app().publics;
+    p.raw_data = std::move(raw_data_);
+    p.adownloadpages = std::move(pages_);
+}
+
+namespace {
+
+// The wait window's Cancel while the blocks come: it sets `cancel` as "Cancel Download" does.
+class CancelOffer {
+  public:
+    CancelOffer() {
+        app().display().offer_wait_cancel([] { app().publics.cancel = true; });
+    }
+    ~CancelOffer() { app().display().offer_wait_cancel({}); }
+    CancelOffer(const CancelOffer&) = delete;
+    CancelOffer& operator=(const CancelOffer&) = delete;
+};
+
+} // namespace
+
 bool downloadgetblocks() {
     Publics& p = app().publics;
+    DownloadReport& report = download_report();
+    report = {};
     if (!logger_tables()) return false;
     if (current_logtype() < 50) return GetKWZNdata();
 
+    PageBufferGuard guard; // a download of which nothing came leaves the buffer as it was
+    CancelOffer offer;
     const std::vector<qint64> pages = p.adownloadpages;
     const qint64 total = qint64(pages.size());
+    // Pages of an earlier download must not stand in for pages this one could not fetch.
     for (qint64 page : pages)
         if (slot_exists(page)) slot(page).clear();
 
     const qint64 limit = p.comm_mode_radio   ? kRadioBlockPages
                          : p.comm_mode_modem ? kModemBlockPages
                                              : kDirectBlockPages;
+    std::vector<SkippedBlock> skipped;
+    bool any = total == 0;
+    qint64 block = 0;
     for (qint64 i = 0; i < total;) {
         qint64 j = i; // the block's last position
         while (j + 1 < total && pages[size_t(j + 1)] == pages[size_t(j)] + 1 && j + 1 - i < limit)
             ++j;
         const qint64 first = pages[size_t(i)];
         const qint64 count = j - i + 1;
+        ++block;
         message_display("Downloading..." + QByteArray::number((j + 1) * 100 / total) + "%");
+        QByteArray reason;
+        int alike = 0, tries = 0;
         bool fetched = false;
-        for (int attempt = 0; attempt < kBlockTries && !fetched; ++attempt)
-            fetched = Download1Block(first, count);
-        if (!fetched) {
-            // The reason stays in errormessage; nothing of this block is kept.
-            for (qint64 k = 0; k < count; ++k)
-                if (slot_exists(first + k)) slot(first + k).clear();
-            message_display("Download Failed at Pages " + QByteArray::number(first) + " to " +
-                            QByteArray::number(first + count - 1) + " ~ " + p.errormessage);
-            return false;
+        while (tries < kBlockTries && alike < kIdenticalFailures) {
+            if (tries > 0) {
+                message_display("Block " + QByteArray::number(block) + ", try " +
+                                QByteArray::number(tries + 1) + " of " +
+                                QByteArray::number(kBlockTries) + " ~ " + reason);
+                pump_events();
+                check_download_cancel();
+            }
+            ++tries;
+            if ((fetched = Download1Block(first, count))) break;
+            alike = p.errormessage == reason ? alike + 1 : 1;
+            reason = p.errormessage;
         }
+        if (fetched)
+            any = true;
+        else
+            skipped.push_back({block, first, count, tries, alike >= kIdenticalFailures, reason});
         i = j + 1;
+    }
+    if (!any) {
+        // Nothing came: the dataset and the buffer stay as they were.
+        const SkippedBlock& last = skipped.back();
+        p.errormessage = "Download Failed at Pages " + QByteArray::number(last.first_page) +
+                         " to " + QByteArray::number(last.first_page + last.count - 1) + " ~ " +
+                         last.reason;
+        message_display(p.errormessage);
+        return false;
+    }
+    guard.keep();
+    report.pending = true;
+    report.skipped = std::move(skipped);
+    if (!report.skipped.empty()) {
+        p.errormessage = skipped_blocks_text(report.skipped);
+        message_display(p.errormessage);
     }
     return true;
 }
 
 bool processloaddata(qint64 first, qint64 last) {
     Publics& p = app().publics;
+    download_report() = {}; // a file's pages, not a download's
     loadPagesToDownload(first, last);
     const std::optional<MemoryModel> model = current_memory_model();
     if (!model) return false;

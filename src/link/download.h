@@ -3,16 +3,22 @@
 // byte, the pages, their 16-bit checksum and a trailing byte) into the page buffer raw_data,
 // slot k holding page k. Older loggers stream their memory instead (older_download.h).
 //
-// Waits read the current Clock; events run between blocks, so "Cancel Download" can set
-// `cancel`, which is answered after each stored block (check_download_cancel).
+// Waits read the current Clock; events run while a block is awaited and between blocks, so
+// "Cancel Download" (or the wait window's Cancel) can set `cancel`, which is answered between
+// tries and after each stored block (check_download_cancel).
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
+
+#include <vector>
 
 namespace zelk {
 
-// Tries per block before the download gives up.
+// Tries per block before the download skips it; the same failure this many times in a row
+// skips it at once (a logger that always answers alike will not answer otherwise).
 inline constexpr int kBlockTries = 20;
+inline constexpr int kIdenticalFailures = 3;
 // Pages per block on a direct link, a modem and a radio link.
 inline constexpr int kDirectBlockPages = 10;
 inline constexpr int kModemBlockPages = 4;
@@ -28,14 +34,53 @@ inline constexpr qint64 kFirstBytesWanted = 10;
 // ("Connection Not Acknowledged", "Program Not Acknowledged", "Only N" + "bytes received in 3
 // seconds", "Data Too Short" + count, "Checksum Failed " + logger's + " " + computed) and no slot
 // changed. comm_port_in_use is set for the exchange and put back as it was on every way out.
+// A cancel pressed while the reply is awaited is asked at once.
 bool Download1Block(qint64 firstpage, qint64 count);
 
-// Fetches every page of adownloadpages, each block tried up to kBlockTries times. The listed
-// slots are emptied first, so a failed download never leaves a mix of this download's pages and
-// an earlier one's. A block that fails every try ends the download: false, errormessage keeping
-// the block's last reason, and the status line "Download Failed" naming its pages. Older types
-// run GetKWZNdata and return its result. An empty list fetches nothing and succeeds.
+// A block the last download gave up on: its place (1-based) in the download, its pages, the
+// tries spent and the last reason.
+struct SkippedBlock {
+    qint64 block = 0, first_page = 0, count = 0;
+    int tries = 0;
+    bool identical = false; // given up after kIdenticalFailures alike
+    QByteArray reason;
+};
+// The blocks the last downloadgetblocks skipped, and whether its decode is still to come (the
+// decode names them in its "Download Incomplete" box and clears the flag).
+struct DownloadReport {
+    bool pending = false;
+    std::vector<SkippedBlock> skipped;
+};
+DownloadReport& download_report();
+// "Block 75 (pages 743 to 752) given up after 3 tries: Data Too Short      2561", one a line.
+QByteArray skipped_blocks_text(const std::vector<SkippedBlock>& skipped);
+
+// Fetches every page of adownloadpages, each block tried up to kBlockTries times (and no more
+// after kIdenticalFailures identical failures). A block that fails every try is skipped and the
+// download goes on; its pages stay empty, so the decode leaves their samples out and names
+// them. The status line shows each retry ("Block 75, try 3 of 20 ~ " + the last reason), and the
+// wait window offers Cancel for the whole download. False when no block at all came (the
+// status line and errormessage say why, "Download Failed ..."): the page buffer is then as it
+// was. Older types run GetKWZNdata and return its result. An empty list fetches nothing and
+// succeeds.
 bool downloadgetblocks();
+
+// Keeps the page buffer (raw_data and adownloadpages) as it was unless keep() is called: a
+// download that fails, is cancelled or abandoned must not leave pages that the dataset shown
+// was not decoded from (a later save writes its .log from them).
+class PageBufferGuard {
+  public:
+    PageBufferGuard();
+    ~PageBufferGuard();
+    PageBufferGuard(const PageBufferGuard&) = delete;
+    PageBufferGuard& operator=(const PageBufferGuard&) = delete;
+    void keep() { kept_ = true; }
+
+  private:
+    std::vector<QByteArray> raw_data_;
+    std::vector<qint64> pages_;
+    bool kept_ = false;
+};
 
 // The raw-image loader's entry: the image's sample pages (from the first data page, in page
 // order) are in loaddata; copies them into raw_data for the pages that hold samples first to

@@ -25,11 +25,15 @@ bool read_configuration() {
 }
 
 // The block download and the full decode of samples first to last.
+// The page buffer keeps this download's pages only when the table was decoded from them.
 bool fetch_and_decode(qint64 first, qint64 last) {
     PortInUse in_use;
+    PageBufferGuard buffer;
     if (current_logtype() >= 50) PagesToDownload(first, last);
     if (!downloadgetblocks()) return false;
-    return ProcessData(first, last);
+    const bool decoded = ProcessData(first, last);
+    if (decoded || decode_left_samples_out()) buffer.keep();
+    return decoded;
 }
 
 qint64 last_sample_in(dbf::Table& active) {
@@ -79,13 +83,17 @@ bool updatelive() {
     bool ok = true;
     {
         PortInUse in_use;
+        PageBufferGuard buffer;
         const bool paged = current_logtype() >= 50;
         if (paged) start = std::max(start, FirstSampleNumber(end));
         // Nothing newer: no page is fetched (a list built for it could span the whole ring).
         if (start <= end) {
             if (paged) PagesToDownload(start, end);
             ok = downloadgetblocks() && ProcessDataUpdate(start, end);
+            // What came was appended, the missing samples named: that is the dataset now.
+            if (!ok && decode_left_samples_out()) ok = true;
         }
+        if (ok) buffer.keep();
     }
     p.comm_port_in_use = false;
     if (!ok) {

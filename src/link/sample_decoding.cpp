@@ -5,6 +5,7 @@
 #include "app/dialogs.h"
 #include "app/error_handler.h"
 #include "app/status_message.h"
+#include "link/download.h"
 #include "link/download_tables.h"
 #include "link/memory_model.h"
 #include "link/older_download.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <map>
 #include <string_view>
+#include <utility>
 
 namespace zelk {
 
@@ -82,8 +84,17 @@ QByteArray missing_text(const DecodeOutcome& outcome) {
            QByteArray::number(outcome.last_missing) + " were not downloaded";
 }
 
+struct DecodeState {
+    bool left_out = false;
+};
+
+DecodeState& decode_state() {
+    return app().service<DecodeState>();
+}
+
 bool run_decode(qint64 first, qint64 last, DecodeKind kind) {
     Publics& p = app().publics;
+    decode_state().left_out = false;
     message_display("Processing... ");
     const std::optional<LoggerTables> tables = logger_tables();
     if (!tables) return false;
@@ -146,9 +157,18 @@ bool run_decode(qint64 first, qint64 last, DecodeKind kind) {
             zelk_error(0, "active");
         }
     }
+    DownloadReport& report = download_report();
+    const bool from_download = std::exchange(report.pending, false);
     if (outcome.missing > 0) {
         p.errormessage = missing_text(outcome);
         message_display(p.errormessage);
+        decode_state().left_out = stored && outcome.rows.rows() > 0;
+        // A download that skipped blocks says so in a box: the rows it stored lack samples.
+        if (from_download && !p.this_is_a_revo_op) {
+            QByteArray text = p.errormessage;
+            if (!report.skipped.empty()) text += "\r\r" + skipped_blocks_text(report.skipped);
+            app().display().message_box(text, "Data Download", MessageIcon::Warning);
+        }
         return false;
     }
     if (kind == DecodeKind::Full && stored) message_display("Download Complete");
@@ -304,6 +324,10 @@ bool ProcessData(qint64 first, qint64 last) {
 
 bool ProcessDataUpdate(qint64 first, qint64 last) {
     return run_decode(first, last, DecodeKind::Update);
+}
+
+bool decode_left_samples_out() {
+    return decode_state().left_out;
 }
 
 double custom(int n, double x) {

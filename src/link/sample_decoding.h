@@ -80,11 +80,16 @@ DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, q
 // pages were not downloaded are left out and named in errormessage ("Download Complete" is
 // shown only when none was). Cancel (cancel set, Yes) and Cancel in the equation-fault dialog
 // abandon the action (AbandonAction) with the table untouched. Callers decode only after
-// downloadgetblocks succeeded.
+// downloadgetblocks succeeded; after a download that left samples out, a box "Download
+// Incomplete: ..." names them and the blocks given up (none under the task engine).
 bool ProcessData(qint64 first, qint64 last);
 // Update decode: appends samples first to last; an equation fault shows a plain box and the
 // decode goes on; a row that cannot be stored reaches zelk_error.
 bool ProcessDataUpdate(qint64 first, qint64 last);
+
+// True when the last decode stored its rows but left samples out (ProcessData and
+// ProcessDataUpdate then return false): the table holds what came, and it is saved as such.
+bool decode_left_samples_out();
 
 // custom1 .. custom8: custeqN evaluated with x bound to the argument (a text of "x" gives the
 // argument back). A fault gives the argument.

@@ -57,7 +57,7 @@ TEST_F(SaveTest, ASaveWritesTheImageTheCopyAndTheDatasetFile) {
     EXPECT_EQ(s().publics().errormessage, "Save Successful");
     EXPECT_EQ(files_in(s().log()), QStringList{"Zn-5_sn0001234_trip1.log"});
     EXPECT_TRUE(files_in(s().dbf()).contains("Zn-5_sn0001234_trip1.dbf"));
-    EXPECT_EQ(files_in(s().data()), QStringList{"ZN-5_SN0001234_Trip1.Zelk7DS"});
+    EXPECT_EQ(files_in(s().data()), QStringList{"ZN-5_Sn0001234_Trip1.Zelk7DS"});
     EXPECT_EQ(s().names(), (QByteArrayList{"Connected Logger", "Zn-5_sn0001234_trip1"}));
     // The dataset shown is still the connected logger's.
     EXPECT_EQ(s().active_name(), "Connected Logger");
@@ -90,7 +90,7 @@ TEST_F(SaveTest, TwoSavesOfOneTripOverwriteNothing) {
     s().connect_and_download(1, 40);
     ASSERT_TRUE(saveas("DefaultFileName"));
     const QByteArray first_log = read_bytes(s().log("Zn-5_sn0001234_trip1.log"));
-    const QByteArray first_ds = read_bytes(s().data("ZN-5_SN0001234_Trip1.Zelk7DS"));
+    const QByteArray first_ds = read_bytes(s().data("ZN-5_Sn0001234_Trip1.Zelk7DS"));
     const QByteArray first_dbf = read_bytes(s().dbf("Zn-5_sn0001234_trip1.dbf"));
     // More samples since: the same trip saved again.
     s().connect_and_download(1, 90);
@@ -98,9 +98,9 @@ TEST_F(SaveTest, TwoSavesOfOneTripOverwriteNothing) {
     EXPECT_EQ(files_in(s().log()),
               (QStringList{"Zn-5_sn0001234_trip1.log", "Zn-5_sn0001234_trip1_ver_2.log"}));
     EXPECT_EQ(files_in(s().data()),
-              (QStringList{"ZN-5_SN0001234_Trip1.Zelk7DS", "ZN-5_SN0001234_Trip1_Ver_2.Zelk7DS"}));
+              (QStringList{"ZN-5_Sn0001234_Trip1.Zelk7DS", "ZN-5_Sn0001234_Trip1_Ver_2.Zelk7DS"}));
     EXPECT_EQ(read_bytes(s().log("Zn-5_sn0001234_trip1.log")), first_log);
-    EXPECT_EQ(read_bytes(s().data("ZN-5_SN0001234_Trip1.Zelk7DS")), first_ds);
+    EXPECT_EQ(read_bytes(s().data("ZN-5_Sn0001234_Trip1.Zelk7DS")), first_ds);
     EXPECT_EQ(read_bytes(s().dbf("Zn-5_sn0001234_trip1.dbf")), first_dbf);
     EXPECT_TRUE(s().names().contains("Zn-5_sn0001234_trip1"));
     EXPECT_TRUE(s().names().contains("Zn-5_sn0001234_trip1_ver_2"));
@@ -140,6 +140,25 @@ TEST_F(SaveTest, AnImageThatCannotBeWrittenStopsTheSaveBeforeTheRegistry) {
     ASSERT_EQ(s().display.boxes.size(), 1u);
     EXPECT_EQ(s().names(), QByteArrayList{"Connected Logger"});
     EXPECT_TRUE(files_in(s().data()).filter("Zelk7DS").isEmpty());
+}
+
+// One trip's files carry one spelling and one version: the Save button proposes the name the
+// automatic save gave its Zelk7DS file, and a stray Zelk7DS file of a later version (left by a
+// save that was stopped) moves every file of the next save on to the same version.
+TEST_F(SaveTest, ASavesFilesShareOneSpellingAndOneVersion) {
+    s().connect_and_download(1, 10);
+    ASSERT_TRUE(saveas("DefaultFileName"));
+    const QString automatic = QFileInfo(s().publics().full_data_file_name).fileName();
+    ASSERT_TRUE(new_zelk7_save()); // cancelled
+    ASSERT_EQ(s().requests.size(), 1u);
+    EXPECT_EQ(s().requests[0].default_name, automatic);
+
+    write_bytes(s().data("ZN-5_Sn0001234_Trip1_Ver_2.Zelk7DS"), "left by a stopped save");
+    ASSERT_TRUE(saveas("DefaultFileName"));
+    const Publics& p = s().publics();
+    EXPECT_EQ(QFileInfo(p.full_log_file_name).fileName(), "Zn-5_sn0001234_trip1_ver_3.log");
+    EXPECT_EQ(QFileInfo(p.full_dbf_file_name).fileName(), "Zn-5_sn0001234_trip1_ver_3.dbf");
+    EXPECT_EQ(QFileInfo(p.full_data_file_name).fileName(), "ZN-5_Sn0001234_Trip1_Ver_3.Zelk7DS");
 }
 
 TEST_F(SaveTest, InteractiveSaveNamesEverythingAfterTheChosenFile) {

@@ -36,7 +36,7 @@ class Zelk7dsTest : public StoreTest {
 
 TEST_F(Zelk7dsTest, HeaderMatchesTheFormatByteForByte) {
     const QString path = saved();
-    EXPECT_TRUE(path.endsWith("/ZN-5_SN0001234_Trip1.Zelk7DS"));
+    EXPECT_TRUE(path.endsWith("/ZN-5_Sn0001234_Trip1.Zelk7DS"));
     const QByteArray file = read_bytes(path);
     ASSERT_GE(file.size(), 103);
     EXPECT_EQ(file.left(100).toHex(' '), hex_fixture("zelk7ds_header.hex").toHex(' '));
@@ -80,16 +80,16 @@ TEST_F(Zelk7dsTest, OpeningTheSameFileTwiceGivesTwoDatasets) {
     ASSERT_TRUE(open_dataset(path));
     ASSERT_TRUE(open_dataset(path));
     const QByteArrayList names = s().names();
-    EXPECT_TRUE(names.contains("ZN-5_SN0001234_Trip1"));
-    EXPECT_TRUE(names.contains("ZN-5_SN0001234_Trip1_V2"));
-    EXPECT_TRUE(QFileInfo::exists(s().dbf("ZN-5_SN0001234_Trip1.dbf")));
-    EXPECT_TRUE(QFileInfo::exists(s().dbf("ZN-5_SN0001234_Trip1_V2.dbf")));
+    EXPECT_TRUE(names.contains("ZN-5_Sn0001234_Trip1"));
+    EXPECT_TRUE(names.contains("ZN-5_Sn0001234_Trip1_V2"));
+    EXPECT_TRUE(QFileInfo::exists(s().dbf("ZN-5_Sn0001234_Trip1.dbf")));
+    EXPECT_TRUE(QFileInfo::exists(s().dbf("ZN-5_Sn0001234_Trip1_V2.dbf")));
     // The second is shown: active, not live, not derived, its own table, a key of its own.
-    EXPECT_EQ(s().active_name(), "ZN-5_SN0001234_Trip1_V2");
+    EXPECT_EQ(s().active_name(), "ZN-5_Sn0001234_Trip1_V2");
     dbf::Table& m = s().master();
     EXPECT_FALSE(m.get("live").logical());
     EXPECT_FALSE(m.get("is_dds").logical());
-    EXPECT_EQ(m.get("descript").text(), "ZN-5_SN0001234_Trip1_V2");
+    EXPECT_EQ(m.get("descript").text(), "ZN-5_Sn0001234_Trip1_V2");
     EXPECT_EQ(m.get("sync").text(), s().submaster().get("sync").text());
     EXPECT_EQ(s().active_rows(), rows);
     EXPECT_EQ(m.count(), s().submaster().count());

@@ -131,6 +131,16 @@ TEST_F(MainWindowTest, StatusBarWaitWindowAndTimers) {
     message_display("");
     EXPECT_TRUE(w.wait_window()->isVisibleTo(&w));
     EXPECT_EQ(w.wait_window()->text(), "Please Wait");
+    // A download offers Cancel under the wait window; a click sets `cancel`.
+    EXPECT_FALSE(w.wait_cancel_button()->isVisibleTo(&w));
+    app().display().offer_wait_cancel([this] { publics().cancel = true; });
+    ASSERT_TRUE(w.wait_cancel_button()->isVisibleTo(&w));
+    EXPECT_GT(w.wait_cancel_button()->y(), w.wait_window()->y());
+    w.wait_cancel_button()->click();
+    EXPECT_TRUE(publics().cancel);
+    publics().cancel = false;
+    app().display().offer_wait_cancel({});
+    EXPECT_FALSE(w.wait_cancel_button()->isVisibleTo(&w));
     publics().waitwindowmesg = "Clear";
     message_display("");
     EXPECT_FALSE(w.wait_window()->isVisibleTo(&w));

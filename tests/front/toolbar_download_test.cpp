@@ -2,6 +2,7 @@
 // its save, the update of the connected dataset, and the failures that save nothing.
 #include "app/toolbar_state.h"
 #include "datasets/connection.h"
+#include "datasets/log_loader.h"
 #include "download_sim.h"
 #include "front/toolbar_actions.h"
 #include "logger_fixture.h"
@@ -70,6 +71,59 @@ TEST_F(ToolbarDownloadTest, AFailedFetchIsNeitherTrimmedNorSaved) {
     EXPECT_FALSE(publics().errormessage.isEmpty());
     EXPECT_TRUE(run_.s().display.last_status().endsWith(publics().errormessage));
     EXPECT_FALSE(publics().comm_port_in_use);
+}
+
+// A block that fails every try is skipped and named, a download of which nothing came changes
+// nothing, and every .log saved meanwhile loads back as the rows of the dataset it was saved
+// from (before, a failed download emptied the page buffer under the rows shown).
+TEST_F(ToolbarDownloadTest, EverySaveOfAGappedOrFailedDownloadReloadsAsTheDatasetShown) {
+    connect(7990);
+    std::vector<std::pair<QString, StoreApp::Rows>> saves;
+    ASSERT_TRUE(toolbar_press(M::acquire));
+    ASSERT_EQ(rows(), 7990);
+    saves.emplace_back(publics().full_log_file_name, run_.s().active_rows());
+
+    // Pages 23-32 always come two bytes short: given up after three tries, the rest kept.
+    run_.logger().set_page_fault(23, sim::Misbehaviour::short_reply(2561));
+    run_.s().display.boxes.clear();
+    ASSERT_TRUE(toolbar_press(M::acquire));
+    run_.logger().clear_faults();
+    ASSERT_EQ(run_.s().display.boxes.size(), 1u);
+    EXPECT_TRUE(run_.s().display.boxes[0].text.startsWith(
+        "Download Incomplete: 640 samples between 1281 and 1920 were not downloaded"));
+    EXPECT_TRUE(run_.s().display.boxes[0].text.contains("given up after 3 identical tries"));
+    EXPECT_EQ(rows(), 7990 - 640);
+    EXPECT_EQ(publics().revo_module_status, "Pass");
+    saves.emplace_back(publics().full_log_file_name, run_.s().active_rows());
+    EXPECT_NE(saves[1].first, saves[0].first);
+
+    // Nothing comes at all: no save, a box, and the rows and pages of before.
+    const StoreApp::Rows shown = run_.s().active_rows();
+    const std::vector<QByteArray> pages = publics().raw_data;
+    const QByteArrayList names = run_.s().names();
+    run_.logger().set_fault('D', sim::Misbehaviour::short_reply(2));
+    run_.s().display.boxes.clear();
+    ASSERT_TRUE(toolbar_press(M::acquire));
+    run_.logger().clear_faults();
+    EXPECT_EQ(publics().revo_module_status, "Fail");
+    // (The configuration is read with "D" too: "Bad Config read" comes first.)
+    ASSERT_EQ(run_.s().display.boxes.size(), 2u);
+    EXPECT_TRUE(run_.s().display.boxes[1].text.startsWith("Nothing was downloaded"));
+    EXPECT_EQ(run_.s().names(), names);
+    EXPECT_TRUE(run_.s().active_rows() == shown);
+    EXPECT_TRUE(publics().raw_data == pages);
+    // Saved by hand now, it is still the dataset shown.
+    run_.s().chosen.push_back(run_.s().data("By hand.Zelk7DS"));
+    ASSERT_TRUE(toolbar_press(M::save));
+    EXPECT_EQ(publics().errormessage, "Save Successful");
+    saves.emplace_back(publics().full_log_file_name, shown);
+
+    for (const auto& [log, saved] : saves) {
+        SCOPED_TRACE(log.toStdString());
+        ASSERT_TRUE(load_data_file(log)) << publics().errormessage.data();
+        EXPECT_TRUE(run_.s().active_rows() == saved);
+        EXPECT_EQ(run_.s().active_rows().sample.size(), saved.sample.size());
+    }
 }
 
 TEST_F(ToolbarDownloadTest, ABadConfigurationReadIsToldAndTheDownloadGoesOn) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zelk::test {
 namespace {
 
@@ -161,16 +163,18 @@ TEST_F(SimDownloadTest, BlocksFollowTheLinkKind) {
     }
 }
 
-TEST_F(SimDownloadTest, BlockThatFailsEveryTryFailsTheDownloadWithNoRowStored) {
+TEST_F(SimDownloadTest, ADownloadOfWhichNothingCameLeavesTheTableAndTheBufferAsTheyWere) {
     start_type60(20000);
     const qint64 first = FirstSampleNumber(20000);
+    ASSERT_TRUE(download_sample_range(first, 20000));
+    const std::vector<QByteArray> pages = d_.publics().raw_data;
     struct Case {
         sim::Misbehaviour fault;
         QByteArray reason;
     } cases[] = {
         {sim::Misbehaviour::bad_checksum(), "Checksum Failed "},
-        // The logger falls silent part-way through the block.
-        {sim::Misbehaviour::short_reply(1000), "Data Too Short      1000"},
+        // The logger falls silent part-way through every block (the last one holds 3 pages).
+        {sim::Misbehaviour::short_reply(700), "Data Too Short       700"},
         {sim::Misbehaviour::short_reply(2), "Only 2bytes received in 3 seconds"},
     };
     for (const Case& c : cases) {
@@ -180,12 +184,14 @@ TEST_F(SimDownloadTest, BlockThatFailsEveryTryFailsTheDownloadWithNoRowStored) {
         logger().set_fault('D', c.fault);
         EXPECT_FALSE(download_sample_range(first, 20000));
         logger().clear_faults();
-        EXPECT_TRUE(d_.publics().errormessage.startsWith(c.reason))
+        EXPECT_TRUE(
+            d_.publics().errormessage.startsWith("Download Failed at Pages 63 to 65 ~ " + c.reason))
             << d_.publics().errormessage.toStdString();
-        EXPECT_EQ(data_requests(), Requests(kBlockTries, {65, 10})); // and no further block
-        EXPECT_EQ(d_.active()->count(), 0);
+        // Every block is tried; each fails alike three times and is given up.
+        EXPECT_EQ(data_requests().size(), 14u * kIdenticalFailures);
+        expect_samples(first, 20000);
+        EXPECT_TRUE(d_.publics().raw_data == pages);
         EXPECT_FALSE(shown("Download Complete"));
-        EXPECT_TRUE(d_.display().last_status().contains("Download Failed at Pages 65 to 74 ~ "));
         EXPECT_FALSE(d_.publics().comm_port_in_use);
     }
     // A block that fails twice and then comes whole costs two more tries, nothing else.
@@ -194,6 +200,94 @@ TEST_F(SimDownloadTest, BlockThatFailsEveryTryFailsTheDownloadWithNoRowStored) {
     EXPECT_TRUE(download_sample_range(first, 20000));
     expect_samples(first, 20000);
     EXPECT_EQ(data_requests().size(), 14u + 2u);
+}
+
+TEST_F(SimDownloadTest, ABlockThatFailsEveryTryIsSkippedAndItsSamplesAreNamed) {
+    start_type60(20000);
+    const qint64 first = FirstSampleNumber(20000);
+    // The held samples are 12011 to 20000; pages 75-84 hold 12609 to 13248 of them.
+    struct Case {
+        sim::Misbehaviour fault;
+        size_t tries;
+        QByteArray last_retry, given_up;
+    } cases[] = {
+        // Replies that never fail alike get every try.
+        {sim::Misbehaviour::growing_short_reply(1000), kBlockTries,
+         "Block 2, try 20 of 20 ~ Data Too Short      1018",
+         "Block 2 (pages 75 to 84) given up after 20 tries: Data Too Short      1019"},
+        // A logger that always answers two bytes short is given up after three tries.
+        {sim::Misbehaviour::short_reply(2561), kIdenticalFailures,
+         "Block 2, try 3 of 20 ~ Data Too Short      2561",
+         "Block 2 (pages 75 to 84) given up after 3 identical tries: Data Too Short      2561"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given_up.toStdString());
+        d_.display().boxes.clear();
+        d_.display().status_texts.clear();
+        logger().clear_wire_log();
+        logger().set_page_fault(75, c.fault);
+        EXPECT_FALSE(download_sample_range(first, 20000));
+        logger().clear_faults();
+        Requests requests = data_requests();
+        EXPECT_EQ(size_t(std::count(requests.begin(), requests.end(), std::pair{75, 10})), c.tries);
+        EXPECT_EQ(requests.size(), 13u + c.tries); // every other block came
+        // Each retry says which block and which try.
+        EXPECT_TRUE(shown(c.last_retry));
+        // What came is stored, what did not is named in a box.
+        ASSERT_EQ(d_.display().boxes.size(), 1u);
+        const QByteArray box = d_.display().boxes[0].text;
+        EXPECT_TRUE(box.startsWith("Download Incomplete: 640 samples between 12609 and 13248 "
+                                   "were not downloaded"))
+            << box.toStdString();
+        EXPECT_TRUE(box.endsWith(c.given_up)) << box.toStdString();
+        EXPECT_EQ(d_.display().boxes[0].title, "Data Download");
+        dbf::Table& t = *d_.active();
+        EXPECT_EQ(t.count(), 7990 - 640);
+        for (qint64 page = 75; page <= 84; ++page)
+            EXPECT_TRUE(d_.publics().raw_data[size_t(page - 1)].isEmpty());
+        t.go_top();
+        qint64 before_gap = 0;
+        for (; !t.eof() && t.get("Sample").integer() < 12609; t.skip(1))
+            ++before_gap;
+        EXPECT_EQ(before_gap, 12609 - first);
+        ASSERT_FALSE(t.eof());
+        EXPECT_EQ(t.get("Sample").integer(), 13249);
+        EXPECT_EQ(t.get("Ch1Pnt").integer(), Type60Logger::point(13249));
+        EXPECT_FALSE(d_.publics().comm_port_in_use);
+    }
+}
+
+TEST_F(SimDownloadTest, TheWaitWindowsCancelAsksBetweenTriesAndYesLeavesAllAsItWas) {
+    start_type60(5000);
+    ASSERT_TRUE(download_logger_memory());
+    const std::vector<QByteArray> pages = d_.publics().raw_data;
+    RecordingDisplay& display = d_.display();
+    logger().set_page_fault(13, sim::Misbehaviour::growing_short_reply(1000));
+    d_.dialogs().answers = {Answer::No, Answer::Yes};
+    int presses = 0;
+    display.on_status = [&](const QByteArray& text) {
+        // Cancel pressed while block 2 is retried: once before its third try, answered No,
+        // and again before its fifth, answered Yes.
+        if ((text.contains("Block 2, try 3 of 20") || text.contains("Block 2, try 5 of 20")) &&
+            display.wait_cancel) {
+            ++presses;
+            display.wait_cancel();
+        }
+    };
+    logger().clear_wire_log();
+    EXPECT_THROW(download_logger_memory(), AbandonAction);
+    display.on_status = {};
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(d_.dialogs().asked,
+              QByteArrayList(2, "Data Download: Do you wish to Cancel the Download"));
+    const Requests requests = data_requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::pair{13, 10}), 4);
+    EXPECT_TRUE(shown("Download Canceled"));
+    EXPECT_FALSE(display.wait_cancel); // taken away again
+    EXPECT_GE(display.wait_cancel_offers, 2);
+    expect_samples(1, 5000);
+    EXPECT_TRUE(d_.publics().raw_data == pages);
+    EXPECT_FALSE(d_.publics().comm_port_in_use);
 }
 
 TEST_F(SimDownloadTest, CablePulledMidBlockAbandonsWithTheTableAsItWas) {

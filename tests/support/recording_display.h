@@ -17,7 +17,10 @@ class RecordingDisplay final : public StatusDisplay {
         MessageIcon icon;
     };
 
-    void set_status_text(const QByteArray& text) override { status_texts << text; }
+    void set_status_text(const QByteArray& text) override {
+        status_texts << text;
+        if (on_status) on_status(text);
+    }
     void set_status_bar_visible(bool visible) override { status_bar_visible = visible; }
     void show_wait_window(const QByteArray& text, qint64 row, qint64 column) override {
         wait_windows << text;
@@ -29,6 +32,10 @@ class RecordingDisplay final : public StatusDisplay {
         ++wait_clears;
         wait_open = false;
     }
+    void offer_wait_cancel(std::function<void()> on_cancel) override {
+        wait_cancel = std::move(on_cancel);
+        if (wait_cancel) ++wait_cancel_offers;
+    }
     void start_message_timer() override { ++message_timer_starts; }
     void start_timer1() override { ++timer1_starts; }
     void message_box(const QByteArray& text, const QByteArray& title, MessageIcon icon) override {
@@ -36,6 +43,7 @@ class RecordingDisplay final : public StatusDisplay {
         if (on_box) on_box();
     }
     std::function<void()> on_box; // told after each box, while the code that raised it waits
+    std::function<void(const QByteArray&)> on_status; // told each status text as it is shown
 
     QByteArray last_status() const { return status_texts.isEmpty() ? "" : status_texts.last(); }
 
@@ -45,6 +53,8 @@ class RecordingDisplay final : public StatusDisplay {
     bool wait_open = false;
     qint64 wait_row = 0, wait_column = 0;
     int wait_clears = 0;
+    std::function<void()> wait_cancel; // the wait window's Cancel while one is offered
+    int wait_cancel_offers = 0;
     int message_timer_starts = 0;
     int timer1_starts = 0;
     std::vector<Box> boxes;

@@ -15,6 +15,7 @@ struct Misbehaviour {
     QByteArray answer;             // when set, these bytes replace the whole answer
     int byte_delay_ms = 0;         // pause before every byte sent
     int times = -1;                // exchanges it spoils; -1 until cleared
+    int cut_step = 0;              // cut_after grows by this after each exchange it spoils
 
     bool active() const { return times != 0; }
 
@@ -26,6 +27,12 @@ struct Misbehaviour {
     static Misbehaviour short_reply(int bytes, int times = -1) {
         Misbehaviour m = limited(times);
         m.cut_after = bytes;
+        return m;
+    }
+    // Short replies that are never alike: each one byte (or `step`) longer than the last.
+    static Misbehaviour growing_short_reply(int bytes, int step = 1, int times = -1) {
+        Misbehaviour m = short_reply(bytes, times);
+        m.cut_step = step;
         return m;
     }
     static Misbehaviour bad_checksum(int times = -1) {

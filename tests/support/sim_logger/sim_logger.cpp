@@ -142,8 +142,13 @@ void SimLogger::set_global_fault(const Misbehaviour& fault) {
     global_fault_ = fault;
 }
 
+void SimLogger::set_page_fault(int first_page, const Misbehaviour& fault) {
+    page_faults_.insert(first_page, fault);
+}
+
 void SimLogger::clear_faults() {
     letter_faults_.clear();
+    page_faults_.clear();
     global_fault_ = Misbehaviour::none();
 }
 
@@ -231,6 +236,7 @@ void SimLogger::start_exchange(char letter) {
     if (source) {
         fault_ = *source;
         if (source->times > 0) --source->times;
+        source->cut_after += source->cut_step;
     }
 
     send(QByteArray(1, static_cast<char>(letter - 'A' + 'a'))); // the echo
@@ -338,6 +344,12 @@ void SimLogger::page_read() {
 void SimLogger::page_read_request(const QByteArray& request) {
     const int first = u8(request[0]) | (u8(request[1]) << 8);
     const int count = u8(request[2]);
+    auto fault = page_faults_.find(first);
+    if (fault != page_faults_.end() && fault->active()) {
+        fault_ = *fault;
+        if (fault->times > 0) --fault->times;
+        fault->cut_after += fault->cut_step;
+    }
     if (count == 0) note(QStringLiteral("page read of 0 pages"));
     if (first + count > memory_pages_)
         note(QStringLiteral("page read beyond memory: pages %1-%2 of %3")

@@ -106,6 +106,9 @@ class SimLogger {
     // fault spoils every exchange, the "X" and "P" pings included, and they use up its times.
     void set_fault(char letter, const Misbehaviour& fault);
     void set_global_fault(const Misbehaviour& fault);
+    // A fault for the page reads "D" that start at `first_page` only (from the pages on: the
+    // echo has gone by then); it wins over the letter's fault.
+    void set_page_fault(int first_page, const Misbehaviour& fault);
     void clear_faults();
     // The low-rate ping quirk: the next `times` "X" pings are answered "a".
     void set_x_answers_a(int times) { set_fault('X', Misbehaviour::answer_with("a", times)); }
@@ -206,6 +209,7 @@ class SimLogger {
     QByteArray write_bytes_;
 
     QHash<char, Misbehaviour> letter_faults_;
+    QHash<int, Misbehaviour> page_faults_;
     Misbehaviour global_fault_ = Misbehaviour::none();
     bool require_ping_sequence_ = true;
     int ping_stage_ = 0; // 1 after "X", 2 after "X" then "P"
