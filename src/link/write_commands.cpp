@@ -49,12 +49,6 @@ PacedWrite page0_write(bool raw) {
     return w;
 }
 
-// subfreset on the record that belongs to freset's current one (same sync).
-void syncfreset(dbf::Table& freset, dbf::Table& subfreset) {
-    const QByteArray sync = freset.get("sync").text();
-    subfreset.locate([&sync](const dbf::RecordView& r) { return r.value("sync").text() == sync; });
-}
-
 bool alarm_command(char letter, const QByteArray& not_acknowledged, const QByteArray& success,
                    const QByteArray& failure) {
     Exchange exchange;
@@ -70,6 +64,11 @@ bool alarm_command(char letter, const QByteArray& not_acknowledged, const QByteA
 }
 
 } // namespace
+
+void syncfreset(dbf::Table& freset, dbf::Table& subfreset) {
+    const QByteArray sync = freset.get("sync").text();
+    subfreset.locate([&sync](const dbf::RecordView& r) { return r.value("sync").text() == sync; });
+}
 
 bool CommandPutConfig(ConfigSource source) {
     const auto tables = link_tables();

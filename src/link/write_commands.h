@@ -25,6 +25,10 @@ bool CommandPutCal(int page, ConfigSource source);
 // The 256-byte calibration page of the source: five channel blocks and a zero byte, the newest
 // generation's tail when the source's type is IsVr4.
 QByteArray loadcalpage(int page, ConfigSource source);
+// Moves subfreset to the second half of freset's current record (the first with the same
+// sync; past its end when there is none). The calibration writer calls it in Reset mode
+// before it reads channels 16 and up.
+void syncfreset(dbf::Table& freset, dbf::Table& subfreset);
 
 // The number (decimal text; its low 24 bits) as 3 bytes low first and their 16-bit checksum
 // after "N"; "New Serial Number Write Successful" when the logger confirms the checksum.

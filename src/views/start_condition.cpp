@@ -8,23 +8,25 @@
 
 namespace zelk {
 
+StartConditionChannel start_condition_channel(const RegistryRecord& record, int n) {
+    StartConditionChannel c;
+    c.name = record.channel_text(n, "long");
+    c.units = record.channel_text(n, "units");
+    c.channel = n;
+    c.probe_code = record.channel_integer(n, "probe");
+    c.scale_offset = record.channel_number(n, "scloff");
+    c.scale_gain = record.channel_number(n, "sclgain");
+    c.cal_offset = record.channel_number(n, "caloff");
+    c.cal_gain = record.channel_number(n, "calgain");
+    return c;
+}
+
 QList<StartConditionChannel> start_condition_channels(const RegistryRecord& record) {
     QList<StartConditionChannel> list;
     list.append({"No Condition", " ", 0, 0, 0, 0, 0, 0});
     const QByteArray probes = record.bytes("probes");
-    for (int n = 1; n <= 15 && n <= probes.size(); ++n) {
-        if (probes[n - 1] == 0) continue;
-        StartConditionChannel c;
-        c.name = record.channel_text(n, "long");
-        c.units = record.channel_text(n, "units");
-        c.channel = n;
-        c.probe_code = record.channel_integer(n, "probe");
-        c.scale_offset = record.channel_number(n, "scloff");
-        c.scale_gain = record.channel_number(n, "sclgain");
-        c.cal_offset = record.channel_number(n, "caloff");
-        c.cal_gain = record.channel_number(n, "calgain");
-        list.append(c);
-    }
+    for (int n = 1; n <= 15 && n <= probes.size(); ++n)
+        if (probes[n - 1] != 0) list.append(start_condition_channel(record, n));
     return list;
 }
 

@@ -20,6 +20,8 @@ struct StartConditionChannel {
     double scale_offset = 0, scale_gain = 0, cal_offset = 0, cal_gain = 0;
 };
 QList<StartConditionChannel> start_condition_channels(const RegistryRecord& record);
+// Channel n's entry: names, probe code, scaling and calibration from the record.
+StartConditionChannel start_condition_channel(const RegistryRecord& record, int n);
 
 // startcond byte 1: bit 7 a condition is set, bits 0-3 the channel minus 1, bit 5 the
 // comparison (above for an ordinary probe, below for one with a negative coefficient); bytes 2

@@ -20,7 +20,6 @@ const QStringList kNotBuiltYet = {
     "zelk_export",                 // export
     "zelk_print",                  // printing
     "zelk_report",                 // reports
-    "zelk_control",                // Logger Control
     "zelk_reset",                  // factory-default reset
     "phonebook",                   // modems
     "zelk_task",                   // task wizard

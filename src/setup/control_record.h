@@ -1,0 +1,32 @@
+// The record the Logger Control window works on: the first registry pair that is both `live`
+// (the connected logger) and `active` (the dataset shown), and the window's logic over it.
+#pragma once
+
+#include "logger_model/registry_record.h"
+#include "platform/dbf/table.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace zelk {
+
+// Moves master and submaster to that record; false when there is none (or the registry is not
+// open), the tables then where they were.
+bool go_control_record();
+// The current registry pair and the probe catalogue; nothing while they are not open.
+struct ControlTables {
+    RegistryRecord record;
+    dbf::Table& probes;
+};
+std::optional<ControlTables> control_tables();
+
+// "Read Configuration": the logger's configuration into the current record through `command`
+// ("Downloading Configuration"), then "Configuration Download Sucessful" or "Configuration
+// Download Failed" on the status line (the reason stays in errormessage).
+bool read_control_configuration();
+
+// The "Current Logger Status" text of the current record.
+QByteArray control_status_summary();
+
+} // namespace zelk

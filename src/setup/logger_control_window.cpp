@@ -1,0 +1,200 @@
+#include "setup/logger_control_window.h"
+
+#include "app/app.h"
+#include "app/window_placement_ui.h"
+#include "link/memory_model.h"
+#include "setup/alarm_select_widget.h"
+#include "setup/control_pages.h"
+#include "setup/control_record.h"
+#include "setup/start_page_widget.h"
+#include "setup/status_page_widget.h"
+#include "views/battery_widget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zelk {
+
+// Marks a handler of the window running; the last one out deletes a closed window.
+class ControlBusy {
+  public:
+    explicit ControlBusy(ZelkControl* w) : w_(w) { ++w_->busy_; }
+    ~ControlBusy() {
+        if (--w_->busy_ == 0 && w_->delete_when_idle_) w_->deleteLater();
+    }
+    ControlBusy(const ControlBusy&) = delete;
+    ControlBusy& operator=(const ControlBusy&) = delete;
+
+  private:
+    ZelkControl* w_;
+};
+
+namespace {
+
+ZelkControl* the_window = nullptr;
+
+// A page whose controls its own class places: the heading for now.
+QWidget* plain_page(const ControlPageInfo& info, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    auto* heading = new QLabel(QString::fromLatin1(info.caption), page);
+    QFont big = heading->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 2);
+    heading->setFont(big);
+    layout->addWidget(heading);
+    layout->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+ZelkControl::ZelkControl()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint) {
+    setObjectName("zelk_control");
+    setWindowTitle(QString::fromLatin1(kControlCaption));
+    setProperty("help_context", kControlPages[0].help_context);
+    the_window = this;
+    app().publics.zelk_control = this;
+
+    const std::optional<ControlTables> t = control_tables();
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("Pageframe1");
+    pages_->setProperty("help_context", kPageFrameHelpContext);
+    status_ = new LoggerStatusPage(pages_);
+    status_->close_window = [this] { close(); };
+    status_->hold_window = [this] { return std::make_shared<ControlBusy>(this); };
+    start_ = new StartLoggerPage(t->record, t->probes, pages_);
+    start_->calculatestopdate = [this] { calculatestopdate(); };
+    for (const ControlPageInfo& info : kControlPages) {
+        QWidget* page = info.number == 1   ? status_
+                        : info.number == 2 ? start_
+                                           : plain_page(info, pages_);
+        page->setObjectName(QStringLiteral("Page%1").arg(info.number));
+        page->setProperty("help_context", info.help_context);
+        pages_->addTab(page, QString::fromLatin1(info.caption));
+        all_pages_ << page;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(pages_);
+    resize(820, 600);
+
+    // Each page's set-up, then the window's.
+    status_->setup();
+    const RegistryRecord& r = t->record;
+    if (r.integer("logtype") < 50) status_->battery()->hide();
+    const bool alarms = alarm_pages_enabled(r.text("alarm1name"), r.text("alarm2name"));
+    pages_->setTabEnabled(4, alarms);
+    pages_->setTabEnabled(5, alarms);
+    connect(pages_, &QTabWidget::currentChanged, this, &ZelkControl::page_chosen);
+    centre_on_screen(*this);
+}
+
+ZelkControl::~ZelkControl() {
+    if (the_window == this) the_window = nullptr;
+}
+
+QWidget* ZelkControl::page(int n) const {
+    return n >= 1 && n <= all_pages_.size() ? all_pages_[n - 1] : nullptr;
+}
+
+void ZelkControl::activated() {
+    if (closing_) return;
+    const ControlBusy busy(this);
+    if (!go_control_record()) {
+        close();
+        return;
+    }
+    for (AlarmSelectWidget* editor : alarm_editors_)
+        editor->load();
+    status_->refresh();
+}
+
+void ZelkControl::set_current_page(int n) {
+    if (n < 1 || n > all_pages_.size()) return;
+    if (pages_->currentIndex() == n - 1)
+        page_chosen(n - 1);
+    else
+        pages_->setCurrentIndex(n - 1);
+}
+
+void ZelkControl::page_chosen(int index) {
+    if (closing_ || index < 0) return;
+    const ControlBusy busy(this);
+    setProperty("help_context", kControlPages[size_t(index)].help_context);
+    if (index == 0) {
+        status_->activate();
+    } else if (index == 1) {
+        if (!go_control_record()) return;
+        if (const std::optional<ControlTables> t = control_tables())
+            start_->activate(t->record, t->probes);
+    }
+}
+
+void ZelkControl::calculatestopdate() {
+    if (closing_ || !go_control_record()) return;
+    const std::optional<ControlTables> t = control_tables();
+    if (!t) return;
+    const QList<ModeTicks> ticks = start_->mode_ticks(t->record.logical("hasremote"));
+    StopDateInputs in;
+    in.bytes_per_sample = bytes_per_sample(ticks);
+    in.data_memory = DataMemorySize();
+    in.period = start_->period_seconds();
+    in.option = start_->start_option();
+    in.now = app().clock().now();
+    in.start_time = start_->timetostart()->dateTime();
+    in.logtype = t->record.integer("logtype");
+    if (const std::optional<QByteArray> text = stop_date_estimate(in, app().environment.date_time))
+        start_->estimate_label()->setText(QString::fromLatin1(*text));
+}
+
+void ZelkControl::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A message box of a running handler takes the focus for a moment: no second activation
+    // inside the first.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && busy_ == 0) activated();
+}
+
+void ZelkControl::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        closing_ = true;
+        if (app().publics.zelk_control == this) app().publics.zelk_control = nullptr;
+        // Deleted once no handler of it runs (at once when none does).
+        const ControlBusy busy(this);
+        delete_when_idle_ = true;
+    }
+    QWidget::closeEvent(event);
+}
+
+ZelkControl* find_zelk_control() {
+    return the_window && !the_window->closing() ? the_window : nullptr;
+}
+
+ZelkControl* open_zelk_control() {
+    if (ZelkControl* open = find_zelk_control()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    if (!go_control_record() || !control_tables()) return nullptr;
+    QPointer<ZelkControl> window = new ZelkControl;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->activated();
+    if (window && !window->closing()) window->set_current_page(1);
+    return window && !window->closing() ? window.data() : nullptr;
+}
+
+void close_zelk_control() {
+    if (ZelkControl* open = find_zelk_control()) open->close();
+}
+
+} // namespace zelk
