@@ -65,7 +65,14 @@ bool CommPort::is_open() const {
 }
 
 void CommPort::close() {
-    if (port_.isOpen()) port_.close();
+    if (!port_.isOpen()) return;
+    port_.close();
+    if (lines_) lines_->set_dtr(false); // closing drops DTR
+}
+
+void CommPort::set_modem_lines(std::shared_ptr<ModemLines> lines) {
+    lines_ = std::move(lines);
+    if (lines_) lines_->set_dtr(port_.isOpen() && settings_.dtr);
 }
 
 void CommPort::configure(const SerialPortSettings& settings) {
@@ -130,24 +137,31 @@ bool CommPort::open() {
     port_.setDataTerminalReady(settings_.dtr);
     if (settings_.handshaking < 2) port_.setRequestToSend(settings_.rts);
     port_.clearError();
+    if (lines_) lines_->set_dtr(settings_.dtr);
     return true;
 }
 
 void CommPort::on_error(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ResourceError || !port_.isOpen()) return;
     port_.close();
+    if (lines_) lines_->set_dtr(false);
     emit lost();
 }
 
 void CommPort::set_dtr(bool on) {
     settings_.dtr = on;
     if (!port_.isOpen()) return;
+    if (lines_) {
+        lines_->set_dtr(on);
+        return;
+    }
     port_.setDataTerminalReady(on);
     port_.clearError();
 }
 
 bool CommPort::dsr() {
     if (!port_.isOpen()) return false;
+    if (lines_) return lines_->dsr();
     const bool on = port_.pinoutSignals().testFlag(QSerialPort::DataSetReadySignal);
     port_.clearError();
     return on;
@@ -155,6 +169,7 @@ bool CommPort::dsr() {
 
 bool CommPort::carrier_detect() {
     if (!port_.isOpen()) return false;
+    if (lines_) return lines_->carrier_detect();
     const bool on = port_.pinoutSignals().testFlag(QSerialPort::DataCarrierDetectSignal);
     port_.clearError();
     return on;
@@ -164,6 +179,14 @@ void CommPort::set_rts(bool on) {
     settings_.rts = on;
     if (!port_.isOpen()) return;
     port_.setRequestToSend(on);
+    port_.clearError();
+}
+
+void CommPort::set_handshaking(int handshaking) {
+    settings_.handshaking = handshaking;
+    if (!port_.isOpen()) return;
+    apply_line_settings();
+    if (handshaking < 2) port_.setRequestToSend(settings_.rts); // RTS is ours again
     port_.clearError();
 }
 

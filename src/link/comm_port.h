@@ -16,12 +16,26 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <memory>
+
 namespace zelk {
 
 class LinkSettings;
 
 // Why an open failed, as the open handler (comm_error.h) sorts it.
 enum class CommOpenFailure { None, NoSuchPort, InUse, Other };
+
+// The modem lines of the port while it is open: DTR as the program sets it (dropped when the
+// port closes), DSR and carrier detect as the far end holds them. By default the device's own
+// lines; a pseudo-terminal has none (its lines read as off and cannot be set), so a test puts
+// a simulated modem's lines in their place.
+class ModemLines {
+  public:
+    virtual ~ModemLines() = default;
+    virtual void set_dtr(bool on) = 0;
+    virtual bool dsr() = 0;
+    virtual bool carrier_detect() = 0;
+};
 
 class CommPort final : public QObject, public SerialPortControl {
     Q_OBJECT
@@ -53,11 +67,20 @@ class CommPort final : public QObject, public SerialPortControl {
     // The device path of port() under the current mapping.
     QString device_path() const;
 
+    // Lines other than the device's own (nullptr: the device's again); told of DTR at once.
+    void set_modem_lines(std::shared_ptr<ModemLines> lines);
+
     void set_dtr(bool on);
     bool dsr();
     // The carrier-detect line: held while a modem keeps its carrier. False when closed.
     bool carrier_detect();
     void set_rts(bool on);
+    // DTR and RTS as set (they hold from the next open when the port is closed).
+    bool dtr_enabled() const { return settings_.dtr; }
+    bool rts_enabled() const { return settings_.rts; }
+    // 0 none, 1 XON/XOFF, 2 RTS/CTS; applied at once when the port is open.
+    int handshaking() const { return settings_.handshaking; }
+    void set_handshaking(int handshaking);
     qint64 in_buffer_count() const;
     // Discards the bytes received and not yet read.
     void discard_input();
@@ -78,6 +101,7 @@ class CommPort final : public QObject, public SerialPortControl {
     QSerialPort port_;
     QByteArray error_text_;
     CommOpenFailure failure_ = CommOpenFailure::None;
+    std::shared_ptr<ModemLines> lines_;
 };
 
 // Reads a settings text; false when it does not read as "baud,parity,data,stop".

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/main_timers.h"
+#include "app/openers.h"
 #include "app/status_message.h"
 #include "link/comm_port.h"
 #include "link/command.h"
@@ -22,6 +23,7 @@ RealtimeLink default_realtime_link() {
     // Asked only while a modem link is up; a closed port has lost its carrier too.
     link.carrier_lost = [] { return !link_context().comm().carrier_detect(); };
     link.connection_lost = [] { ConnectionLost(); };
+    link.modem_connection_lost = [] { openers().run("modem_connection_lost"); };
     return link;
 }
 

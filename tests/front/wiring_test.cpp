@@ -21,7 +21,6 @@ const QStringList kNotBuiltYet = {
     "zelk_print",                  // printing
     "zelk_report",                 // reports
     "zelk_reset",                  // factory-default reset
-    "phonebook",                   // modems
     "zelk_task",                   // task wizard
     "zelk_manual_task",            // task list
     "flow_setup_wizard",           // flow wizards

@@ -19,32 +19,43 @@ SimPty::~SimPty() {
     close();
 }
 
-bool SimPty::open() {
-    close();
-    auto fail = [this](const char* step) {
-        error_ = QStringLiteral("%1: %2").arg(QLatin1String(step),
-                                              QString::fromLocal8Bit(std::strerror(errno)));
-        close();
+bool open_pty_pair(PtyPair& pair, QString& error) {
+    auto fail = [&](const char* step) {
+        error = QStringLiteral("%1: %2").arg(QLatin1String(step),
+                                             QString::fromLocal8Bit(std::strerror(errno)));
+        if (pair.master >= 0) ::close(pair.master);
+        if (pair.slave >= 0) ::close(pair.slave);
+        pair = PtyPair{};
         return false;
     };
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0) return fail("posix_openpt");
-    if (::grantpt(master_) != 0) return fail("grantpt");
-    if (::unlockpt(master_) != 0) return fail("unlockpt");
+    pair.master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (pair.master < 0) return fail("posix_openpt");
+    if (::grantpt(pair.master) != 0) return fail("grantpt");
+    if (::unlockpt(pair.master) != 0) return fail("unlockpt");
     char name[128];
-    if (::ptsname_r(master_, name, sizeof name) != 0) return fail("ptsname");
-    slave_path_ = QString::fromLocal8Bit(name);
-    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) return fail("open slave");
+    if (::ptsname_r(pair.master, name, sizeof name) != 0) return fail("ptsname");
+    pair.slave_path = QString::fromLocal8Bit(name);
+    pair.slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (pair.slave < 0) return fail("open slave");
     // Raw: no echo by the line discipline, no newline translation, 8-bit bytes.
     termios settings{};
-    if (::tcgetattr(slave_, &settings) != 0) return fail("tcgetattr");
+    if (::tcgetattr(pair.slave, &settings) != 0) return fail("tcgetattr");
     ::cfmakeraw(&settings);
     ::cfsetispeed(&settings, B19200);
     ::cfsetospeed(&settings, B19200);
-    if (::tcsetattr(slave_, TCSANOW, &settings) != 0) return fail("tcsetattr");
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    if (::tcsetattr(pair.slave, TCSANOW, &settings) != 0) return fail("tcsetattr");
+    ::fcntl(pair.master, F_SETFL, ::fcntl(pair.master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(pair.master, F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
+bool SimPty::open() {
+    close();
+    PtyPair pair;
+    if (!open_pty_pair(pair, error_)) return false;
+    master_ = pair.master;
+    slave_ = pair.slave;
+    slave_path_ = pair.slave_path;
 
     read_notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
     connect(read_notifier_.get(), &QSocketNotifier::activated, this, &SimPty::read_master);

@@ -11,6 +11,16 @@
 #include <memory>
 
 namespace zelk::sim {
+// A raw pseudo-terminal pair at 19200 baud: the master non-blocking, the slave held open so
+// its raw settings stay and the master never sees the slave vanish. False, with `error` and
+// nothing left open, on failure.
+struct PtyPair {
+    int master = -1;
+    int slave = -1;
+    QString slave_path;
+};
+bool open_pty_pair(PtyPair& pair, QString& error);
+
 // Writes as much of `unwritten` to the pseudo-terminal master as it takes now; the rest waits,
 // and `notifier` (when given) is enabled to tell when there is room.
 void write_pending(int master, QByteArray& unwritten, QSocketNotifier* notifier);

@@ -1,0 +1,91 @@
+// The logic of the modem window `zelk_modem` ("Modem Control"): the Hayes dial of a remote
+// modem through the main window's serial port ("ATZ", "ATE0", the phone book's "Before ATDT"
+// line, "ATDT" + number + ","), the result word, the hang-up ("+++" between guard pauses of
+// 1.5 s, "ATH"), the modem search on ports 1 to 8, and the port hand-back when the window
+// closes. It talks to the modem on `comm` itself; it neither reads the logger nor starts the
+// connection (ConnectionMade is the opener's).
+//
+// Outcomes go to revo_module_status ("Pass" or "Fail") and revo_message for the task steps
+// that press the buttons in code. A dial that ends with a result word other than "CONNECT"
+// (BUSY, NO CARRIER, NO ANSWER, NO DIALTONE, DELAYED) is a failure with that word's text: the
+// modem answered, but no call is up.
+#pragma once
+
+#include <QByteArray>
+
+#include <array>
+#include <functional>
+
+namespace zelk {
+
+inline constexpr qint64 kModemPorts = 8;
+inline constexpr qint64 kResultWaitMs = 60000;
+inline constexpr qint64 kResultSettleMs = 1000;
+inline constexpr qint64 kGuardPauseMs = 1500;
+
+// The result words in the order they are searched for.
+enum class DialResult { None, Connect, Busy, NoCarrier, NoAnswer, NoDialtone, Delayed };
+// The first word of the table found in the batch (upper-cased).
+DialResult find_result_word(const QByteArray& batch);
+// The text for `status`, the status bar and (words 2 to 6) revo_message; `reply` is the batch
+// without surrounding blanks.
+QByteArray result_text(DialResult word, const QByteArray& reply);
+
+class ModemControl {
+  public:
+    // Opening: the number box gets options.modemphnum and the port choice options.modemcommp
+    // (a change of the port choice: the port goes back to the logger's settings). With a call
+    // up already (comm_mode_modem, and "CONNECT" came) Connect is off, Disconnect on, and the
+    // port stays on the modem.
+    ModemControl();
+    ModemControl(const ModemControl&) = delete;
+    ModemControl& operator=(const ModemControl&) = delete;
+
+    qint64 port() const { return port_; }
+    // A change of the port choice (1-8; others are brought inside).
+    void choose_port(qint64 port);
+    QByteArray number() const { return number_; }
+    void set_number(const QByteArray& number) { number_ = number; }
+
+    // Connect: the dial; returns when it has ended. True when the call is up ("CONNECT").
+    bool dial();
+    // Disconnect: the hang-up. True when the modem said "OK" to "ATH".
+    bool hang_up();
+    // "Auto Seek Modem": results go to seek_text(port).
+    qint64 auto_seek();
+    // "Phone Book": `choose` shows the list ("MODEM") and returns ret_phonenumber; a number
+    // chosen goes to the number box and is dialled.
+    bool dial_from_phone_book(const std::function<QByteArray()>& choose);
+    // The real-time display found the carrier lost and dropped the link.
+    void connection_lost();
+    // Whatever closes the window: modem mode ends, the link is dropped and the port goes back
+    // to the logger's port and speed. No hang-up is sent.
+    void closing();
+
+    bool connect_enabled() const { return connect_enabled_; }
+    bool disconnect_enabled() const { return disconnect_enabled_; }
+    QByteArray status() const { return status_; }
+    QByteArray seek_text(qint64 port) const { return seek_[size_t(port - 1)]; }
+    // A dial, hang-up or seek is under way.
+    bool busy() const { return busy_; }
+
+    // Told after every change of what the window shows.
+    std::function<void()> changed;
+
+  private:
+    void show(const QByteArray& text);
+    void set_buttons(bool connect, bool disconnect);
+    void apply_test_option();
+    bool dial_steps();
+    void fail(const QByteArray& text);
+
+    qint64 port_ = 1;
+    QByteArray number_;
+    bool connect_enabled_ = true;
+    bool disconnect_enabled_ = false;
+    QByteArray status_;
+    std::array<QByteArray, kModemPorts> seek_{};
+    bool busy_ = false;
+};
+
+} // namespace zelk

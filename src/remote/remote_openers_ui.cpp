@@ -1,0 +1,36 @@
+#include "remote/remote_openers_ui.h"
+
+#include "app/openers.h"
+#include "app/window_entry.h"
+#include "remote/modem_setup_window.h"
+#include "remote/modem_window.h"
+#include "remote/phone_book.h"
+#include "remote/phonebook_window.h"
+#include "remote/radio_programmer_window.h"
+#include "remote/radio_window.h"
+
+#include <QApplication>
+
+namespace zelk {
+
+void register_remote_openers(Openers& o) {
+    o.set("phonebook", [](const QVariantList& args) {
+        const QByteArray mode = args.isEmpty() ? QByteArray("MENU") : args[0].toByteArray();
+        return QVariant(run_phonebook(mode, QApplication::activeWindow()));
+    });
+    o.set("phonebook7", [](const QVariantList&) {
+        return QVariant(run_phonebook7(QApplication::activeWindow()));
+    });
+    o.set("phonebookedit", window_entry([] { return open_phonebookedit(); }));
+    o.set("zelk_modem", window_entry([] { return open_zelk_modem(); }));
+    o.set("modem_connection_lost", [](const QVariantList&) {
+        modem_connection_lost();
+        return QVariant();
+    });
+    o.set("zelk_radio_control", window_entry([] { return open_zelk_radio_control(); }));
+    o.set("radioprg", window_entry([] { return open_radioprg(); }));
+    o.set("wavecomsetup", window_entry([] { return open_wavecomsetup(); }));
+    o.set("zelk_remote_modem_setup", window_entry([] { return open_zelk_remote_modem_setup(); }));
+}
+
+} // namespace zelk
