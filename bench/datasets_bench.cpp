@@ -1,8 +1,9 @@
-// Saving and reopening a large download: one million samples of 8 readings (channels 1 and 2
-// logging Point, Average, Maximum and Minimum), saved by saveas (the ".log" image, the
-// registry copy with its own table and the Zelk7DS file) and reopened by open_dataset. Rows:
-// 1,000,000, or DATASETS_BENCH_ROWS. The program runs as it starts: the shipped tables in a
-// temporary data root.
+// Saving and reopening a large download: samples of 8 readings (channels 1 and 2 logging
+// Point, Average, Maximum and Minimum), saved by saveas (the ".log" image, the registry copy
+// with its own table and the Zelk7DS file) and reopened by open_dataset. BM_SaveDownload:
+// 1,000,000 rows, or DATASETS_BENCH_ROWS; BM_OpenZelk7DS/N: N rows (100,000, 1,000,000 and
+// 4,000,000), each over a run of its own. The program runs as it starts: the shipped tables
+// in a temporary data root.
 #include "app/app.h"
 #include "app/folders.h"
 #include "app/installer.h"
@@ -29,7 +30,7 @@ namespace {
 
 using namespace zelk;
 
-qint64 rows() {
+qint64 save_rows() {
     static const qint64 n = qEnvironmentVariableIsSet("DATASETS_BENCH_ROWS")
                                 ? qEnvironmentVariable("DATASETS_BENCH_ROWS").toLongLong()
                                 : 1000000;
@@ -39,7 +40,7 @@ qint64 rows() {
 // One program run over a temporary data root with a connected logger's download of rows().
 class Run {
   public:
-    Run() {
+    explicit Run(qint64 rows) : rows_(rows) {
         app_ = std::make_unique<App>(AppPaths::under(root_.path(), ZELK_BENCH_PROGRAM_DIR));
         set_folder_paths(app_->publics);
         install_missing_tables();
@@ -71,9 +72,9 @@ class Run {
         constexpr qint64 kBatch = 10000;
         const qint64 t0 = QDateTime(QDate(2024, 1, 1), QTime(0, 1), Qt::UTC).toMSecsSinceEpoch();
         std::vector<dbf::Value> values;
-        for (qint64 first = 1; first <= rows(); first += kBatch) {
+        for (qint64 first = 1; first <= rows_; first += kBatch) {
             values.clear();
-            for (qint64 n = first; n < first + kBatch && n <= rows(); ++n) {
+            for (qint64 n = first; n < first + kBatch && n <= rows_; ++n) {
                 values.emplace_back(n);
                 values.push_back(dbf::Value::from_msecs(t0 + 60000 * (n - 1)));
                 for (int k = 0; k < 8; ++k)
@@ -83,7 +84,7 @@ class Run {
             }
             active.append_rows({}, values);
         }
-        if (!active.flush() || active.count() != rows())
+        if (!active.flush() || active.count() != rows_)
             fprintf(stderr, "setup: %s\n", qPrintable(active.error()));
         QByteArray config(512, '\0');
         config[0] = 60;
@@ -108,18 +109,31 @@ class Run {
         setactive();
     }
 
+    qint64 rows() const { return rows_; }
+
   private:
+    qint64 rows_;
     QTemporaryDir root_;
     std::unique_ptr<App> app_;
 };
 
-Run& run() {
-    static Run r;
+std::unique_ptr<Run>& run_slot() {
+    static std::unique_ptr<Run> r;
     return r;
 }
 
+// The run of `rows` rows; a run of another size goes first, with its files.
+Run& run(qint64 rows) {
+    std::unique_ptr<Run>& r = run_slot();
+    if (!r || r->rows() != rows) {
+        r.reset();
+        r = std::make_unique<Run>(rows);
+    }
+    return *r;
+}
+
 void BM_SaveDownload(benchmark::State& state) {
-    Run& r = run();
+    Run& r = run(save_rows());
     for (auto _ : state) {
         state.PauseTiming();
         r.clear_saves();
@@ -129,12 +143,12 @@ void BM_SaveDownload(benchmark::State& state) {
             break;
         }
     }
-    state.counters["rows"] = double(rows());
+    state.counters["rows"] = double(r.rows());
 }
 BENCHMARK(BM_SaveDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenZelk7DS(benchmark::State& state) {
-    Run& r = run();
+    Run& r = run(state.range(0));
     r.clear_saves();
     saveas("DefaultFileName");
     const QString file = app().publics.full_data_file_name;
@@ -144,7 +158,7 @@ void BM_OpenZelk7DS(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        if (shared_tables()->table("active")->count() != rows()) {
+        if (shared_tables()->table("active")->count() != r.rows()) {
             state.SkipWithError("the opened dataset lacks rows");
             break;
         }
@@ -159,9 +173,14 @@ void BM_OpenZelk7DS(benchmark::State& state) {
         QFile::remove(existing_dataset_table(QString::fromLatin1(name)));
         state.ResumeTiming();
     }
-    state.counters["rows"] = double(rows());
+    state.counters["rows"] = double(r.rows());
 }
-BENCHMARK(BM_OpenZelk7DS)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenZelk7DS)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
@@ -170,5 +189,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    run_slot().reset(); // the program's tables close while the application is there
     return 0;
 }

@@ -91,14 +91,15 @@ void BM_linear_single(benchmark::State& state) {
     finish(state, out);
 }
 
+// The formula as C++ would be written by hand: one logarithm, cubed by multiplication.
 void BM_thermistor_native(benchmark::State& state) {
     const auto& in = values();
     std::vector<double> out(kValues);
     for (auto _ : state) {
-        for (std::size_t i = 0; i < kValues; ++i)
-            out[i] = 1 / (1.129241E-3 + 2.341077E-4 * std::log(in[i]) +
-                          8.775468E-8 * std::pow(std::log(in[i]), 3)) -
-                     273.15;
+        for (std::size_t i = 0; i < kValues; ++i) {
+            const double l = std::log(in[i]);
+            out[i] = 1 / (1.129241E-3 + 2.341077E-4 * l + 8.775468E-8 * (l * l * l)) - 273.15;
+        }
         benchmark::ClobberMemory();
     }
     finish(state, out);

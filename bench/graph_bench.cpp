@@ -4,12 +4,17 @@
 // - BM_TraceReduced: the window's extremes, the trace reduced to the first, lowest, highest and
 //   last point of each pixel column, and its painting; BM_TraceEveryPoint the same painted
 //   through every point, for comparison. Both from columns in memory, every sample drawn (no
-//   quick drawing).
-// - BM_GraphRedraw: the graph panel's full redraw (time labels, auto scale, value labels, the
-//   trace) over a dataset view of a 2,000,000-sample dataset with the reading shown, and the
-//   whole picture painted; BM_GraphRedrawZoomed the same over a block of 100,000 samples. The
-//   columns are read from the view's copy once, before timing. BM_GraphPan: "Pan Right 1/2
-//   Screen" and back over a window of 1,800,000 samples, each a new window to scale and draw.
+//   quick drawing). BM_TraceQuick: BM_TraceReduced with quick drawing, which passes over rows
+//   but keeps each group's lowest and highest value.
+// - BM_GraphRedrawSameWindow: the graph panel's full redraw (time labels, auto scale, value
+//   labels, the trace) over a dataset view of a 2,000,000-sample dataset with the reading
+//   shown, and the whole picture painted, the window unchanged, so its extremes are known from
+//   the redraw before; BM_GraphRedrawCold the same over a window new each time (the whole set
+//   and the set less its last sample in turn), its extremes worked out anew;
+//   BM_GraphRedrawColdQuick that with quick drawing on, as shipped; BM_GraphRedrawZoomed the
+//   same window again over a block of 100,000 samples. The columns are read from the view's
+//   copy once, before timing. BM_GraphPan: "Pan Right 1/2 Screen" and back over a window of
+//   1,800,000 samples, each a new window to scale and draw.
 //
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder). The dataset is made once in a temporary
@@ -83,13 +88,14 @@ Columns& columns() {
     return c;
 }
 
-void trace(benchmark::State& state, bool reduced) {
+void trace(benchmark::State& state, bool reduced, bool quick = false) {
     qt();
     const Columns& c = columns();
     const GraphGeometry g = graph_geometry(kPanel, false);
     QImage image(kPanel, QImage::Format_RGB32);
     for (auto _ : state) {
-        const TraceRows rows{c.sample, c.value, 0, c.sample.size(), 0};
+        const TraceRows rows{c.sample, c.value, 0, c.sample.size(),
+                             quick_drawing_skip(quick, 1, kSamples)};
         const ValueExtremes e = window_extremes(rows, 1, kSamples);
         const ScaleBounds b = auto_scale(e.max, e.min);
         TraceMapping m{g.box_left, g.box_top, g.box_width, g.box_height, 1,
@@ -109,6 +115,11 @@ void BM_TraceReduced(benchmark::State& state) {
     trace(state, true);
 }
 BENCHMARK(BM_TraceReduced)->Unit(benchmark::kMillisecond);
+
+void BM_TraceQuick(benchmark::State& state) {
+    trace(state, true, true);
+}
+BENCHMARK(BM_TraceQuick)->Unit(benchmark::kMillisecond);
 
 void BM_TraceEveryPoint(benchmark::State& state) {
     trace(state, false);
@@ -156,7 +167,6 @@ struct BigDataset {
             if (!active.append_rows({}, values)) std::abort();
         }
         active.flush();
-        set_option("graphhispd", false); // every sample drawn
     }
 };
 
@@ -165,8 +175,12 @@ BigDataset& dataset() {
     return d;
 }
 
-void redraw(benchmark::State& state, qint64 block_first, qint64 block_last, bool pan = false) {
+enum class Redraw { SameWindow, NewWindow, Pan };
+
+void redraw(benchmark::State& state, qint64 block_first, qint64 block_last,
+            Redraw mode = Redraw::SameWindow, bool quick = false) {
     dataset();
+    set_option("graphhispd", quick);
     std::unique_ptr<DatasetView> v = DatasetView::open(1, 3);
     if (!v) std::abort();
     if (block_last > block_first) v->set_block_rows(block_first, block_last);
@@ -180,13 +194,16 @@ void redraw(benchmark::State& state, qint64 block_first, qint64 block_last, bool
     QImage image(kPanel, QImage::Format_RGB32);
     bool right = true;
     for (auto _ : state) {
-        if (pan) {
+        if (mode == Redraw::Pan) {
             // A new window each time: the extremes, the scale and the trace all anew.
             graph.menureturn(right ? GraphCommand::PanRight1 : GraphCommand::PanLeft1);
-            right = !right;
+        } else if (mode == Redraw::NewWindow) {
+            v->set_block_rows(1, right ? kSamples : kSamples - 1);
+            graph.update();
         } else {
             graph.update();
         }
+        right = !right;
         image.fill(QColor(240, 240, 240));
         QPainter p(&image);
         paint_graph(p, graph.picture());
@@ -196,12 +213,23 @@ void redraw(benchmark::State& state, qint64 block_first, qint64 block_last, bool
     state.counters["points"] = double(graph.picture().traces.at(0).path.points.size());
     state.counters["samples"] = double(graph.last_shown() - graph.first_shown() + 1);
     v->discard();
+    set_option("graphhispd", false);
 }
 
-void BM_GraphRedraw(benchmark::State& state) {
+void BM_GraphRedrawSameWindow(benchmark::State& state) {
     redraw(state, 0, 0);
 }
-BENCHMARK(BM_GraphRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphRedrawSameWindow)->Unit(benchmark::kMillisecond);
+
+void BM_GraphRedrawCold(benchmark::State& state) {
+    redraw(state, 0, 0, Redraw::NewWindow);
+}
+BENCHMARK(BM_GraphRedrawCold)->Unit(benchmark::kMillisecond);
+
+void BM_GraphRedrawColdQuick(benchmark::State& state) {
+    redraw(state, 0, 0, Redraw::NewWindow, true);
+}
+BENCHMARK(BM_GraphRedrawColdQuick)->Unit(benchmark::kMillisecond);
 
 void BM_GraphRedrawZoomed(benchmark::State& state) {
     redraw(state, 700'001, 800'000);
@@ -209,7 +237,7 @@ void BM_GraphRedrawZoomed(benchmark::State& state) {
 BENCHMARK(BM_GraphRedrawZoomed)->Unit(benchmark::kMillisecond);
 
 void BM_GraphPan(benchmark::State& state) {
-    redraw(state, 1, 1'800'001, true);
+    redraw(state, 1, 1'800'001, Redraw::Pan);
 }
 BENCHMARK(BM_GraphPan)->Unit(benchmark::kMillisecond);
 

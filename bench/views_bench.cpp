@@ -7,7 +7,8 @@
 // - BM_OpenViewWindow: the whole window in layout 1 (identity bar, values grid) opened offscreen
 //   and its first page rendered.
 // - BM_StatisticsAll: the 23 statistics of all 8 columns over the whole set, written to the
-//   statistics table; BM_StatisticsBlock the same over a block of 1,000,000 samples.
+//   statistics table; BM_StatisticsBlock the same over a block of 1,000,000 samples,
+//   BM_StatisticsSmallBlock over a block of 100.
 //
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder). The dataset (about 220 MB) is made once in a
@@ -45,18 +46,9 @@ namespace {
 constexpr qint64 kSamples = 2'000'000;
 constexpr int kReadings = 8;
 
-QApplication& qt() {
-    static int argc = 1;
-    static char name[] = "views_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return application;
-}
-
+// The application lives in main(), so that it outlives the dataset and its windows and goes
+// before the statics: a static application torn down at exit finds its input devices gone.
 struct BigDataset {
-    // The Qt application comes first: the start-up's tables need it.
-    bool qt_ready = (qt(), true);
     bench::BenchApp started;
 
     BigDataset() {
@@ -108,9 +100,15 @@ struct BigDataset {
     }
 };
 
-BigDataset& dataset() {
-    static BigDataset d;
+std::unique_ptr<BigDataset>& dataset_slot() {
+    static std::unique_ptr<BigDataset> d;
     return d;
+}
+
+BigDataset& dataset() {
+    std::unique_ptr<BigDataset>& d = dataset_slot();
+    if (!d) d = std::make_unique<BigDataset>();
+    return *d;
 }
 
 void BM_OpenViewFirstPage(benchmark::State& state) {
@@ -176,4 +174,21 @@ void BM_StatisticsBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_StatisticsBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_StatisticsSmallBlock(benchmark::State& state) {
+    statistics(state, 1'234'501, 1'234'600);
+}
+BENCHMARK(BM_StatisticsSmallBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The dataset and its tables go while the application is still there.
+    dataset_slot().reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}

@@ -53,7 +53,7 @@ def master_fields():
          Nf("almretime", 3), Nf("almrenum", 3), C("alarmstr1", 30), C("alarmstr2", 30),
          C("alarmdial1", 30), C("alarmdial2", 30), C("alarmdial3", 30),
          C("alarmresp1", 30), C("alarmresp2", 30), C("alarmresp3", 30),
-         Nf("lpmajor", 3), Nf("lpminor", 3), C("lpapp", 10), C("user", 60),
+         Nf("lpmajor", 3), Nf("lpminor", 3), C("lpapp", 10), C("user", 60, "binary"),
          C("alarmdir", 1, "binary"), Nf("refcalgain", 5), Nf("pagstrwait", 3), Nf("systype", 3),
          # copied from the logger-type catalogue
          Nf("numofch", 2), Nf("vrefch", 2), Nf("vrefok", 5, 2), Nf("vrefdead", 5, 2),
@@ -304,7 +304,7 @@ def master_row(r, local):
           b(r["lastreset"]), b(r["startcond"]), N(r["stdbaud"]), N(r["dlbaud"]), b(r["alarms"]),
           N(r["alarmwait"]), N(r["almretime"]), N(r["almrenum"])]
     v += [s] * 8
-    v += [N(r["lpmajor"]), N(r["lpminor"]), E(r["lpapp"]), E(r["user"]), b(r["alarmdir"]),
+    v += [N(r["lpmajor"]), N(r["lpminor"]), E(r["lpapp"]), b(r["user"]), b(r["alarmdir"]),
           N(r["refcalgain"]), N(r["pagstrwait"]), N(r["systype"]), N(r["numofch"]),
           N(r["vrefch"]), N(r["vrefok"], 2), N(r["vrefdead"], 2), N(r["trendsize"]),
           L(r["hasremote"]), L(r["hastrigger"]), L(r["haswdinc"]), L(r["hasavesub"]),

@@ -12,6 +12,19 @@ bool is_clear(const QByteArray& text) {
     return text.compare("Clear", Qt::CaseInsensitive) == 0;
 }
 
+void show_wait_window_as_asked(Publics& p, StatusDisplay& display) {
+    // The texts are compared whole: a new wait text that merely begins with the shown one is
+    // still a new text.
+    if (is_clear(p.waitwindowmesg)) {
+        display.clear_wait_window();
+        p.waitwindowoldmessage = "Clear";
+    } else if (p.waitwindowmesg != p.waitwindowoldmessage) {
+        display.show_wait_window(p.waitwindowmesg, p.waitwindowrow,
+                                 p.waitwindowcol - p.waitwindowmesg.size() / 2);
+        p.waitwindowoldmessage = p.waitwindowmesg;
+    }
+}
+
 } // namespace
 
 bool message_display(const QByteArray& text) {
@@ -23,17 +36,7 @@ bool message_display(const QByteArray& text) {
                                             : "  " + p.sys_status + "  " + text;
     display.set_status_text(status);
     display.start_message_timer();
-
-    // The texts are compared whole: a new wait text that merely begins with the shown one is
-    // still a new text.
-    if (is_clear(p.waitwindowmesg)) {
-        display.clear_wait_window();
-        p.waitwindowoldmessage = "Clear";
-    } else if (p.waitwindowmesg != p.waitwindowoldmessage) {
-        display.show_wait_window(p.waitwindowmesg, p.waitwindowrow,
-                                 p.waitwindowcol - p.waitwindowmesg.size() / 2);
-        p.waitwindowoldmessage = p.waitwindowmesg;
-    }
+    show_wait_window_as_asked(p, display);
 
     if (p.statuslog) {
         TableAccess& tables = a.tables();
@@ -41,6 +44,12 @@ bool message_display(const QByteArray& text) {
             tables.replace("statuslog", "message", QVariant(p.sys_status + "  " + text));
     }
     return true;
+}
+
+void keep_status_message() {
+    App& a = app();
+    a.display().start_message_timer();
+    show_wait_window_as_asked(a.publics, a.display());
 }
 
 QByteArray idle_status_text() {

@@ -13,6 +13,10 @@ namespace zelk {
 // Never fails and does not let events run; always returns true, so it can sit in expressions.
 bool message_display(const QByteArray& text);
 
+// message_display without a text: messagetimer on and the wait window as asked, the status
+// line left as it is, so the last outcome ("Save Successful") stays until the next message.
+void keep_status_message();
+
 // The status text that messagetimer puts back when it ticks.
 QByteArray idle_status_text();
 

@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
+
 namespace zelk {
 
 namespace {
@@ -48,6 +53,27 @@ bool copy_device_bytes(QIODevice& in, QIODevice& out, qint64 length) {
         buffer = in.read(std::min(length, kChunk));
         if (buffer.isEmpty() || out.write(buffer) != buffer.size()) return false;
         length -= buffer.size();
+    }
+    return true;
+}
+
+bool copy_file_part(QFile& in, qint64 at, qint64 length, QFile& out) {
+    if (!out.flush()) return false;
+    loff_t from = at;
+    qint64 left = length;
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(in.handle(), &from, out.handle(), nullptr,
+                                            size_t(std::min<qint64>(left, 1 << 30)), 0);
+        if (n > 0) {
+            left -= n;
+            continue;
+        }
+        if (n == 0) return false; // `in` ended first
+        // A file system or kernel without it: the plain copy, if nothing went across yet.
+        const bool unsupported =
+            errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+        if (!unsupported || left != length) return false;
+        return in.seek(at) && copy_device_bytes(in, out, length);
     }
     return true;
 }

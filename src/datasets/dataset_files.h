@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
 class QIODevice;
 
 namespace zelk {
@@ -27,6 +28,12 @@ bool read_file_whole(const QString& path, QByteArray* bytes, QString* why = null
 // Copies `length` bytes from `in` (from its position) to `out`, a megabyte at a time. False
 // when either side fails or `in` ends first.
 bool copy_device_bytes(QIODevice& in, QIODevice& out, qint64 length);
+
+// Copies `length` bytes of the file `in` from byte `at` to `out`, a file just opened for
+// writing, inside the kernel where it can (no bounce through a buffer of ours, which made a
+// large copy cost more than its size), else as copy_device_bytes does. False when either side
+// fails or `in` ends first.
+bool copy_file_part(QFile& in, qint64 at, qint64 length, QFile& out);
 
 // `path` relative to `folder` with "/" separators ("join1.dds", "../export/join1.dds").
 QString relative_to(const QString& folder, const QString& path);

@@ -26,16 +26,6 @@ bool fail(QString* why, const QString& text) {
     return false;
 }
 
-// Where the engine looks for the memo of a table that is not ".dbf": the full name + ".fpt".
-QString memo_beside(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix();
-    const bool upper =
-        !suffix.isEmpty() && suffix == suffix.toUpper() && suffix != suffix.toLower();
-    if (suffix.compare("dbf", Qt::CaseInsensitive) == 0)
-        return path.left(path.size() - 3) + (upper ? "FPT" : "fpt");
-    return path + (upper ? ".FPT" : ".fpt");
-}
-
 } // namespace
 
 DdsHeader read_dds_header(const QByteArray& text) {
@@ -125,7 +115,7 @@ bool write_dds_table(const QString& path, const std::vector<DdsChannel>& channel
         ok = false;
         error = table.error();
     }
-    const QString memo = memo_beside(path);
+    const QString memo = dbf::fpt_memo_path(path);
     if (ok) {
         // The old pair steps aside first and comes back when the new one cannot take its place,
         // so the table never ends up beside the other version's memo.
@@ -139,6 +129,7 @@ bool write_dds_table(const QString& path, const std::vector<DdsChannel>& channel
         if (ok) {
             QFile::remove(old_table);
             QFile::remove(old_memo);
+            dbf::drop_stale_memo(path, memo);
         } else {
             error = path + ": the table could not be put in place";
             if (had_table && QFile::exists(old_table)) {

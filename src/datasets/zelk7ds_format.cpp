@@ -111,8 +111,7 @@ Zelk7dsUnpacked unpack_zelk7ds(const QString& path, const QString& folder) {
         return result(Zelk7dsCheck::Corrupt, "the end of file marker was not found");
     const auto extract = [&](qint64 at, qint64 length, const char* name) {
         QFile out(folder + "/" + name);
-        return file.seek(at) && out.open(QIODevice::WriteOnly) &&
-               copy_device_bytes(file, out, length);
+        return out.open(QIODevice::WriteOnly) && copy_file_part(file, at, length, out);
     };
     if (!extract(l.master_at, l.master_length(), "m.dbf") ||
         !extract(l.submaster_at, l.submaster_length(), "s.dbf") ||

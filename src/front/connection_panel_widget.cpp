@@ -47,7 +47,11 @@ ConnectionPanel::ConnectionPanel(QWidget* parent)
     layout->addWidget(disconnect_);
     layout->addStretch(1);
 
-    connect(kinds_, &QButtonGroup::idClicked, this, &ConnectionPanel::kind_chosen);
+    // The checked state, not the click: a screen reader or the keyboard checks a kind without
+    // clicking it.
+    connect(kinds_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) kind_chosen(id);
+    });
     connect(port_, &QSpinBox::valueChanged, this, [this](int v) { logic_.set_port(v); });
     connect(connect_, &QPushButton::clicked, this, [this] { logic_.connect(); });
     connect(disconnect_, &QPushButton::clicked, this, [this] { logic_.disconnect(); });

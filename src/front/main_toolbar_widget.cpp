@@ -38,13 +38,18 @@ MainToolbar::MainToolbar(QWidget* parent) : QToolBar(QStringLiteral("Toolbar1"),
             connect(combo_, &QComboBox::customContextMenuRequested, this,
                     [] { openers().run("zelk_history"); });
         }
-        QAction* action = addAction(toolbar_icon(info.member), QString::fromLatin1(info.name));
+        // The buttons show only their pictures; the text is what screen readers say, so it is
+        // the tooltip's caption, never the member's name.
+        const QString caption =
+            info.tooltip ? from_cp1252(info.tooltip) : QStringLiteral("Diagnostic");
+        QAction* action = addAction(toolbar_icon(info.member), caption);
         action->setObjectName(info.name);
-        // The tooltip names the function key; a member without a tooltip keeps its name.
-        QString tip = info.tooltip ? from_cp1252(info.tooltip) : QString::fromLatin1(info.name);
+        // The tooltip names the function key.
+        QString tip = caption;
         if (info.key) tip += QStringLiteral(" (%1)").arg(QLatin1String(info.key));
         action->setToolTip(tip);
         action->setStatusTip(info.tooltip ? from_cp1252(info.tooltip) : QString());
+        if (QWidget* button = widgetForAction(action)) button->setAccessibleName(caption);
         const ToolbarMember member = info.member;
         connect(action, &QAction::triggered, this, [member] { toolbar_press(member); });
         actions_[member] = action;

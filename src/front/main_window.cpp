@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,15 +188,22 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         {MainTimer::task_wizard_timer, "task_wizard_timer"},
         {MainTimer::watchdog, "watchdog"},
     };
-    for (const auto& [which, name] : timers) {
+    for (const auto& [timer, name] : timers) {
         auto* t = new QTimer(this);
         t->setObjectName(name);
+        const MainTimer which = timer; // clang 14 cannot capture a structured binding
         connect(t, &QTimer::timeout, this, [which] { main_timer_tick(which); });
         timers_[which] = t;
     }
     main_timers().changed = [this](MainTimer which) { apply_timer(which); };
     for (const auto& [which, name] : timers)
         apply_timer(which);
+
+    const QScreen* screen_now = screen();
+    const QSize screen_size = screen_now ? screen_now->size() : QSize();
+    const QFontMetrics metrics(font());
+    set_wait_window_centre(screen_size.width(), screen_size.height(), metrics.averageCharWidth(),
+                           metrics.height());
 
     set_active_window_source([this]() -> QObject* { return front_window(); });
     state_listener_ = toolbar_state().add_listener([this] { follow_state(); });
@@ -219,6 +227,10 @@ void MainWindow::build_keys() {
     for (const ToolbarMemberInfo& info : toolbar_members()) {
         if (!info.key) continue;
         auto* key = new QShortcut(QKeySequence(QString::fromLatin1(info.key)), this);
+        // Program-wide, so that F2 also works with the real-time display in front; a focused
+        // box that wants the key claims it first (shortcut override), and a modal dialog
+        // blocks it.
+        key->setContext(Qt::ApplicationShortcut);
         const ToolbarMember member = info.member;
         connect(key, &QShortcut::activated, this, [member] { toolbar_press(member); });
     }

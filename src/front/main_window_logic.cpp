@@ -93,11 +93,22 @@ bool main_window_first_time() {
     return app().service<MainWindowState>().firsttime;
 }
 
+void set_wait_window_centre(int screen_width, int screen_height, int average_char_width,
+                            int char_height) {
+    Publics& p = app().publics;
+    p.waitwindowcol = average_char_width > 0 ? screen_width / average_char_width / 2 : 0;
+    p.waitwindowrow = char_height > 0 ? screen_height / char_height / 2 : 0;
+}
+
 void main_window_activated(int screen_height) {
     App& a = app();
-    message_display(" ");
     MainWindowState& state = a.service<MainWindowState>();
-    if (!state.firsttime) return;
+    // A later activation (a file dialog closing) must not blank the outcome it just reported.
+    if (!state.firsttime) {
+        keep_status_message();
+        return;
+    }
+    message_display(" ");
     // Cleared before the steps: the modal USER-mode window lets the main window be activated
     // again while it runs, and that activation must not repeat them.
     state.firsttime = false;

@@ -22,10 +22,11 @@ Publics& publics() {
     return app().publics;
 }
 
-// The pause before each byte of a paced write, from delaybeforecharsend.
+// The pause before each byte of a paced write, from delaybeforecharsend, in proportion also
+// below a millisecond.
 void char_pause() {
     const double ms = char_send_pause_ms(publics().delaybeforecharsend);
-    if (ms > 0) pause(qint64(std::ceil(ms)));
+    if (ms > 0) pause_ns(std::llround(ms * 1e6));
 }
 
 QByteArray first_code(const QByteArray& bytes) {

@@ -78,6 +78,13 @@ QByteArray without_trailing_blanks(QByteArray text) {
 bool is_download_cable(const std::optional<QByteArray>& description) {
     if (!description) return false;
     for (const char* name : kDownloadCables)
+        if (*description == name) return true;
+    return false;
+}
+
+bool begins_with_download_cable(const std::optional<QByteArray>& description) {
+    if (!description) return false;
+    for (const char* name : kDownloadCables)
         if (description->startsWith(name)) return true;
     return false;
 }

@@ -32,9 +32,11 @@ struct UsbInfoRow {
 
 inline constexpr char kNoUsbDevices[] = "No Pellamar compatible USB devices found";
 
-// True when a description names one of the logger download cables ("KWC1USB", "KWC3USB",
-// "KWC5USB", "KWC8USB", as its beginning).
+// The logger download cables by name: "KWC1USB", "KWC3USB", "KWC5USB", "KWC8USB".
+// The main window's Connect takes a device as a cable only when its description is one of the
+// names whole; the USB connection window also takes a description that begins with one.
 bool is_download_cable(const std::optional<QByteArray>& description);
+bool begins_with_download_cable(const std::optional<QByteArray>& description);
 
 class UsbCable {
   public:

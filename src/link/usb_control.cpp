@@ -61,7 +61,7 @@ void UsbControl::activate() {
     int matches = 0;
     int last = -1;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (!is_download_cable(rows[i].description)) continue;
+        if (!begins_with_download_cable(rows[i].description)) continue;
         ++matches;
         last = int(i);
     }

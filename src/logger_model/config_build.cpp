@@ -149,7 +149,8 @@ QByteArray build_page1(const Source& src, RegistryRecord& registry, const QStrin
     const auto [major, minor] = version_bytes(version);
     put_byte(p, kMajor, major);
     put_byte(p, kMinor, minor);
-    put_bytes(p, kUser, src.text_field("user"), 60);
+    // The user text goes back as it came, zero bytes and all.
+    put_bytes(p, kUser, src.bytes("user"), 60);
     put_bytes(p, kAlarmdir, src.bytes("alarmdir"), 1);
     put_le(p, kRefcalgain, src.integer("refcalgain"), 2);
     put_byte(p, kPagstrwait, src.integer("pagstrwait"));

@@ -55,7 +55,23 @@ void SystemClock::idle(qint64 ms) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+void SystemClock::idle_ns(qint64 ns) {
+    if (ns <= 0) return;
+    const qint64 until = monotonic_ns() + ns;
+    while (monotonic_ns() < until) {
+    }
+}
+
 ManualClock::ManualClock(QDateTime start) : start_(std::move(start)) {}
+
+void ManualClock::idle_ns(qint64 ns) {
+    if (ns <= 0) return;
+    fine_idled_ns_ += ns;
+    fine_ns_ += ns;
+    const qint64 whole = fine_ns_ / 1000000;
+    fine_ns_ %= 1000000;
+    if (whole > 0) advance_to(elapsed_ + whole);
+}
 
 void ManualClock::idle(qint64 ms) {
     if (ms <= 0) return;

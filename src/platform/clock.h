@@ -27,6 +27,13 @@ class Clock {
     // The system clock blocks in the event loop until an event arrives or a short slice ends;
     // a manual clock advances its own time and returns at once.
     virtual void idle(qint64 ms) = 0;
+
+    // A pause finer than the millisecond (the gap between the bytes of a paced write): lets
+    // `ns` (> 0) nanoseconds pass without running events. By default whole milliseconds,
+    // rounded up.
+    virtual void idle_ns(qint64 ns) {
+        if (ns > 0) idle((ns + 999999) / 1000000);
+    }
 };
 
 // Real time: QElapsedTimer and the computer's clock.
@@ -36,6 +43,8 @@ class SystemClock final : public Clock {
     qint64 elapsed_ms() const override;
     QDateTime now() const override;
     void idle(qint64 ms) override;
+    // Waits on the clock's own reading: a sleep would round up to the scheduler's slice.
+    void idle_ns(qint64 ns) override;
 
   private:
     qint64 start_ns_ = 0;
@@ -52,6 +61,9 @@ class ManualClock final : public Clock {
     qint64 elapsed_ms() const override { return elapsed_; }
     QDateTime now() const override { return start_.addMSecs(elapsed_); }
     void idle(qint64 ms) override;
+    // Adds to the time below the millisecond; each whole millisecond so gathered moves the
+    // clock on.
+    void idle_ns(qint64 ns) override;
 
     // Moves time on by `ms` (>= 0), running the actions that fall due on the way.
     void advance(qint64 ms);
@@ -60,7 +72,8 @@ class ManualClock final : public Clock {
     // Sets the wall-clock reading without touching the monotonic time.
     void set_now(const QDateTime& now) { start_ = now.addMSecs(-elapsed_); }
     // Total time that waits have let pass (what a real run would have slept).
-    qint64 idled_ms() const { return idled_; }
+    qint64 idled_ms() const { return idled_ns() / 1000000; }
+    qint64 idled_ns() const { return idled_ * 1000000 + fine_idled_ns_; }
 
   private:
     void advance_to(qint64 target);
@@ -68,6 +81,8 @@ class ManualClock final : public Clock {
     QDateTime start_;
     qint64 elapsed_ = 0;
     qint64 idled_ = 0;
+    qint64 fine_ns_ = 0;       // idle_ns time not yet a whole millisecond of elapsed_
+    qint64 fine_idled_ns_ = 0; // all idle_ns time
     std::multimap<qint64, std::function<void()>> due_;
 };
 

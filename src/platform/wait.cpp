@@ -36,4 +36,15 @@ void pause(qint64 ms) {
     pause(current_clock(), ms);
 }
 
+void pause_ns(Clock& clock, qint64 ns) {
+    if (ns <= 0) return;
+    const qint64 whole_ms = ns / 1000000;
+    if (whole_ms > 0) pause(clock, whole_ms);
+    clock.idle_ns(ns % 1000000);
+}
+
+void pause_ns(qint64 ns) {
+    pause_ns(current_clock(), ns);
+}
+
 } // namespace zelk

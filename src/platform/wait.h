@@ -29,6 +29,11 @@ bool wait_until(const std::function<bool()>& done, qint64 timeout_ms);
 void pause(Clock& clock, qint64 ms);
 void pause(qint64 ms);
 
+// Lets `ns` nanoseconds pass: the whole milliseconds as pause() does, with events running,
+// the rest by the clock's finer idle_ns. 0 or less returns at once.
+void pause_ns(Clock& clock, qint64 ns);
+void pause_ns(qint64 ns);
+
 // One pass over the pending events, without blocking (nothing when no application exists).
 void pump_events();
 

@@ -28,10 +28,24 @@ std::vector<ColumnStatistics> table_statistics(dbf::Table& table, const QList<in
     for (qsizetype k = 0; k < fields.size(); ++k)
         acc.emplace_back(upper[size_t(k)], lower[size_t(k)]);
     constexpr double kBlank = std::numeric_limits<double>::quiet_NaN();
-    table.scan([&](const dbf::RecordView& r) {
+    // Rows are in sample order: the block's first row is found by halving, and the scan ends at
+    // the first row past the block.
+    qint64 from = 1;
+    if (!range.all) {
+        qint64 after = table.reccount() + 1;
+        while (from < after) {
+            const qint64 mid = from + (after - from) / 2;
+            if (table.number_at(mid, 0, kBlank) < double(range.first))
+                from = mid + 1;
+            else
+                after = mid;
+        }
+    }
+    table.scan(from, [&](const dbf::RecordView& r) {
         if (!range.all) {
             const double sample = r.number(0, kBlank);
-            if (!(sample >= double(range.first) && sample <= double(range.last))) return true;
+            if (sample > double(range.last)) return false;
+            if (!(sample >= double(range.first))) return true;
         }
         for (qsizetype k = 0; k < fields.size(); ++k)
             acc[size_t(k)].add(r.number(fields[k], kBlank));

@@ -32,7 +32,8 @@ struct SampleRange {
 };
 
 // The statistics of the value columns (0-based fields) of `table` in one pass over its visible
-// rows; field 0 holds the sample number. Limits per column: upper[k], lower[k].
+// rows; field 0 holds the sample number, and the rows are in sample order, so a range reads
+// only its own rows. Limits per column: upper[k], lower[k].
 std::vector<ColumnStatistics> table_statistics(dbf::Table& table, const QList<int>& fields,
                                                const std::vector<double>& upper,
                                                const std::vector<double>& lower,

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace zelk::test {
 namespace {
@@ -90,6 +91,33 @@ TEST_F(DdsTest, TheNoDataValueReadsBackExactlyFromAWidth20Column) {
     EXPECT_EQ(t.get("dds").text(), "2,Temp:Pnt,1,C,1,Level:Ave,3,m,12,");
     t.skip();
     EXPECT_EQ(t.get("dds").text(), "");
+}
+
+TEST_F(DdsTest, TheMemoLiesBesideTheTableWithItsExtensionReplaced) {
+    write(s().dbf("site.dds"));
+    EXPECT_TRUE(QFileInfo::exists(s().dbf("site.fpt")));
+    EXPECT_FALSE(QFileInfo::exists(s().dbf("site.dds.fpt")));
+
+    // A table written under the earlier name still opens, and a rewrite moves its memo.
+    QFile::rename(s().dbf("site.fpt"), s().dbf("site.dds.fpt"));
+    DdsTableFacts facts;
+    QString why;
+    ASSERT_TRUE(check_dds_table(s().dbf("site.dds"), &facts, &why)) << why.toStdString();
+    EXPECT_EQ(facts.header.count, 2);
+    write(s().dbf("site.dds"), 5);
+    EXPECT_TRUE(QFileInfo::exists(s().dbf("site.fpt")));
+    EXPECT_FALSE(QFileInfo::exists(s().dbf("site.dds.fpt")));
+    ASSERT_TRUE(check_dds_table(s().dbf("site.dds"), &facts, &why)) << why.toStdString();
+    EXPECT_EQ(facts.rows, 5);
+
+    // Beside a data table of the same stem the memo keeps the table's full name.
+    dbf::Table data;
+    ASSERT_TRUE(data.create(s().dbf("logged.dbf"), {dbf::numeric_field("Sample", 10)}));
+    ASSERT_TRUE(data.close());
+    write(s().dbf("logged.dds"));
+    EXPECT_TRUE(QFileInfo::exists(s().dbf("logged.dds.fpt")));
+    EXPECT_FALSE(QFileInfo::exists(s().dbf("logged.fpt")));
+    ASSERT_TRUE(check_dds_table(s().dbf("logged.dds"), &facts, &why)) << why.toStdString();
 }
 
 TEST_F(DdsTest, RegisteredInTheDbfFolderWithItsBareNameInLowerCase) {

@@ -1,5 +1,6 @@
 // The main window's timers, first activation and port events, and the History window's
 // removals, without windows.
+#include "app/status_message.h"
 #include "app/toolbar_state.h"
 #include "front/history.h"
 #include "front/main_window_logic.h"
@@ -126,6 +127,22 @@ TEST_F(MainWindowLogicTest, FirstActivationActsOnTheStartUpChoicesOnce) {
     EXPECT_EQ(display_.boxes.size(), 1u);
     EXPECT_EQ(log.calls.size(), 3);
     EXPECT_EQ(display_.message_timer_starts, starts + 2);
+}
+
+TEST_F(MainWindowLogicTest, ALaterActivationKeepsTheLastOutcomeOnTheStatusLine) {
+    main_window_activated(600);
+    // A save or a load reports its outcome, then its file dialog closes and the main window
+    // is activated again.
+    for (const QByteArray outcome : {"Save Successful", "Load Successful"}) {
+        message_display(outcome);
+        const int starts = display_.message_timer_starts;
+        main_window_activated(600);
+        EXPECT_TRUE(display_.last_status().endsWith(outcome)) << display_.last_status().data();
+        EXPECT_EQ(display_.message_timer_starts, starts + 1);
+    }
+    // The idle text comes back with the timer's tick.
+    main_timer_tick(MainTimer::messagetimer);
+    EXPECT_EQ(display_.last_status(), "  Not Connected  ");
 }
 
 TEST_F(MainWindowLogicTest, TaskTimerAndUserModeAtFirstActivation) {

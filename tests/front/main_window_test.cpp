@@ -11,13 +11,17 @@
 #include "link/usb_cable.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -80,6 +84,95 @@ TEST_F(MainWindowTest, FunctionKeysPressOnlyEnabledMembers) {
     toolbar_state().connection_made();
     QTest::keyClick(&w, Qt::Key_F11);
     EXPECT_EQ(log.calls, QStringList{"zelk_realtime"});
+}
+
+TEST_F(MainWindowTest, FunctionKeysWorkFromEveryWindowOfTheProgram) {
+    Openers::Entry realtime;
+    realtime.run = log.record("zelk_realtime");
+    openers().set("zelk_realtime", realtime);
+    MainWindow& w = open_window();
+    toolbar_state().connection_made();
+    // Another top-level window in front (the real-time display is one), a text box focused.
+    QWidget other;
+    auto* box = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F11);
+    EXPECT_EQ(log.calls, QStringList{"zelk_realtime"});
+    QTest::keyClicks(box, "F2");
+    EXPECT_EQ(box->text(), "F2"); // typing is left to the box
+    // A box that needs the key keeps it.
+    struct KeyTaker : QLineEdit {
+        using QLineEdit::QLineEdit;
+        int f11 = 0;
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::ShortcutOverride &&
+                static_cast<QKeyEvent*>(e)->key() == Qt::Key_F11) {
+                e->accept();
+                return true;
+            }
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F11)
+                ++f11;
+            return QLineEdit::event(e);
+        }
+    };
+    auto* taker = new KeyTaker(&other);
+    taker->show();
+    taker->setFocus();
+    QTest::keyClick(taker, Qt::Key_F11);
+    EXPECT_EQ(taker->f11, 1);
+    EXPECT_EQ(log.calls.size(), 1);
+    (void)w;
+}
+
+TEST_F(MainWindowTest, ScreenReadersFindEveryControlByItsCaption) {
+    MainWindow& w = open_window();
+    for (const ToolbarMemberInfo& info : toolbar_members()) {
+        QWidget* button = w.toolbar()->widgetForAction(w.toolbar()->action(info.member));
+        ASSERT_NE(button, nullptr) << info.name;
+        const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        EXPECT_EQ(name, info.tooltip ? QString::fromLatin1(info.tooltip) : "Diagnostic")
+            << info.name;
+    }
+    for (QAbstractButton* b : w.connection_panel()->findChildren<QAbstractButton*>())
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name).isEmpty())
+            << b->objectName().toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.connection_panel()->port_box())
+                  ->text(QAccessible::Name),
+              "Port");
+
+    // Choosing the kind through the accessibility interface acts as a click does.
+    ConnectionPanel* panel = w.connection_panel();
+    QAccessibleInterface* rs232 =
+        QAccessible::queryAccessibleInterface(panel->kind_button(LinkKind::Rs232));
+    QAccessibleActionInterface* act = rs232->actionInterface();
+    ASSERT_NE(act, nullptr);
+    ASSERT_TRUE(act->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    act->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(panel->kind_button(LinkKind::Rs232)->isChecked());
+    EXPECT_EQ(panel->logic().kind(), LinkKind::Rs232);
+    EXPECT_TRUE(panel->port_box()->isVisible());
+    panel->kind_button(LinkKind::Usb)->setChecked(true);
+    EXPECT_EQ(panel->logic().kind(), LinkKind::Usb);
+    EXPECT_FALSE(panel->port_box()->isVisible());
+}
+
+TEST_F(MainWindowTest, WaitWindowCentreInCharacterCellsOfTheWindowsFont) {
+    publics().waitwindowcol = publics().waitwindowrow = 0;
+    MainWindow& w = open_window(false);
+    const QSize screen = w.screen()->size();
+    const QFontMetrics metrics(w.font());
+    EXPECT_EQ(publics().waitwindowcol, screen.width() / metrics.averageCharWidth() / 2);
+    EXPECT_EQ(publics().waitwindowrow, screen.height() / metrics.height() / 2);
+    EXPECT_GT(publics().waitwindowcol, 0);
+    EXPECT_GT(publics().waitwindowrow, 0);
+    set_wait_window_centre(1024, 768, 0, 0);
+    EXPECT_EQ(publics().waitwindowcol, 0);
+    set_wait_window_centre(1024, 768, 8, 16);
+    EXPECT_EQ(publics().waitwindowcol, 64);
+    EXPECT_EQ(publics().waitwindowrow, 24);
 }
 
 TEST_F(MainWindowTest, DatasetListShowsTheRegistry) {

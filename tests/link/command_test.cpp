@@ -160,6 +160,20 @@ TEST_F(FrameTest, PacedWriteWhoseXonStopsAfterTheFirstPacketFailsAtByte32) {
     EXPECT_TRUE(app_.messages().contains("All Configuration data sent"));
 }
 
+TEST_F(FrameTest, PacedWritePausesInProportionToTheDelayAlsoBelowAMillisecond) {
+    // The Diagnostic window's choices, and none: 256 pauses of delay / 10000 ms each.
+    auto& clock = static_cast<ManualClock&>(current_clock());
+    const auto write_time_ns = [&](qint64 delay) {
+        app_.publics().delaybeforecharsend = delay;
+        const qint64 before = clock.idled_ns();
+        EXPECT_TRUE(CommandPutconfig2(QByteArray(256, 'c'))) << app_.publics().errormessage.data();
+        return clock.idled_ns() - before;
+    };
+    const qint64 none = write_time_ns(0);
+    for (const qint64 delay : {1, 1000, 10000, 100000, 1000000})
+        EXPECT_EQ(write_time_ns(delay) - none, 256 * delay * 100) << delay;
+}
+
 TEST_F(FrameTest, PacedWriteReportsAMissingStartAndAShortOrWrongConfirmation) {
     struct Case {
         sim::Misbehaviour fault;

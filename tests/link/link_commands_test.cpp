@@ -227,7 +227,7 @@ TEST_F(CommandsTest, OlderConfigurationStringCarriesTheProgrammingTimeAndNoMemor
     EXPECT_EQ(s.mid(11, 7), bytes({7, 3, 20, 24, 13, 5, 9}));
     EXPECT_EQ(s.mid(18, 2), bytes({2, 88}));
     EXPECT_EQ(s.mid(20, 2), QByteArray(2, '\0'));
-    EXPECT_EQ(s.mid(22), QByteArray("ID").leftJustified(60, ' '));
+    EXPECT_EQ(s.mid(22), QByteArray("ID").leftJustified(60, '\0')); // the user text as stored
 }
 
 TEST_F(CommandsTest, OlderCalibrationValuesByType) {

@@ -46,7 +46,7 @@ TEST_P(SessionTest, Type60ReadWriteChangedAndReadBack) {
     EXPECT_EQ(m("logtype"), "60");
     EXPECT_EQ(m("serialnum"), "0001234");
     EXPECT_EQ(n("period"), 600);
-    EXPECT_EQ(m("user"), "Site A");
+    EXPECT_EQ(m("user"), text("Site A", 60)); // as the logger holds it
     EXPECT_EQ(m("ch1long"), "Temperature");
     EXPECT_EQ(requests('D'), 2); // page 1, then calibration page 2 only
     EXPECT_EQ(publics().errormessage, "Read Calibration Successful");
@@ -64,7 +64,7 @@ TEST_P(SessionTest, Type60ReadWriteChangedAndReadBack) {
     new_record();
     ASSERT_TRUE(read_all()) << publics().errormessage.data();
     EXPECT_EQ(n("period"), 300);
-    EXPECT_EQ(m("user"), "Site B");
+    EXPECT_EQ(m("user"), QByteArray("Site B").leftJustified(60, '\0')); // as it was sent
     EXPECT_EQ(m("ch1long"), "Air Temp");
     EXPECT_EQ(m("serialnum"), "0001234"); // the firmware's own bytes stay
 }
@@ -114,7 +114,8 @@ TEST_P(SessionTest, OlderType20ReadWriteChangedAndReadBack) {
     EXPECT_EQ(publics().configstring.size(), 109);
     EXPECT_EQ(m("logtype"), "20");
     EXPECT_EQ(n("period"), 600);
-    EXPECT_EQ(m("user"), "Older Site");
+    EXPECT_EQ(m("user"), older_type20_image().mid(27, 60));
+    EXPECT_TRUE(m("user").startsWith("Older Site "));
     EXPECT_NEAR(n("ch1caloff"), -0.05, 1e-9);
     EXPECT_EQ(n("totsamples"), 10); // 40 bytes of two 2-byte readings
 

@@ -15,9 +15,10 @@ namespace {
 // The shell never looks inside a transport, and the real class comes with the link layer, so
 // a test transport is a token object handed out under the SerialTransport pointer type.
 struct TokenTransport {
+    TokenTransport(QString n, QStringList* e) : name(std::move(n)), events(e) {}
+    ~TokenTransport() { *events << "release " + name; }
     QString name;
     QStringList* events;
-    ~TokenTransport() { *events << "release " + name; }
 };
 
 const char* kind_name(TransportKind kind) {

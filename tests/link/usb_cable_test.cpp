@@ -115,6 +115,24 @@ TEST_F(UsbCableTest, ConnectNeedsExactlyOneDownloadCable) {
                                               "rts", "timeouts 1000 1000"}));
 }
 
+TEST_F(UsbCableTest, ConnectTakesOnlyTheWholeCableNames) {
+    // A description that only begins with a cable name is another device: the no-cable box.
+    for (const char* other : {"KWC1USBX", "KWC3USB Serial Converter", "KWC8US", "kwc1usb"}) {
+        SCOPED_TRACE(other);
+        app_.display().boxes.clear();
+        driver_->devices = {{"A1", other}};
+        EXPECT_FALSE(usb_connect_download_cable());
+        ASSERT_EQ(app_.display().boxes.size(), 1u);
+        EXPECT_EQ(app_.display().boxes[0].title, "NO USB Download Cable found");
+    }
+    // Beside a longer description the whole name is the one cable found.
+    app_.display().boxes.clear();
+    driver_->devices = {{"A1", "KWC5USB Serial Converter"}, {"A2", "KWC5USB"}};
+    EXPECT_TRUE(usb_connect_download_cable());
+    EXPECT_TRUE(app_.display().boxes.empty());
+    EXPECT_TRUE(driver_->calls.contains("open 1"));
+}
+
 TEST_F(UsbCableTest, CablePulledDuringAWaitAbandonsTheActionOnce) {
     driver_->devices = {{"A1", "KWC1USB"}};
     ASSERT_TRUE(usb_open(0));

@@ -86,6 +86,14 @@ TEST_F(UsbWindowTest, DeviceOfAnotherDriverDisablesConnectYetTheCableStillOpens)
     EXPECT_EQ(w.command5()->text(), "Dis-connect");
 }
 
+TEST_F(UsbWindowTest, ADescriptionBeginningWithACableNameIsAKnownCable) {
+    UsbWindow& w = open({{"FT9", "FT232R USB UART"}, {"K3", "KWC3USB Serial Converter"}});
+    w.activate();
+    EXPECT_TRUE(w.device_buttons()[1]->isChecked());
+    EXPECT_TRUE(driver_->calls.contains("open 1"));
+    EXPECT_EQ(w.command5()->text(), "Dis-connect");
+}
+
 TEST_F(UsbWindowTest, TwoKnownCablesWaitForTheUser) {
     UsbWindow& w = open({{"K1", "KWC1USB"}, {"K3", "KWC3USB"}});
     w.activate();

@@ -164,6 +164,34 @@ TEST_F(ConfigBuildTest, EveryFamilyRoundTrips) {
     }
 }
 
+TEST_F(ConfigBuildTest, TheUserTextKeepsItsBytesAsReceivedThroughACopyOfTheRecord) {
+    fill({"one page", 60, 3.3, 100000, 200000});
+    QByteArray image = build();
+    // As a logger sends it: the text, a blank, zero bytes to the end.
+    const QByteArray received = QByteArray("Shed 4 ") + QByteArray(53, '\0');
+    image.replace(kConfigPageSize + kUser, 60, received);
+    append_pair();
+    ASSERT_TRUE(ConvertConfigStringtoMaster(image, record_, catalogues_));
+    EXPECT_EQ(record_.bytes("user"), received);
+
+    // A registry copy made field by field, as a save makes it, keeps them too.
+    const qint64 original = master_.recno();
+    QList<dbf::Value> mv, sv;
+    for (int i = 0; i < master_.field_count(); ++i)
+        mv << master_.get(i);
+    for (int i = 0; i < submaster_.field_count(); ++i)
+        sv << submaster_.get(i);
+    append_pair();
+    for (int i = 0; i < master_.field_count(); ++i)
+        ASSERT_TRUE(master_.replace(i, mv[i]));
+    for (int i = 0; i < submaster_.field_count(); ++i)
+        ASSERT_TRUE(submaster_.replace(i, sv[i]));
+    ASSERT_NE(master_.recno(), original);
+    EXPECT_EQ(record_.bytes("user"), received);
+    // And the configuration built from the copy sends them back unchanged.
+    EXPECT_EQ(build().mid(kConfigPageSize + kUser, 60), received);
+}
+
 TEST_F(ConfigBuildTest, ProbeAndModeStringsAreRebuilt) {
     set({{"logtype", 60}, {"numofch", 5}, {"hasremote", false}});
     const int codes[] = {3, 0, 7, 0, 0};

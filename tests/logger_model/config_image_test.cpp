@@ -71,7 +71,8 @@ TEST_F(ConfigImageTest, PageZeroAndOneFields) {
     EXPECT_EQ(field("prtz2").integer(), 0);
     EXPECT_EQ(field("stdbaud").integer(), 4);
     EXPECT_EQ(field("dlbaud").integer(), 5);
-    EXPECT_EQ(field("user").text(), "Shed");
+    // The user text as received, its blank and zero bytes kept.
+    EXPECT_EQ(record_.bytes("user"), "Shed " + QByteArray(55, '\0'));
     EXPECT_EQ(field("lpmajor").integer(), 7);
     EXPECT_EQ(field("lpapp").text(), "ZiziZez");
     // From the catalogue, not the image.
@@ -170,7 +171,8 @@ TEST_F(ConfigImageTest, OlderImagesFromLogFiles) {
     EXPECT_EQ(master_.get("logtime").integer(), 0x0a0b0c0d); // bytes 94-97
     EXPECT_EQ(publics().znkwsamplelength, 3);            // setting 4: three channels of one byte
     EXPECT_EQ(master_.get("totsamples").integer(), 333); // 1000 bytes: whole samples only
-    EXPECT_EQ(master_.get("user").text(), "Cold room 2");
+    EXPECT_EQ(record_.bytes("user"), kw.mid(27, 60));
+    EXPECT_TRUE(record_.bytes("user").startsWith("Cold room 2 "));
 }
 
 TEST(SampleLength, CountsTwoByteEntriesTwice) {

@@ -65,6 +65,19 @@ TEST(ManualClockWait, ZeroTimeOutPollsOnceAndPauseAdvancesExactly) {
     EXPECT_EQ(clock.elapsed_ms(), 250);
 }
 
+TEST(ManualClockWait, PausesBelowAMillisecondAddUp) {
+    ManualClock clock;
+    for (int i = 0; i < 9; ++i)
+        pause_ns(clock, 100'000); // 0.1 ms
+    EXPECT_EQ(clock.elapsed_ms(), 0);
+    EXPECT_EQ(clock.idled_ns(), 900'000);
+    pause_ns(clock, 2'150'000); // 2 ms by the millisecond, the rest finer
+    EXPECT_EQ(clock.elapsed_ms(), 3);
+    EXPECT_EQ(clock.idled_ns(), 3'050'000);
+    pause_ns(clock, 0);
+    EXPECT_EQ(clock.idled_ns(), 3'050'000);
+}
+
 TEST(CurrentClock, InstalledClockServesAndIsPutBack) {
     ManualClock clock;
     Clock* before = set_current_clock(&clock);
@@ -89,6 +102,17 @@ TEST(SystemClockWait, EventEndsTheWaitEarlyAndTimeOutIsReal) {
     EXPECT_FALSE(wait_until(
         clock, [] { return false; }, 30));
     EXPECT_GE(real.elapsed(), 29);
+}
+
+TEST(SystemClockWait, PausesBelowAMillisecondAreShortAndReal) {
+    SystemClock clock;
+    QElapsedTimer real;
+    real.start();
+    for (int i = 0; i < 100; ++i)
+        pause_ns(clock, 100'000);
+    const qint64 ns = real.nsecsElapsed();
+    EXPECT_GE(ns, 10'000'000);
+    EXPECT_LT(ns, 60'000'000); // not rounded up to a millisecond each
 }
 
 TEST(Paths, SafeFileName) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace zelk::test {
 namespace {
@@ -103,6 +107,51 @@ TEST_F(StatisticsTableTest, TheMarkedBlockDrivesTheStatisticsOncePerBlock) {
     EXPECT_EQ(t.reccount(), 23);
     t.go(21);
     EXPECT_EQ(t.get(0).text(), "300 Samples");
+}
+
+// A block reads only its own rows, found by halving over the sample order; its figures are those
+// of the samples within it, whatever the holes in the numbering or deleted rows.
+TEST(TableStatistics, ABlockCountsExactlyItsOwnSamples) {
+    QTemporaryDir dir;
+    dbf::Table t;
+    ASSERT_TRUE(t.create(dir.filePath("copy.dbf"),
+                         {dbf::numeric_field("Sample", 10), dbf::numeric_field("V", 10, 2)}));
+    std::vector<qint64> samples;
+    for (qint64 s = 1; s <= 5000; ++s)
+        if (s % 7 != 3) samples.push_back(s); // holes in the numbering
+    std::vector<dbf::Value> rows;
+    for (qint64 s : samples) {
+        rows.emplace_back(s);
+        rows.emplace_back(s % 11 == 0 ? X : double(s % 97));
+    }
+    ASSERT_TRUE(t.append_rows({}, rows));
+    ASSERT_TRUE(t.go(1000));
+    ASSERT_TRUE(t.delete_record()); // hidden from the figures
+    const qint64 deleted_sample = samples[999];
+    ASSERT_TRUE(t.flush());
+
+    const SampleRange ranges[] = {{false, 1, 100}, {false, 4990, 5000}, {false, 3, 3},
+                                  {false, 2, 3},   {false, 990, 1010},  {false, 6000, 7000},
+                                  {false, -5, 0},  {false, 4999, 9999}, {true, 0, 0}};
+    for (const SampleRange& range : ranges) {
+        SCOPED_TRACE(std::to_string(range.first) + ".." + std::to_string(range.last));
+        std::vector<double> expected;
+        for (qint64 s : samples)
+            if (s != deleted_sample && (range.all || (s >= range.first && s <= range.last)))
+                expected.push_back(s % 11 == 0 ? X : double(s % 97));
+        const ColumnStatistics want = column_statistics(expected, 50, 10);
+        const std::vector<ColumnStatistics> got = table_statistics(t, {1}, {50}, {10}, range);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].considered, want.considered);
+        EXPECT_EQ(got[0].valid, want.valid);
+        EXPECT_DOUBLE_EQ(got[0].sum, want.sum);
+        EXPECT_EQ(got[0].above, want.above);
+        EXPECT_EQ(got[0].below, want.below);
+    }
+    EXPECT_EQ(t.recno(), 1000); // the pointer stays where it was
+    EXPECT_EQ(t.number_at(2, 0), 2.0);
+    EXPECT_TRUE(std::isnan(t.number_at(0, 0)));
+    EXPECT_TRUE(std::isnan(t.number_at(t.reccount() + 1, 0)));
 }
 
 TEST_F(StatisticsTableTest, DerivedColumnsByPositionAndTextsNeverCut) {

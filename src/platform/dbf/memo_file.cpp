@@ -22,6 +22,22 @@ quint32 blocks_for(qint64 bytes, quint32 block_size) {
     return quint32((bytes + block_size - 1) / block_size);
 }
 
+bool is_suffix(const QString& suffix, const char* ext) {
+    return suffix.compare(QLatin1String(ext), Qt::CaseInsensitive) == 0;
+}
+
+// "name." of "name.ext".
+QString stem_with_dot(const QString& table_path, const QString& suffix) {
+    return table_path.left(table_path.size() - suffix.size());
+}
+
+QString existing_in_either_case(const QString& stem, const char* ext) {
+    const QString lower = QLatin1String(ext);
+    for (const QString& candidate : {stem + lower, stem + lower.toUpper()})
+        if (QFileInfo::exists(candidate)) return candidate;
+    return {};
+}
+
 } // namespace
 
 QString memo_path_for(const QString& table_path, MemoKind kind) {
@@ -30,23 +46,42 @@ QString memo_path_for(const QString& table_path, MemoKind kind) {
     QString ext = kind == MemoKind::Fpt ? QStringLiteral("fpt") : QStringLiteral("dbt");
     if (upper_suffix(suffix)) ext = ext.toUpper();
     if (suffix.isEmpty()) return table_path + QLatin1Char('.') + ext;
-    if (suffix.compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0)
-        return table_path.left(table_path.size() - suffix.size()) + ext;
+    const QString stem = stem_with_dot(table_path, suffix);
+    if (is_suffix(suffix, "dbf")) return stem + ext;
+    if (is_suffix(suffix, "dds") && existing_in_either_case(stem, "dbf").isEmpty())
+        return stem + ext;
     return table_path + QLatin1Char('.') + ext;
 }
 
 QString find_memo(const QString& table_path, MemoKind kind) {
+    const QFileInfo fi(table_path);
+    if (kind == MemoKind::Fpt && is_suffix(fi.suffix(), "dds")) {
+        const QString own = existing_in_either_case(table_path + QLatin1Char('.'), "fpt");
+        if (!own.isEmpty()) return own;
+    }
     const QString ours = memo_path_for(table_path, kind);
     if (QFileInfo::exists(ours)) return ours;
-    const QFileInfo fi(table_path);
     const QString stem = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('.');
-    const char* names[] = {"fpt", "FPT", "dbt", "DBT"};
-    const int first = kind == MemoKind::Fpt ? 0 : 2;
-    for (int i = first; i < first + 2; ++i) {
-        const QString candidate = stem + QLatin1String(names[i]);
-        if (QFileInfo::exists(candidate)) return candidate;
-    }
-    return {};
+    return existing_in_either_case(stem, kind == MemoKind::Fpt ? "fpt" : "dbt");
+}
+
+void move_derived_memo_aside(const QString& table_path) {
+    const QString suffix = QFileInfo(table_path).suffix();
+    if (!is_suffix(suffix, "dbf")) return;
+    const QString stem = stem_with_dot(table_path, suffix);
+    const QString derived = existing_in_either_case(stem, "dds");
+    const QString shared = existing_in_either_case(stem, "fpt");
+    if (derived.isEmpty() || shared.isEmpty()) return;
+    if (!existing_in_either_case(derived + QLatin1Char('.'), "fpt").isEmpty()) return;
+    const bool upper = upper_suffix(QFileInfo(derived).suffix());
+    QFile::rename(shared, derived + (upper ? QStringLiteral(".FPT") : QStringLiteral(".fpt")));
+}
+
+void drop_stale_derived_memo(const QString& table_path, const QString& memo_path) {
+    if (memo_path.isEmpty() || !is_suffix(QFileInfo(table_path).suffix(), "dds")) return;
+    for (const QString& own :
+         {table_path + QStringLiteral(".fpt"), table_path + QStringLiteral(".FPT")})
+        if (own != memo_path && QFileInfo::exists(own)) QFile::remove(own);
 }
 
 bool MemoFile::fail(const QString& text, QString* why) const {

@@ -13,13 +13,23 @@ namespace zelk::dbf::detail {
 
 enum class MemoKind { Fpt, Dbt };
 
-// Where the memo of a table lies: "name.dbf" (or "name") keeps it in "name.fpt"; a table with
-// another extension ("name.dds", "name.last") in "name.dds.fpt", so that a backup copy never
-// shares its memo file with the table beside it. The extension follows the case of the table's.
+// Where the memo of a table lies: "name.dbf" (or "name") keeps it in "name.fpt", and so does a
+// derived table "name.dds", where other xBase readers look for it. A table with another
+// extension ("name.last", backups) keeps it in "name.last.fpt", so that a backup copy never
+// shares its memo file with the table beside it; and "name.dds" does the same while a data
+// table "name.dbf" lies beside it. The extension follows the case of the table's.
 QString memo_path_for(const QString& table_path, MemoKind kind);
-// The memo file of an existing table: the path above, else the "name.fpt" that other tools
-// use for any extension; empty when none exists.
+// The memo file of an existing table: for "name.dds" its own "name.dds.fpt" first; then the
+// path above, else the "name.fpt" that other tools use for any extension; empty when none
+// exists.
 QString find_memo(const QString& table_path, MemoKind kind);
+// Keeps a derived table's memo apart from a data table of the same stem: before "name.dbf" is
+// put in place, a "name.dds" beside it whose memo is "name.fpt" gets it moved to
+// "name.dds.fpt".
+void move_derived_memo_aside(const QString& table_path);
+// After "name.dds" got its memo in `memo_path`: the memo of an earlier write under the other
+// name, "name.dds.fpt", is stale and goes.
+void drop_stale_derived_memo(const QString& table_path, const QString& memo_path);
 
 class MemoFile {
   public:

@@ -148,6 +148,14 @@ bool Table::close() {
     return ok;
 }
 
+QString fpt_memo_path(const QString& path) {
+    return detail::memo_path_for(path, detail::MemoKind::Fpt);
+}
+
+void drop_stale_memo(const QString& path, const QString& memo) {
+    detail::drop_stale_derived_memo(path, memo);
+}
+
 QString Table::memo_path() const {
     return memo_ ? memo_->path() : QString();
 }

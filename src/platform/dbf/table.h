@@ -179,6 +179,12 @@ class Table {
     // Calls visit for each visible record in order, without moving the pointer, until it
     // returns false. The visitor must not change the table.
     bool scan(const std::function<bool(const RecordView&)>& visit);
+    // The same from record `from_recno` (1-based) on.
+    bool scan(qint64 from_recno, const std::function<bool(const RecordView&)>& visit);
+    // The number in `field` of record `recno` (any record, deleted or not) without moving the
+    // pointer; null_value for a blank field or a record outside 1 to reccount().
+    double number_at(qint64 recno, int field,
+                     double null_value = std::numeric_limits<double>::quiet_NaN());
     // One field of every visible record, in record order.
     QList<Value> column(int field);
     std::vector<double>
@@ -280,5 +286,13 @@ class Table {
     Predicate locate_;
     bool found_ = false;
 };
+
+// The FoxPro memo file a table written at `path` gets: "name.fpt" for "name.dbf" and for a
+// derived table "name.dds" (but "name.dds.fpt" while a "name.dbf" lies beside it), the full
+// name + ".fpt" for any other extension.
+QString fpt_memo_path(const QString& path);
+// After a derived table at `path` got its memo in `memo`: its memo of an earlier write under
+// the other name is stale and goes.
+void drop_stale_memo(const QString& path, const QString& memo);
 
 } // namespace zelk::dbf

@@ -59,6 +59,16 @@ bool Table::scan(const std::function<bool(const RecordView&)>& visit) {
     return scan_from(0, deleted_hidden_, visit);
 }
 
+bool Table::scan(qint64 from_recno, const std::function<bool(const RecordView&)>& visit) {
+    return scan_from(from_recno - 1, deleted_hidden_, visit);
+}
+
+double Table::number_at(qint64 recno, int field, double null_value) {
+    if (!require_open() || !commit() || recno < 1 || recno > reccount()) return null_value;
+    const char* data = record_data(recno - 1);
+    return data ? RecordView(this, data, recno).number(field, null_value) : null_value;
+}
+
 QList<Value> Table::column(int field) {
     QList<Value> out;
     if (internal_index(field) < 0) {

@@ -139,6 +139,7 @@ bool TableWriter::finish(QString* why) {
         QFile::setPermissions(temp_path_, QFile::permissions(final_path_));
     if (!temp_memo_.isEmpty() && QFileInfo::exists(final_memo_))
         QFile::setPermissions(temp_memo_, QFile::permissions(final_memo_));
+    move_derived_memo_aside(final_path_);
     QString rename_error;
     if (!temp_memo_.isEmpty() && !rename_over(temp_memo_, final_memo_, &rename_error)) {
         *why = rename_error;
@@ -150,6 +151,7 @@ bool TableWriter::finish(QString* why) {
         abandon();
         return false;
     }
+    drop_stale_derived_memo(final_path_, final_memo_);
     active_ = false;
     return true;
 }

@@ -38,13 +38,19 @@ struct Scale {
 };
 
 // Walks the window's rows as the trace visits them: plot(sample, value, new_line) for every
-// plotted row.
+// plotted row. With quick drawing each plotted row heads a group of itself and the rows passed
+// over after it; the group's lowest and highest valid values are plotted too, in the order
+// they came, so that passing over rows never hides a sample's extreme.
 template <typename Plot>
 void visit_rows(const TraceRows& rows, const TraceMapping& m, Plot&& plot) {
     const qint64 s_first = m.first_sample;
     const qint64 s_last = m.last_sample;
     const size_t end = std::min({rows.end, rows.sample.size(), rows.value.size()});
     const size_t step = size_t(std::max<qint64>(0, rows.skip)) + 1;
+    const auto plotted = [&](size_t i) {
+        const qint64 s = rows.sample[i];
+        return s >= s_first && s <= s_last && !no_reading(rows.value[i]);
+    };
     bool new_line = true;
     for (size_t i = rows.begin; i < end;) {
         const qint64 s = rows.sample[i];
@@ -60,7 +66,21 @@ void visit_rows(const TraceRows& rows, const TraceMapping& m, Plot&& plot) {
         }
         plot(s, v, new_line);
         new_line = false;
-        i += step;
+        if (step == 1) {
+            ++i;
+            continue;
+        }
+        const size_t to = std::min(end, i + step);
+        size_t low = i, high = i;
+        for (size_t k = i + 1; k < to; ++k) {
+            if (!plotted(k)) continue;
+            if (rows.value[k] < rows.value[low]) low = k;
+            if (rows.value[k] > rows.value[high]) high = k;
+        }
+        const size_t a = std::min(low, high), b = std::max(low, high);
+        if (a != i) plot(rows.sample[a], rows.value[a], false);
+        if (b != a && b != i) plot(rows.sample[b], rows.value[b], false);
+        i = to;
     }
 }
 

@@ -35,7 +35,8 @@ struct TraceRows {
     std::span<const qint64> sample; // the copy's Sample column, row after row
     std::span<const double> value;  // the reading's converted values
     size_t begin = 0, end = 0;      // 0-based rows to visit, end excluded
-    // Rows passed over after each plotted row (quick drawing); 0 plots every valid row.
+    // Rows passed over after each plotted row (quick drawing); 0 plots every valid row. The
+    // lowest and the highest valid value of each such group are plotted all the same.
     qint64 skip = 0;
 };
 
@@ -54,7 +55,8 @@ TracePath reduced_trace(const TraceRows& rows, const TraceMapping& mapping);
 TracePath every_point_trace(const TraceRows& rows, const TraceMapping& mapping);
 
 // Quick drawing: over a window wider than 500 samples, J = whole part of (E - S) / 500 rows are
-// passed over after each plotted row; otherwise, or without quick drawing, none.
+// passed over after each plotted row (but for their lowest and highest value); otherwise, or
+// without quick drawing, none.
 qint64 quick_drawing_skip(bool graphhispd, qint64 first_sample, qint64 last_sample);
 
 // One-pixel lines in `colour`, a lone point as a dot.

@@ -280,16 +280,28 @@ TEST(DbfFiles, ReadOnlyTablesRefuseChanges) {
 TEST(DbfFiles, MemoFilesOfOtherExtensionsAndForms) {
     QTemporaryDir dir;
     Table t;
-    // A derived dataset table and its backup copy never share a memo file.
+    // A derived dataset table keeps its memo where other readers look, join1.fpt; its backup
+    // copy never shares it.
     make_with_memo(t, dir.filePath("join1.dds"), 1);
-    EXPECT_EQ(t.memo_path(), dir.filePath("join1.dds.fpt"));
+    EXPECT_EQ(t.memo_path(), dir.filePath("join1.fpt"));
     ASSERT_TRUE(t.copy_to(dir.filePath("join1.last")));
     ASSERT_TRUE(t.close());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("join1.last.fpt")));
-    // One made by another tool keeps its memo in join2.fpt.
+    // One written earlier under its full name (join2.dds.fpt) still opens.
     QFile::rename(dir.filePath("join1.last"), dir.filePath("join2.dds"));
-    QFile::rename(dir.filePath("join1.last.fpt"), dir.filePath("join2.fpt"));
+    QFile::rename(dir.filePath("join1.last.fpt"), dir.filePath("join2.dds.fpt"));
     ASSERT_TRUE(t.open(dir.filePath("join2.dds"))) << t.error().toStdString();
+    EXPECT_EQ(t.get("NOTES"), Value(QByteArray("notes of r1")));
+    // Written again, it moves to join2.fpt and the stale memo goes.
+    ASSERT_TRUE(t.copy_to(dir.filePath("join2.new")));
+    ASSERT_TRUE(t.close());
+    Table again;
+    ASSERT_TRUE(again.open(dir.filePath("join2.new")));
+    ASSERT_TRUE(again.copy_to(dir.filePath("join2.dds")));
+    ASSERT_TRUE(again.close());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("join2.fpt")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("join2.dds.fpt")));
+    ASSERT_TRUE(t.open(dir.filePath("join2.dds")));
     EXPECT_EQ(t.get("NOTES"), Value(QByteArray("notes of r1")));
     ASSERT_TRUE(t.close());
     // dBase III and FoxPro 2 forms.
@@ -308,6 +320,45 @@ TEST(DbfFiles, MemoFilesOfOtherExtensionsAndForms) {
     }
     EXPECT_FALSE(t.create(dir.filePath("x.dbf"), {typed_field("T", FieldType::DateTime)},
                           TableForm::FoxPro2));
+}
+
+// A derived table and a data table of the same stem never share "name.fpt": whichever comes
+// second, the derived table's memo is kept under its full name.
+TEST(DbfFiles, DerivedAndDataTablesOfOneStemKeepTheirMemosApart) {
+    QTemporaryDir dir;
+    const auto notes = [](const QString& path) {
+        Table t;
+        if (!t.open(path, OpenMode::ReadOnly))
+            return QByteArray("cannot open: ") + t.error().toUtf8();
+        return t.get("NOTES").text();
+    };
+    // The derived table first, then a data table without memos, then one with memos.
+    Table t;
+    make_with_memo(t, dir.filePath("a.dds"), 1);
+    ASSERT_TRUE(t.close());
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath("a.fpt")));
+    ASSERT_TRUE(t.create(dir.filePath("a.dbf"), {numeric_field("N", 5)}));
+    ASSERT_TRUE(t.close());
+    EXPECT_EQ(notes(dir.filePath("a.dds")), "notes of r1");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("a.dds.fpt")));
+    ASSERT_TRUE(t.create(dir.filePath("a.dbf"), {typed_field("NOTES", FieldType::Memo)}));
+    ASSERT_TRUE(t.append_rows({}, std::vector<Value>{QByteArray("data table's")}));
+    ASSERT_TRUE(t.close());
+    EXPECT_EQ(notes(dir.filePath("a.dds")), "notes of r1");
+    EXPECT_EQ(notes(dir.filePath("a.dbf")), "data table's");
+
+    // The data table first: the derived table is written with its memo apart at once.
+    ASSERT_TRUE(t.create(dir.filePath("b.dbf"), {typed_field("NOTES", FieldType::Memo)}));
+    ASSERT_TRUE(t.append_rows({}, std::vector<Value>{QByteArray("data table's")}));
+    ASSERT_TRUE(t.close());
+    make_with_memo(t, dir.filePath("b.dds"), 1);
+    EXPECT_EQ(t.memo_path(), dir.filePath("b.dds.fpt"));
+    ASSERT_TRUE(t.close());
+    EXPECT_EQ(notes(dir.filePath("b.dds")), "notes of r1");
+    EXPECT_EQ(notes(dir.filePath("b.dbf")), "data table's");
+    EXPECT_EQ(fpt_memo_path(dir.filePath("b.dds")), dir.filePath("b.dds.fpt"));
+    EXPECT_EQ(fpt_memo_path(dir.filePath("c.dds")), dir.filePath("c.fpt"));
+    EXPECT_EQ(fpt_memo_path(dir.filePath("C.DDS")), dir.filePath("C.FPT"));
 }
 
 TEST(DbfFiles, AutoIncrementFieldsOfVisualFoxProTables) {

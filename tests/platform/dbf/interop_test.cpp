@@ -154,6 +154,19 @@ TEST(DbfInterop, TablesWrittenByTheEngineReadByDbfread) {
     }
 }
 
+// dbfread looks for the memo beside the table with the extension replaced, as xBase engines do.
+TEST(DbfInterop, DerivedTablesAreReadWithTheirMemoByDbfread) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("join.dds");
+    Table t;
+    ASSERT_TRUE(t.create(path, {numeric_field("SAMPLE", 10), typed_field("DDS", FieldType::Memo)}));
+    ASSERT_TRUE(t.append_rows({}, std::vector<Value>{1, QByteArray("1,Temp:Pnt,1,C,3,")}));
+    ASSERT_TRUE(t.close());
+    const QJsonObject seen = dbfread(path);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen["records"].toArray()[0].toObject()["DDS"].toString(), "1,Temp:Pnt,1,C,3,");
+}
+
 TEST(DbfInterop, TablesWrittenByTheDbfPackageReadAndExtendedByTheEngine) {
     QTemporaryDir dir;
     QByteArray ignored;

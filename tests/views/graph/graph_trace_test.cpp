@@ -1,6 +1,6 @@
 // The graph's traces: the reduced trace, which keeps at most four points a pixel column, paints
 // the same pixels as the trace through every point; no-data rows break the line; quick drawing
-// skips rows; values beyond the scale lie on the box's edge.
+// skips rows but keeps their extremes; values beyond the scale lie on the box's edge.
 #include "views/graph/graph_trace.h"
 #include "views/statistics.h"
 
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -159,9 +160,10 @@ TEST(GraphTraceTest, QuickDrawingPlotsEveryJPlusOnethRow) {
     EXPECT_EQ(quick_drawing_skip(true, 1, 502), 1);  // 501: every second
     EXPECT_EQ(quick_drawing_skip(true, 1, 1501), 3); // 1500: every fourth
     EXPECT_EQ(quick_drawing_skip(false, 1, 100001), 0);
-    // Every fourth row of 1501 is plotted; a row so reached that holds no data is passed over to
-    // the next valid one, and the line starts again there.
-    Series s = series(1, 1501, [](qint64 n) { return double(n % 10); });
+    // Every fourth row of 1501 is plotted (a level reading: no row passed over is an extreme);
+    // a row so reached that holds no data is passed over to the next valid one, and the line
+    // starts again there.
+    Series s = series(1, 1501, [](qint64) { return 5.0; });
     s.value[8] = X;
     const TracePath path =
         every_point_trace({s.sample, s.value, 0, 1501, 3}, box(1500, 1, 1501, 0, 10));
@@ -169,6 +171,37 @@ TEST(GraphTraceTest, QuickDrawingPlotsEveryJPlusOnethRow) {
     EXPECT_EQ(path.run_starts[1], 2u); // rows 1 and 5, then row 10 after the gap at row 9
     EXPECT_EQ(path.points[2].x(), 56 + 9);
     EXPECT_EQ(path.points.size(), 2u + (1501 - 10) / 4 + 1);
+}
+
+TEST(GraphTraceTest, QuickDrawingKeepsTheExtremesOfTheRowsItPassesOver) {
+    // Two million samples of a level reading with one-sample spikes up and down, none of them on
+    // a row that quick drawing plots.
+    constexpr qint64 n = 2'000'000;
+    const qint64 skip = quick_drawing_skip(true, 1, n);
+    ASSERT_EQ(skip, 3999);
+    const std::vector<qint64> spikes_up = {2, 777'777, 1'999'999}, spikes_down = {1'234'567};
+    Series s = series(1, n, [](qint64) { return 0.0; });
+    for (qint64 at : spikes_up)
+        s.value[size_t(at - 1)] = 9.0;
+    for (qint64 at : spikes_down)
+        s.value[size_t(at - 1)] = -9.0;
+    s.value[size_t(777'777 - 2)] = X; // a gap in the group does not hide its spike
+    const TraceMapping m = box(1000, 1, n, -10, 10);
+    for (const auto& make : {reduced_trace, every_point_trace}) {
+        const TracePath path = make({s.sample, s.value, 0, size_t(n), skip}, m);
+        const auto drawn = [&](qint64 at, double v) {
+            return std::find(path.points.begin(), path.points.end(), QPoint(m.x(at), m.y(v))) !=
+                   path.points.end();
+        };
+        for (qint64 at : spikes_up)
+            EXPECT_TRUE(drawn(at, 9.0)) << at;
+        for (qint64 at : spikes_down)
+            EXPECT_TRUE(drawn(at, -9.0)) << at;
+        EXPECT_EQ(path.runs(), 1u);
+    }
+    // Quick drawing still draws far fewer points than every row.
+    const TracePath quick = every_point_trace({s.sample, s.value, 0, size_t(n), skip}, m);
+    EXPECT_LT(quick.points.size(), 600u);
 }
 
 TEST(GraphTraceTest, ValuesBeyondTheScaleLieOnTheEdge) {
