@@ -1,5 +1,7 @@
 #include "datasets/save.h"
 
+#include "logger_model/logger_texts.h"
+
 #include "app/app.h"
 #include "app/dialogs.h"
 #include "app/folders.h"
@@ -292,7 +294,8 @@ QByteArray default_dataset_name() {
         name += "Date" + (day_first ? day + "_" + month : month + "_" + day) + "_" +
                 QByteArray::number(d.year()) + "_";
     }
-    if (option("nameid").toBool()) name += m.get("user").text().left(10).trimmed() + "_";
+    if (option("nameid").toBool())
+        name += logger_id_text(m.get("user").text()).left(10).trimmed() + "_";
     if (name.isEmpty()) return serial_trip(m);
     name.chop(1);
     return name.isEmpty() ? serial_trip(m) : name;

@@ -82,4 +82,9 @@ QByteArray min_to_real_hourmin(double hours) {
            QByteArray::number(minutes).rightJustified(2, '0') + "min";
 }
 
+QByteArray logger_id_text(const QByteArray& user) {
+    const qsizetype end = user.indexOf('\0');
+    return (end < 0 ? user : user.left(end)).trimmed();
+}
+
 } // namespace zelk

@@ -31,4 +31,8 @@ bool isKW(qint64 logtype); // below 17, and 22
 // as its magnitude after "-".
 QByteArray min_to_real_hourmin(double hours);
 
+// The logger ID as text: the 60 bytes of `user` as the logger holds them, up to the first zero
+// byte (the logger pads with zeros), trailing blanks trimmed.
+QByteArray logger_id_text(const QByteArray& user);
+
 } // namespace zelk

@@ -45,7 +45,7 @@ LoggerStatusFacts logger_status_facts(const RegistryRecord& r) {
     f.lpminor = r.integer("lpminor");
     f.firmware = r.number("firmware");
     f.serialnum = r.text("serialnum");
-    f.user = r.text("user");
+    f.user = logger_id_text(r.text("user"));
     f.alarm1name = r.text("alarm1name");
     f.alarm2name = r.text("alarm2name");
     f.lpapp = r.text("lpapp");

@@ -1,5 +1,7 @@
 #include "views/view_report.h"
 
+#include "logger_model/logger_texts.h"
+
 #include "app/app.h"
 #include "app/publics.h"
 #include "app/table_access.h"
@@ -145,7 +147,8 @@ void set_line3() {
     TableAccess& tables = app().tables();
     if (!tables.field("options", "useid4l3").toBool()) return;
     if (!tables.locate("master", "active", true)) return;
-    tables.replace("options", "reporttxt3", tables.field("master", "user").toByteArray());
+    tables.replace("options", "reporttxt3",
+                   logger_id_text(tables.field("master", "user").toByteArray()));
 }
 
 } // namespace zelk

@@ -48,6 +48,9 @@ TEST_F(SaveTest, DefaultNameFromTheOptionsParts) {
         s().tables().go_registry(s().active_record());
         EXPECT_EQ(default_dataset_name(), c.name);
     }
+    // The logger pads its ID with zero bytes: none of them reaches the name.
+    s().master().replace("user", dbf::Value(QByteArray("Shed 4\0\0\0\0\0\0", 12)));
+    EXPECT_EQ(default_dataset_name(), "Trip1_Shed 4");
 }
 
 TEST_F(SaveTest, ASaveWritesTheImageTheCopyAndTheDatasetFile) {

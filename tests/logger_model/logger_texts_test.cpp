@@ -82,6 +82,12 @@ TEST(LoggerTexts, OlderFamilies) {
     }
 }
 
+TEST(LoggerIdText, UpToTheFirstZeroByte) {
+    EXPECT_EQ(logger_id_text(QByteArray("Shed 4 \0\0\0 x", 11)), "Shed 4");
+    EXPECT_EQ(logger_id_text("Cold Room 2   "), "Cold Room 2");
+    EXPECT_EQ(logger_id_text(QByteArray(60, '\0')), "");
+}
+
 TEST(HourMinutes, Texts) {
     const struct {
         double hours;
