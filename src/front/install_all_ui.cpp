@@ -20,6 +20,7 @@
 #include "link/link_openers_ui.h"
 #include "link/tcp_window.h"
 #include "link/usb_window.h"
+#include "output/output_openers_ui.h"
 #include "views/layouts/view_openers_ui.h"
 #include "views/trends/trend_openers_ui.h"
 #include "views/views_openers_ui.h"
@@ -86,6 +87,7 @@ void install_all(App& a) {
     register_views_openers(o);
     register_trends_openers(o);
     register_layouts_openers(o);
+    register_output_openers(o);
     register_front_openers(o);
 }
 
