@@ -220,19 +220,18 @@ ExportOutcome make_full_workbook(qint64 row_cap, const std::optional<QString>& f
         text(7, 0, "Logger ID   " + record.text("user").trimmed(), f.plain);
         heading = 9;
     }
+    // Row by row: in constant-memory mode a row is final once a later one is written.
     text(heading, 0, "Sample", f.bold);
     text(heading, 1, "Date Time", f.bold);
-    text(heading + 1, 0, "Number", f.bold);
-    if (known_format) text(heading + 1, 1, dateformat == 1 ? "d/m/y" : "m/d/y", f.bold);
     for (int k = 0; k < values; ++k) {
         const QByteArray title = p.columnmap[size_t(k + 2)];
-        if (derived) {
-            text(heading, k + 2, title, f.bold);
-        } else {
-            text(heading, k + 2, title.left(qMax(0, int(title.size()) - 4)), f.bold);
-            text(heading + 1, k + 2, kind_word(title), f.bold);
-        }
+        text(heading, k + 2, derived ? title : title.left(qMax(0, int(title.size()) - 4)), f.bold);
     }
+    text(heading + 1, 0, "Number", f.bold);
+    if (known_format) text(heading + 1, 1, dateformat == 1 ? "d/m/y" : "m/d/y", f.bold);
+    if (!derived)
+        for (int k = 0; k < values; ++k)
+            text(heading + 1, k + 2, kind_word(p.columnmap[size_t(k + 2)]), f.bold);
     if (known_format) text(heading + 2, 1, timeformat == 1 ? "12hr" : "24hr", f.bold);
     for (int k = 0; k < values; ++k)
         if (size_t(k + 2) < p.column_units_map.size())

@@ -29,7 +29,11 @@ class ExportProgress {
     ExportProgress(const ExportProgress&) = delete;
     ExportProgress& operator=(const ExportProgress&) = delete;
 
-    void set_label(QByteArray label) { label_ = std::move(label); }
+    // A new phase shows its text at the next step.
+    void set_label(QByteArray label) {
+        label_ = std::move(label);
+        shown_ms_ = -1;
+    }
     // `done` of `total` steps; false once the user has cancelled.
     bool step(qint64 done, qint64 total);
     bool cancelled() const;

@@ -12,6 +12,7 @@
 #include "platform/sheets/sheet.h"
 #include "view_fixture.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -81,6 +82,31 @@ class ExportTest : public ViewTest {
     static QByteArray program_text(const QDateTime& when) {
         return sheets::datetime_text(wall_msecs(when), program_datetime_style());
     }
+};
+
+} // namespace zelk::test
+
+namespace zelk::test {
+
+// A status bar that asks the export under way to stop once it shows a text beginning with
+// `at` (the progress of a phase), as the Export window's Cancel button would.
+class CancellingDisplay final : public StatusDisplay {
+  public:
+    explicit CancellingDisplay(QByteArray at) : at_(std::move(at)) {}
+    void set_status_text(const QByteArray& text) override {
+        texts << text;
+        if (text.trimmed().contains(at_)) request_export_cancel();
+    }
+    void set_status_bar_visible(bool) override {}
+    void show_wait_window(const QByteArray&, qint64, qint64) override {}
+    void clear_wait_window() override {}
+    void start_message_timer() override {}
+    void start_timer1() override {}
+    void message_box(const QByteArray&, const QByteArray&, MessageIcon) override {}
+    QByteArrayList texts;
+
+  private:
+    QByteArray at_;
 };
 
 } // namespace zelk::test
