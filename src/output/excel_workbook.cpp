@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace zelk {
 
@@ -167,11 +168,17 @@ ExportOutcome make_full_workbook(qint64 row_cap, const std::optional<QString>& f
     } else {
         format_set_num_format(f.datetime, "dd/mm/yyyy hh:mm:ss");
     }
+    // One format per number format: the library looks a format up in its table at every cell
+    // unless it is the first of its kind.
+    std::map<QByteArray, lxw_format*> by_code;
     for (int k = 0; k < values; ++k) {
-        lxw_format* v = arial(book);
-        format_set_align(v, LXW_ALIGN_RIGHT);
         const int dp = k < int(p.outchprams.size()) ? p.outchprams[size_t(k)][8].toInt() : 0;
-        format_set_num_format(v, number_format(dp).constData());
+        lxw_format*& v = by_code[number_format(dp)];
+        if (!v) {
+            v = arial(book);
+            format_set_align(v, LXW_ALIGN_RIGHT);
+            format_set_num_format(v, number_format(dp).constData());
+        }
         f.values.push_back(v);
     }
 

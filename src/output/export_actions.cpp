@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/folders.h"
+#include "app/port_in_use.h"
 #include "app/shared_tables.h"
 #include "app/status_message.h"
 #include "app/tables.h"
@@ -178,6 +179,11 @@ bool copy_beside(const QString& from, const QString& to) {
 
 ExportOutcome run_export(ExportKind kind) {
     const ExportButtonInfo& button = kButtons[size_t(kind)];
+    // Events run while a long export shows its progress: holding the port keeps the toolbar's
+    // dataset list and the continual-update download from changing `active` under it. A port
+    // already held (by an exchange or a failed port choice) is left as it is.
+    std::optional<PortInUse> hold;
+    if (!app().publics.comm_port_in_use) hold.emplace();
     ExportProgress progress("Exporting");
     EndOfExport end;
     ExportOutcome o;

@@ -39,7 +39,8 @@ const std::array<ExportButtonInfo, 12>& export_buttons();
 std::optional<sheets::SheetType> sheet_type(ExportKind kind);
 
 // Runs one button's export. The current folder is the program folder again afterwards and the
-// export table is closed; cancelling the save dialog writes nothing at any chosen place.
+// export table is closed; cancelling the save dialog writes nothing at any chosen place. The
+// port is held meanwhile (comm_port_in_use), so no download changes the dataset under it.
 ExportOutcome run_export(ExportKind kind);
 
 // Copies `from` to `to`, written beside `to` and renamed. False with errormessage.

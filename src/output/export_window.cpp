@@ -51,6 +51,12 @@ ExportWindow::ExportWindow(QWidget* parent)
 ExportOutcome ExportWindow::press(ExportKind kind) {
     if (busy_) return {};
     busy_ = true;
+    // Other windows wait while the export runs (it lets events through for its progress).
+    if (isVisible() && !isModal()) {
+        hide();
+        setWindowModality(Qt::ApplicationModal);
+        show();
+    }
     for (QPushButton* b : buttons)
         b->setEnabled(false);
     cancel_button->setVisible(true);

@@ -95,6 +95,7 @@ class CancellingDisplay final : public StatusDisplay {
     explicit CancellingDisplay(QByteArray at) : at_(std::move(at)) {}
     void set_status_text(const QByteArray& text) override {
         texts << text;
+        port_held = port_held || app().publics.comm_port_in_use;
         if (text.trimmed().contains(at_)) request_export_cancel();
     }
     void set_status_bar_visible(bool) override {}
@@ -104,6 +105,7 @@ class CancellingDisplay final : public StatusDisplay {
     void start_timer1() override {}
     void message_box(const QByteArray&, const QByteArray&, MessageIcon) override {}
     QByteArrayList texts;
+    bool port_held = false; // comm_port_in_use was set while the progress showed
 
   private:
     QByteArray at_;

@@ -6,7 +6,9 @@
 // - Texts are cp1252 bytes and are written as texts, never as formulas: no writer has a formula
 //   path, and the delimited forms put a "'" before a text that a spreadsheet would take for one
 //   (a leading "=", "+", "-", "@", tab or carriage return).
-// - Date-times are wall-clock milliseconds since 1970-01-01 (no zone).
+// - Date-times are wall-clock milliseconds since 1970-01-01 (no zone). The Excel 5.0 workbook
+//   holds them as date-time numbers with a date-time format; the other types, which have no
+//   format for a date with a time, as texts in the program's form (datetime_text).
 // - The file is written beside its final name and renamed at the end, so a failed or cancelled
 //   write leaves nothing (and an older file of that name untouched) under the final name.
 // - A type with a row limit writes the rows that fit and says how many it left out.
