@@ -21,6 +21,7 @@ QPointer<ExportWindow>& the_window() {
 }
 
 constexpr int kFileWriteError = 1105;
+constexpr int kHelpContext = 469;
 
 } // namespace
 
@@ -30,6 +31,7 @@ ExportWindow::ExportWindow(QWidget* parent)
     setObjectName("zelk_export");
     setWindowTitle("Export");
     setAttribute(Qt::WA_DeleteOnClose);
+    setProperty("help_context", kHelpContext); // F1 of the main window reads it
     auto* layout = new QVBoxLayout(this);
     for (const ExportButtonInfo& info : export_buttons()) {
         auto* b = new QPushButton(QString::fromLatin1(info.caption), this);

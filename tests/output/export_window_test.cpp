@@ -29,6 +29,8 @@ TEST_F(ExportWindowTest, OpensByNameWithItsTwelveButtons) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(openers().is_open("zelk_export"));
     EXPECT_EQ(w->windowTitle(), "Export");
+    EXPECT_EQ(w->property("help_context").toInt(), 469);
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     ASSERT_EQ(w->buttons.size(), 12u);
     EXPECT_EQ(w->buttons[4]->text(), "Export in Comma delimited Text Format (.csv)");
     EXPECT_EQ(w->buttons[8]->text(), "Export  as HTML");
