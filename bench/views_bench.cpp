@@ -21,6 +21,7 @@
 #include "app/start_up.h"
 #include "app/tables.h"
 #include "bench_app.h"
+#include "bench_dataset.h"
 #include "datasets/registry.h"
 #include "platform/dbf/table.h"
 #include "views/layouts/view_openers_ui.h"
@@ -44,60 +45,13 @@ using namespace zelk;
 namespace {
 
 constexpr qint64 kSamples = 2'000'000;
-constexpr int kReadings = 8;
 
 // The application lives in main(), so that it outlives the dataset and its windows and goes
 // before the statics: a static application torn down at exit finds its input devices gone.
 struct BigDataset {
     bench::BenchApp started;
 
-    BigDataset() {
-        Registry reg = *registry();
-        const qint64 rec = append_pair(reg);
-        RegistryRecord record = reg.record();
-        QByteArray modes(15, '\0'), probes(15, '\0');
-        modes[0] = 15;
-        probes[0] = 3;
-        record.set_channel(1, "long", dbf::Value(QByteArray("Air Temp")));
-        record.set_channel(1, "units", dbf::Value(QByteArray("C")));
-        record.set_channel(1, "dp", dbf::Value(1));
-        record.set_channel(1, "probe", dbf::Value(3));
-        for (int c = 2; c <= 5; ++c) {
-            modes[c - 1] = 1;
-            probes[c - 1] = 30;
-            record.set_channel(c, "long", dbf::Value("Level " + QByteArray::number(c)));
-            record.set_channel(c, "units", dbf::Value(QByteArray("mm")));
-            record.set_channel(c, "dp", dbf::Value(2));
-            record.set_channel(c, "probe", dbf::Value(30));
-        }
-        reg.master.replace("filename", dbf::Value(QByteArray("Two million")));
-        reg.master.replace("modes", dbf::Value(modes));
-        reg.master.replace("probes", dbf::Value(probes));
-        reg.master.replace("logtype", dbf::Value(60));
-        reg.master.replace("period", dbf::Value(60));
-        make_only_active(reg, rec);
-        if (!newtable("Two million")) std::abort();
-        setactive();
-        dbf::Table& active = *shared_tables()->table("active");
-        const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
-        constexpr qint64 kChunk = 100'000;
-        std::vector<dbf::Value> values;
-        for (qint64 first = 1; first <= kSamples; first += kChunk) {
-            values.clear();
-            for (qint64 s = first; s < first + kChunk && s <= kSamples; ++s) {
-                values.emplace_back(s);
-                values.emplace_back(start.addSecs(s * 60));
-                for (int k = 0; k < kReadings; ++k)
-                    values.emplace_back(int(s % 4096));
-                for (int k = 0; k < kReadings; ++k)
-                    values.emplace_back(s % 1000 == 7
-                                            ? kNoDataValue
-                                            : 20.0 + 10.0 * std::sin(double(s + k) / 500.0));
-            }
-            if (!active.append_rows({}, values)) std::abort();
-        }
-        active.flush();
-    }
+    BigDataset() { bench::make_bench_dataset("Two million", kSamples); }
 };
 
 std::unique_ptr<BigDataset>& dataset_slot() {

@@ -20,6 +20,7 @@
 #include "link/link_openers_ui.h"
 #include "link/tcp_window.h"
 #include "link/usb_window.h"
+#include "output/output_openers_ui.h"
 #include "remote/remote_openers_ui.h"
 #include "setup/setup_openers_ui.h"
 #include "views/layouts/view_openers_ui.h"
@@ -89,6 +90,7 @@ void install_all(App& a) {
     register_trends_openers(o);
     register_layouts_openers(o);
     register_setup_openers(o);
+    register_output_openers(o);
     register_remote_openers(o);
     register_front_openers(o);
 }

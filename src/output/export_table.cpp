@@ -1,0 +1,242 @@
+#include "output/export_table.h"
+
+#include "app/app.h"
+#include "app/shared_tables.h"
+#include "app/tables.h"
+#include "datasets/registry.h"
+#include "logger_model/channel_maps.h"
+#include "logger_model/no_data.h"
+#include "output/export_names.h"
+#include "output/export_progress.h"
+#include "platform/cp1252.h"
+#include "platform/dbf/table.h"
+
+#include <cmath>
+
+namespace zelk {
+
+namespace {
+
+constexpr qint64 kBatchRows = 4096;
+
+bool fail(const QByteArray& why) {
+    app().publics.errormessage = why;
+    return false;
+}
+
+struct ValueSource {
+    QByteArray seed;
+    int decimals = 0;
+    int field = 0; // in `active`
+};
+
+bool is_number_field(dbf::FieldType t) {
+    using T = dbf::FieldType;
+    return t == T::Numeric || t == T::Float || t == T::Double || t == T::Integer ||
+           t == T::Currency;
+}
+
+} // namespace
+
+sheets::DateTimeStyle program_datetime_style() {
+    const DateTimeFormat& f = app().environment.date_time;
+    return {f.order == DateOrder::DayMonthYear, f.hours == ClockHours::Twelve};
+}
+
+qint64 wall_msecs(const QDateTime& when) {
+    return QDateTime(when.date(), when.time(), Qt::UTC).toMSecsSinceEpoch();
+}
+
+std::optional<ActiveDataset> active_dataset() {
+    auto reg = registry();
+    Tables* tables = shared_tables();
+    dbf::Table* active = tables ? tables->table("active") : nullptr;
+    const qint64 recno = reg && active ? active_recno(reg->master) : 0;
+    if (recno == 0 || !reg->go(recno)) {
+        fail("There is no active dataset to export");
+        return std::nullopt;
+    }
+    return ActiveDataset{*reg, *active, recno, reg->master.get("is_dds").logical()};
+}
+
+std::vector<DdsChannel> derived_channels(dbf::Table& table) {
+    QByteArray header;
+    table.scan([&](const dbf::RecordView& r) {
+        header = r.value("dds").text();
+        return false;
+    });
+    return parse_dds_header(header);
+}
+
+std::optional<ExportTable> makeexport(ExportProgress* progress) {
+    Publics& p = app().publics;
+    const auto dataset = active_dataset();
+    if (!dataset) return std::nullopt;
+    Tables* tables = shared_tables();
+    dbf::Table* active = &dataset->table;
+    RegistryRecord record = dataset->record();
+    const bool derived = dataset->derived;
+
+    std::vector<ValueSource> values;
+    if (derived) {
+        const std::vector<DdsChannel> channels = derived_channels(*active);
+        for (size_t k = 0; k < channels.size(); ++k) {
+            const int field = active->field_index("D" + QByteArray::number(qsizetype(k + 1)));
+            if (field < 0) {
+                fail("The derived dataset's table lacks its column D" +
+                     QByteArray::number(qsizetype(k + 1)));
+                return std::nullopt;
+            }
+            values.push_back({channels[k].name, channels[k].dp, field});
+        }
+    } else {
+        makeexportcolumnnames(record);
+        const std::vector<VariantRow>& map = p.exportcolumnmap;
+        const int readings = (active->field_count() - 2) / 2;
+        if (int(map.size()) - 2 != readings) {
+            fail("The dataset's table does not match its channels: " +
+                 QByteArray::number(readings) + " readings in the table, " +
+                 QByteArray::number(qsizetype(map.size() - 2)) + " in the channel set-up");
+            return std::nullopt;
+        }
+        for (int k = 0; k < readings; ++k)
+            values.push_back({map[size_t(k + 2)][0].toByteArray(), map[size_t(k + 2)][1].toInt(),
+                              2 + readings + k});
+    }
+    if (active->field_count() < 2) {
+        fail("The dataset's table has no sample columns");
+        return std::nullopt;
+    }
+
+    std::vector<QByteArray> seeds;
+    for (const ValueSource& v : values)
+        seeds.push_back(v.seed);
+    const std::vector<QByteArray> names = export_column_names(seeds);
+
+    ExportTable out;
+    out.path = p.folder_dbf + "export.dbf";
+    out.fieldlist = "Sample, Datetime,";
+    QList<dbf::FieldDef> fields = {active->field(0), active->field(1)};
+    out.columns = {{"Sample", sheets::CellKind::Number, 0},
+                   {derived ? "Datetime" : "DateTime", sheets::CellKind::DateTime, 0}};
+    for (size_t k = 0; k < values.size(); ++k) {
+        const int dp = std::clamp(values[k].decimals, 0, 15);
+        fields.push_back(dbf::numeric_field(names[k], 20, dp));
+        out.columns.push_back({names[k], sheets::CellKind::Number, dp});
+        out.fieldlist += (k ? "," : "") + names[k];
+    }
+    if (tables) tables->close(kExportAlias);
+
+    dbf::Table table;
+    if (!table.create(out.path, fields)) {
+        fail(to_cp1252(table.error()));
+        return std::nullopt;
+    }
+    const qint64 total = active->count();
+    std::vector<dbf::Value> batch;
+    batch.reserve(size_t(kBatchRows) * size_t(fields.size()));
+    qint64 done = 0;
+    bool ok = true, cancelled = false;
+    auto put_batch = [&] {
+        if (batch.empty()) return;
+        if (!table.append_rows({}, batch)) ok = false;
+        batch.clear();
+    };
+    if (progress) progress->set_label("Organising Export");
+    active->scan([&](const dbf::RecordView& r) {
+        batch.push_back(r.value(0));
+        batch.push_back(r.value(1));
+        for (const ValueSource& v : values) {
+            const double x = r.number(v.field, std::nan(""));
+            // A derived dataset's no-data reading stays an empty cell; a logger dataset's keeps
+            // its marker value.
+            if (std::isnan(x) || (derived && x == kNoData))
+                batch.emplace_back();
+            else
+                batch.emplace_back(x);
+        }
+        if (++done % kBatchRows == 0) {
+            put_batch();
+            if (progress && !progress->step(done, total)) cancelled = true;
+        }
+        return ok && !cancelled;
+    });
+    put_batch();
+    if (cancelled) {
+        table.close();
+        fail("Export cancelled");
+        return std::nullopt;
+    }
+    if (!ok || !table.close()) {
+        fail(to_cp1252(table.error()));
+        return std::nullopt;
+    }
+    out.rows = done;
+    if (tables && !tables->open(kExportAlias, out.path)) {
+        fail(to_cp1252(tables->error()));
+        return std::nullopt;
+    }
+    if (tables) tables->select(kExportAlias);
+    return out;
+}
+
+void close_export_table() {
+    if (Tables* t = shared_tables()) t->close(kExportAlias);
+}
+
+TableRows::TableRows(dbf::Table& table) : table_(table) {}
+
+qint64 TableRows::row_count() const {
+    return table_.count();
+}
+
+QString TableRows::error() const {
+    return table_.error();
+}
+
+std::vector<sheets::SheetColumn> TableRows::columns() const {
+    std::vector<sheets::SheetColumn> out;
+    for (const dbf::FieldDef& f : table_.fields()) {
+        sheets::SheetColumn c{f.name, sheets::CellKind::Text, 0};
+        if (is_number_field(f.type)) {
+            c.kind = sheets::CellKind::Number;
+            c.decimals = f.type == dbf::FieldType::Integer ? 0 : f.decimals;
+        } else if (f.type == dbf::FieldType::DateTime || f.type == dbf::FieldType::Date) {
+            c.kind = sheets::CellKind::DateTime;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool TableRows::rows(const std::function<bool(const std::vector<sheets::Cell>&)>& row) {
+    const std::vector<sheets::SheetColumn> kinds = columns();
+    std::vector<sheets::Cell> cells(kinds.size());
+    return table_.scan([&](const dbf::RecordView& r) {
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            sheets::Cell& c = cells[k];
+            switch (kinds[k].kind) {
+            case sheets::CellKind::Number: {
+                const double x = r.number(int(k), std::nan(""));
+                c.kind = std::isnan(x) ? sheets::CellKind::Empty : sheets::CellKind::Number;
+                c.number = x;
+                break;
+            }
+            case sheets::CellKind::DateTime: {
+                const dbf::Value v = r.value(int(k));
+                c.kind = v.is_null() ? sheets::CellKind::Empty : sheets::CellKind::DateTime;
+                c.msecs = v.msecs();
+                break;
+            }
+            default: {
+                c.text = r.value(int(k)).text();
+                c.kind = sheets::CellKind::Text;
+                break;
+            }
+            }
+        }
+        return row(cells);
+    });
+}
+
+} // namespace zelk

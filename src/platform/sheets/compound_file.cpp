@@ -1,0 +1,118 @@
+#include "platform/sheets/compound_file.h"
+
+#include "platform/sheets/sheet_file.h"
+
+namespace zelk::sheets::detail {
+
+namespace {
+
+constexpr int kSector = 512;
+constexpr quint32 kFree = 0xFFFFFFFF, kEndOfChain = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD,
+                  kDifSect = 0xFFFFFFFC, kNoStream = 0xFFFFFFFF;
+constexpr int kHeaderDifat = 109;
+constexpr int kPerSector = kSector / 4; // 128 sector numbers
+constexpr qsizetype kMiniCutoff = 4096;
+
+qsizetype sectors_for(qsizetype bytes) {
+    return (bytes + kSector - 1) / kSector;
+}
+
+void directory_entry(QByteArray& out, const QByteArray& name, quint8 type, quint32 child,
+                     quint32 start, quint32 size) {
+    const qsizetype at = out.size();
+    for (char c : name)
+        put16(out, quint16(quint8(c)));
+    out.append(QByteArray(64 - 2 * name.size(), '\0'));
+    put16(out, quint16(name.isEmpty() ? 0 : 2 * (name.size() + 1)));
+    out.append(char(type));
+    out.append(char(type ? 1 : 0)); // black
+    put32(out, kNoStream);          // left sibling
+    put32(out, kNoStream);          // right sibling
+    put32(out, child);
+    out.append(QByteArray(16 + 4 + 16, '\0')); // class id, state bits, times
+    put32(out, start);
+    put32(out, size);
+    put32(out, 0);
+    Q_ASSERT(out.size() - at == 128);
+}
+
+} // namespace
+
+QByteArray compound_file(const QByteArray& name, QByteArray stream) {
+    if (stream.size() < kMiniCutoff) stream.append(QByteArray(kMiniCutoff - stream.size(), '\0'));
+    const qsizetype data = sectors_for(stream.size());
+    const qsizetype dir_sector = data;
+    // The FAT must also map its own sectors and those of the DIFAT chain.
+    qsizetype fat = 1, difat = 0;
+    for (;;) {
+        const qsizetype need = (data + 1 + fat + difat + kPerSector - 1) / kPerSector;
+        const qsizetype need_difat =
+            need > kHeaderDifat ? (need - kHeaderDifat + kPerSector - 2) / (kPerSector - 1) : 0;
+        if (need == fat && need_difat == difat) break;
+        fat = need;
+        difat = need_difat;
+    }
+    const qsizetype first_fat = dir_sector + 1;
+    const qsizetype first_difat = first_fat + fat;
+
+    QByteArray out;
+    out.reserve((1 + data + 1 + fat + difat) * kSector);
+    // Header.
+    out.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    out.append(QByteArray(16, '\0'));
+    put16(out, 0x003E);
+    put16(out, 0x0003);
+    put16(out, 0xFFFE);
+    put16(out, 9);
+    put16(out, 6);
+    out.append(QByteArray(6, '\0'));
+    put32(out, 0); // directory sectors (version 3: 0)
+    put32(out, quint32(fat));
+    put32(out, quint32(dir_sector));
+    put32(out, 0);
+    put32(out, quint32(kMiniCutoff));
+    put32(out, kEndOfChain); // no mini FAT
+    put32(out, 0);
+    put32(out, difat ? quint32(first_difat) : kEndOfChain);
+    put32(out, quint32(difat));
+    for (int k = 0; k < kHeaderDifat; ++k)
+        put32(out, k < fat ? quint32(first_fat + k) : kFree);
+
+    // The stream, padded to whole sectors.
+    out.append(stream);
+    out.append(QByteArray(data * kSector - stream.size(), '\0'));
+
+    // The directory: the root, the stream, two unused entries.
+    directory_entry(out, "Root Entry", 5, 1, kEndOfChain, 0);
+    directory_entry(out, name, 2, kNoStream, 0, quint32(stream.size()));
+    for (int k = 0; k < 2; ++k)
+        directory_entry(out, {}, 0, kNoStream, 0, 0);
+
+    // The FAT.
+    const qsizetype fat_at = out.size();
+    for (qsizetype s = 0; s < fat * kPerSector; ++s) {
+        quint32 v = kFree;
+        if (s < data)
+            v = s + 1 < data ? quint32(s + 1) : kEndOfChain;
+        else if (s == dir_sector)
+            v = kEndOfChain;
+        else if (s >= first_fat && s < first_fat + fat)
+            v = kFatSect;
+        else if (s >= first_difat && s < first_difat + difat)
+            v = kDifSect;
+        put32(out, v);
+    }
+    Q_ASSERT(out.size() - fat_at == fat * kSector);
+
+    // The DIFAT chain: the FAT sectors past the header's 109, 127 a sector, then the next.
+    for (qsizetype d = 0; d < difat; ++d) {
+        for (int k = 0; k < kPerSector - 1; ++k) {
+            const qsizetype index = kHeaderDifat + d * (kPerSector - 1) + k;
+            put32(out, index < fat ? quint32(first_fat + index) : kFree);
+        }
+        put32(out, d + 1 < difat ? quint32(first_difat + d + 1) : kEndOfChain);
+    }
+    return out;
+}
+
+} // namespace zelk::sheets::detail
