@@ -19,19 +19,24 @@ struct RemoteBus {
     }();
 };
 
-qint64 remote_error(const QByteArray& text) {
+std::nullopt_t remote_error(const QByteArray& text) {
     app().display().message_box(text, "Remote Error", MessageIcon::Warning);
-    return kRemoteNoAnswer;
+    return std::nullopt;
 }
 
-qint64 remote_fails(const QByteArray& reason) {
+std::nullopt_t remote_fails(const QByteArray& reason) {
     command_fails(reason);
-    return kRemoteNoAnswer;
+    return std::nullopt;
 }
 
 } // namespace
 
 qint64 CommandGetremote(int address, int channel, int mode, const QByteArray& letter, int value) {
+    return remote_answer(address, channel, mode, letter, value).value_or(kRemoteNoAnswer);
+}
+
+std::optional<qint64> remote_answer(int address, int channel, int mode, const QByteArray& letter,
+                                    int value) {
     const int code = letter.isEmpty() ? 0 : quint8(letter[0]);
     const int target = address + 16 * channel;
     if (target > 255 || target < 0)
@@ -49,8 +54,8 @@ qint64 CommandGetremote(int address, int channel, int mode, const QByteArray& le
         request.append(char(b));
     request += checksum16_bytes(checksum16(request));
 
-    if (!ping_sequence(t)) return kRemoteNoAnswer;
-    if (!ping_command(t, 'M', "Remote Command Not Acknowledged")) return kRemoteNoAnswer;
+    if (!ping_sequence(t)) return std::nullopt;
+    if (!ping_command(t, 'M', "Remote Command Not Acknowledged")) return std::nullopt;
     t.PutSerialStr(request);
     const QByteArray reply = collect_reply(t, 5, comm_timeout_ms());
     if (reply.size() < 5) return remote_fails("Data Too Short" + wide10(reply.size()));

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace zelk {
 
@@ -17,6 +18,10 @@ inline constexpr qint64 kRemoteNoAnswer = 65535;
 // value bytes, and a trailing byte. Returns the value, or kRemoteNoAnswer on any failure (an
 // argument above 255 shows a "Remote Error" box before anything is sent).
 qint64 CommandGetremote(int address, int channel, int mode, const QByteArray& letter, int value);
+// The same command, with a failure told apart from a module that answered 65535: the checked
+// answer, or nothing on any failure (the reason in errormessage).
+std::optional<qint64> remote_answer(int address, int channel, int mode, const QByteArray& letter,
+                                    int value);
 
 // The last status per bus address 1-15 (element i is address i + 1), kRemoteNoAnswer for none;
 // declared afresh by each scan.

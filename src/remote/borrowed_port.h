@@ -35,6 +35,11 @@ class BusyFlag {
     bool& flag_;
 };
 
+// False while an exchange holds the port (one waiting lets events through, so a button or a
+// timer could otherwise start a second exchange on the same line), with "Please wait: the
+// port is in use" on the status bar.
+bool port_free_for_exchange();
+
 CommPort& borrowed_port();
 // The main window's comms timer `Timer1`.
 void comms_timer(bool on);

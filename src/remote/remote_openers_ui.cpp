@@ -2,12 +2,18 @@
 
 #include "app/openers.h"
 #include "app/window_entry.h"
+#include "remote/ff_console_window.h"
+#include "remote/hjbe_console_window.h"
 #include "remote/modem_setup_window.h"
 #include "remote/modem_window.h"
 #include "remote/phone_book.h"
 #include "remote/phonebook_window.h"
 #include "remote/radio_programmer_window.h"
 #include "remote/radio_window.h"
+#include "remote/remote_bus_window.h"
+#include "remote/remote_test_window.h"
+#include "remote/rff_setup_window.h"
+#include "remote/water_calibration_window.h"
 
 #include <QApplication>
 
@@ -31,6 +37,16 @@ void register_remote_openers(Openers& o) {
     o.set("radioprg", window_entry([] { return open_radioprg(); }));
     o.set("wavecomsetup", window_entry([] { return open_wavecomsetup(); }));
     o.set("zelk_remote_modem_setup", window_entry([] { return open_zelk_remote_modem_setup(); }));
+    o.set("zelk_remote_module_toolbox",
+          window_entry([] { return open_zelk_remote_module_toolbox(); }));
+    o.set("zelk_remote_status", window_entry([] { return open_zelk_remote_status(); }));
+    o.set("zelk_change_remote_address",
+          window_entry([] { return open_zelk_change_remote_address(); }));
+    o.set("remote_test", window_entry([] { return open_remote_test(); }));
+    o.set("rffsetup", window_entry([] { return open_rffsetup(); }));
+    o.set("zelk_cal_remote_water", window_entry([] { return open_zelk_cal_remote_water(); }));
+    o.set("progff", window_entry([] { return open_progff(); }));
+    o.set("zelk_cal_hj-be", window_entry([] { return open_zelk_cal_hjbe(); }));
 }
 
 } // namespace zelk

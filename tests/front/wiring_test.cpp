@@ -26,7 +26,6 @@ const QStringList kNotBuiltYet = {
     "zelk_flow_report_wizard",     //
     "zelk_diagnostic",             // diagnostics and firmware
     "zelk_general_toolbox",        //
-    "zelk_remote_module_toolbox",  //
     "firmwareuploader",            //
     "DatasetHooks::browse_master", // the diagnostic window's registry browse
     "DatasetHooks::user_status",   // the USER-mode window

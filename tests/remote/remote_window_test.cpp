@@ -15,6 +15,7 @@
 #include "remote_fixture.h"
 #include "test_helpers.h"
 #include "views/realtime_display.h"
+#include "window_checks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,23 +41,6 @@ class RemoteWindowTest : public RemoteTest {
             w->close();
         settle();
     }
-    // Inputs under `root` with neither a label as buddy nor an accessible name.
-    static QStringList unlabelled(QWidget* root) {
-        QStringList missing;
-        for (QWidget* w : root->findChildren<QWidget*>()) {
-            const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QSpinBox*>(w) ||
-                               qobject_cast<QComboBox*>(w) || qobject_cast<QTableWidget*>(w);
-            if (!input || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
-                qobject_cast<QComboBox*>(w->parentWidget()))
-                continue;
-            bool labelled = !w->accessibleName().isEmpty();
-            for (QLabel* label : root->findChildren<QLabel*>())
-                labelled = labelled || label->buddy() == w;
-            if (!labelled) missing << w->metaObject()->className() + (":" + w->objectName());
-        }
-        return missing;
-    }
-
     ScriptedDialogs dialogs;
 };
 

@@ -79,12 +79,21 @@ class SimLogger {
         quint16 status = 0;
         QList<quint16> readings = QList<quint16>(16, 0);
         QList<quint8> registers = QList<quint8>(16, 0);
+        QList<int> silent_registers; // "V" and "N" to these get no answer
     };
     void set_remote_module(int address, const RemoteModule& module) {
         remote_modules_.insert(address, module);
     }
     bool has_remote_module(int address) const { return remote_modules_.contains(address); }
     RemoteModule remote_module(int address) const { return remote_modules_.value(address); }
+    // Every remote request with a good check, answered or not, in order.
+    struct RemoteRequest {
+        int address = 0, channel = 0, mode = 0;
+        char letter = 0;
+        int value = 0;
+        friend bool operator==(const RemoteRequest&, const RemoteRequest&) = default;
+    };
+    const QList<RemoteRequest>& remote_requests() const { return remote_requests_; }
 
     // Counts of the alarm test "T" and alarm reset "Z" served, and the calibration-point lines
     // "K" received (each without its carriage return).
@@ -200,6 +209,7 @@ class SimLogger {
     bool has_remote_ = false;
     int trend_size_ = 0;
     QHash<int, RemoteModule> remote_modules_;
+    QList<RemoteRequest> remote_requests_;
     int alarm_tests_ = 0;
     int alarm_resets_ = 0;
     QList<QByteArray> calibration_points_;

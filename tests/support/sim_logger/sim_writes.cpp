@@ -153,8 +153,10 @@ void SimLogger::remote_request(const QByteArray& request) {
     const int mode = u8(request[1]);
     const char letter = request[2];
     const int value = u8(request[3]);
+    remote_requests_.append({address, channel, mode, letter, value});
     auto it = remote_modules_.find(address);
     if (it == remote_modules_.end()) return; // nobody at that address
+    if ((letter == 'V' || letter == 'N') && it->silent_registers.contains(mode >> 4)) return;
     quint16 answer = 0;
     switch (letter) {
     case 'M':
