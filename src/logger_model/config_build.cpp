@@ -139,13 +139,13 @@ QByteArray build_page1(const Source& src, RegistryRecord& registry, const QStrin
     put_byte(p, kAlarmwait, src.integer("alarmwait"));
     put_byte(p, kAlmretime, src.integer("almretime"));
     put_byte(p, kAlmrenum, src.integer("almrenum"));
-    // The pager texts go out ended by their zero byte (the table engine does not keep a
-    // trailing one), blank-filled as the field holds them.
+    // The pager texts and the dual-SMS strings go out ended by their zero byte (the table
+    // engine does not keep a trailing one), blank-filled as the field holds them.
     const auto pager = [&](const char* name) {
         return pager_text(registry.text(name)).leftJustified(30, ' ', true);
     };
-    put_bytes(p, kAlarmstr1, dualsms ? registry.text_field("alarmdial1") : pager("alarmstr1"), 30);
-    put_bytes(p, kAlarmstr2, dualsms ? registry.text_field("alarmresp1") : pager("alarmstr2"), 30);
+    put_bytes(p, kAlarmstr1, pager(dualsms ? "alarmdial1" : "alarmstr1"), 30);
+    put_bytes(p, kAlarmstr2, pager(dualsms ? "alarmresp1" : "alarmstr2"), 30);
     const auto [major, minor] = version_bytes(version);
     put_byte(p, kMajor, major);
     put_byte(p, kMinor, minor);
@@ -156,8 +156,8 @@ QByteArray build_page1(const Source& src, RegistryRecord& registry, const QStrin
     put_byte(p, kPagstrwait, src.integer("pagstrwait"));
     put_byte(p, kSystype, src.integer("systype"));
     if (dualsms) {
-        put_bytes(p, kAlarmdial2, registry.text_field("alarmdial2"), 30);
-        put_bytes(p, kAlarmresp2, registry.text_field("alarmresp2"), 30);
+        put_bytes(p, kAlarmdial2, pager("alarmdial2"), 30);
+        put_bytes(p, kAlarmresp2, pager("alarmresp2"), 30);
     }
     return p;
 }
@@ -179,6 +179,10 @@ QByteArray pager_text(const QByteArray& text) {
     while (start < end && text[start] == ' ')
         ++start;
     return text.mid(start, end - start) + '\0';
+}
+
+QByteArray config_page1(RegistryRecord& registry, const QString& version) {
+    return build_page1(Source{registry.master()}, registry, version);
 }
 
 std::pair<int, int> version_bytes(const QString& version) {

@@ -34,6 +34,10 @@ enum class ConfigSource {
 QByteArray MasterToConfig(ConfigSource source, RegistryRecord& registry, dbf::Table* factory,
                           dbf::Table& probes, const QString& version);
 
+// Page 1 alone, from the registry record as it stands: the half of the Normal image that the
+// alarm and pager pages write on its own. Nothing of the record is rewritten.
+QByteArray config_page1(RegistryRecord& registry, const QString& version);
+
 // The two version bytes of page 1 (offsets 89 and 90): major + 50 and minor, from the digits
 // before the first point and between the first and the second point ("7.2.31" gives 57, 2).
 std::pair<int, int> version_bytes(const QString& version);

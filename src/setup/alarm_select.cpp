@@ -60,6 +60,12 @@ AlarmSelect::AlarmSelect(RegistryRecord record, dbf::Table& probes, QList<AlarmC
     Refresh();
 }
 
+void AlarmSelect::set_channels(QList<AlarmChannel> channels) {
+    channels_ = channels.isEmpty() ? alarm_channels(record_).mid(0, 1) : std::move(channels);
+    row_ = 0;
+    units_ = channels_[0].units;
+}
+
 void AlarmSelect::tick_own_mask() {
     AlarmCheck& own = check_state(2 + alarmnumber_);
     own.ticked = true;

@@ -46,6 +46,8 @@ class AlarmSelect {
 
     int alarmnumber() const { return alarmnumber_; }
     const QList<AlarmChannel>& channels() const { return channels_; }
+    // The page's rebuilt aChannels; "No Alarm" is chosen (an empty list gives the one row).
+    void set_channels(QList<AlarmChannel> channels);
 
     // Decodes condition `alarmnumber` of the record's alarms into the state and data.
     void display();

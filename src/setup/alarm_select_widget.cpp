@@ -110,6 +110,17 @@ AlarmSelectWidget::AlarmSelectWidget(RegistryRecord record, dbf::Table& probes,
 
 AlarmSelectWidget::~AlarmSelectWidget() = default;
 
+void AlarmSelectWidget::load(const QList<AlarmChannel>& channels) {
+    editor_->set_channels(channels);
+    {
+        const QSignalBlocker quiet(combo_);
+        combo_->clear();
+        for (const AlarmChannel& c : editor_->channels())
+            combo_->addItem(from_cp1252(c.name));
+    }
+    load();
+}
+
 void AlarmSelectWidget::load() {
     {
         const QSignalBlocker quiet(combo_);

@@ -28,7 +28,9 @@ class AlarmSelectWidget final : public QWidget {
     ~AlarmSelectWidget() override;
 
     AlarmSelect& editor() { return *editor_; }
-    // The page's load: "No Alarm" chosen, then display() and Refresh().
+    // The page's load: the list from `channels` (the window's aChannels), "No Alarm" chosen,
+    // then display() and Refresh().
+    void load(const QList<AlarmChannel>& channels);
     void load();
     void display();
     void process();

@@ -3,9 +3,11 @@
 #include "app/app.h"
 #include "app/window_placement_ui.h"
 #include "link/memory_model.h"
-#include "setup/alarm_select_widget.h"
+#include "setup/alarm_page_widget.h"
+#include "setup/channel_page_widget.h"
 #include "setup/control_pages.h"
 #include "setup/control_record.h"
+#include "setup/pager_page_widget.h"
 #include "setup/start_page_widget.h"
 #include "setup/status_page_widget.h"
 #include "views/battery_widget.h"
@@ -37,7 +39,7 @@ namespace {
 
 ZelkControl* the_window = nullptr;
 
-// A page whose controls its own class places: the heading for now.
+// A page whose controls its own class will place: the heading for now.
 QWidget* plain_page(const ControlPageInfo& info, QWidget* parent) {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
@@ -71,9 +73,15 @@ ZelkControl::ZelkControl()
     status_->hold_window = [this] { return std::make_shared<ControlBusy>(this); };
     start_ = new StartLoggerPage(t->record, t->probes, pages_);
     start_->calculatestopdate = [this] { calculatestopdate(); };
+    channels_ = new ChannelSetupPage(pages_);
+    alarms_ = new AlarmConditionsPage(pages_);
+    pager_ = new PagerStringsPage(pages_);
     for (const ControlPageInfo& info : kControlPages) {
         QWidget* page = info.number == 1   ? status_
                         : info.number == 2 ? start_
+                        : info.number == 4 ? channels_
+                        : info.number == 5 ? alarms_
+                        : info.number == 6 ? pager_
                                            : plain_page(info, pages_);
         page->setObjectName(QStringLiteral("Page%1").arg(info.number));
         page->setProperty("help_context", info.help_context);
@@ -104,6 +112,14 @@ QWidget* ZelkControl::page(int n) const {
     return n >= 1 && n <= all_pages_.size() ? all_pages_[n - 1] : nullptr;
 }
 
+CalibrationWidget* ZelkControl::Calibration1() const {
+    return channels_->Calibration1();
+}
+
+QList<AlarmSelectWidget*>& ZelkControl::alarm_editors() {
+    return alarms_->editors();
+}
+
 void ZelkControl::activated() {
     if (closing_) return;
     const ControlBusy busy(this);
@@ -111,8 +127,7 @@ void ZelkControl::activated() {
         close();
         return;
     }
-    for (AlarmSelectWidget* editor : alarm_editors_)
-        editor->load();
+    alarms_->load();
     status_->refresh();
 }
 
@@ -134,6 +149,10 @@ void ZelkControl::page_chosen(int index) {
         if (!go_control_record()) return;
         if (const std::optional<ControlTables> t = control_tables())
             start_->activate(t->record, t->probes);
+    } else if (index == 4) {
+        if (go_control_record()) alarms_->load();
+    } else if (index == 5) {
+        if (go_control_record()) pager_->load();
     }
 }
 

@@ -13,8 +13,12 @@ class QTabWidget;
 
 namespace zelk {
 
+class AlarmConditionsPage;
 class AlarmSelectWidget;
+class CalibrationWidget;
+class ChannelSetupPage;
 class LoggerStatusPage;
+class PagerStringsPage;
 class StartLoggerPage;
 
 class ZelkControl final : public QWidget {
@@ -27,10 +31,15 @@ class ZelkControl final : public QWidget {
     QTabWidget* Pageframe1() const { return pages_; }
     LoggerStatusPage* Page1() const { return status_; }
     StartLoggerPage* Page2() const { return start_; }
+    ChannelSetupPage* Page4() const { return channels_; }
+    AlarmConditionsPage* Page5() const { return alarms_; }
+    PagerStringsPage* Page6() const { return pager_; }
     // Page n (1-6).
     QWidget* page(int n) const;
+    // The channel calibration editor of the Channel and Probe Setup page.
+    CalibrationWidget* Calibration1() const;
     // The Alarm Conditions page's condition editors, loaded at every activation.
-    QList<AlarmSelectWidget*>& alarm_editors() { return alarm_editors_; }
+    QList<AlarmSelectWidget*>& alarm_editors();
 
     // Recomputes the Start Logger page's stop estimate from its editors, period and start
     // option.
@@ -53,8 +62,10 @@ class ZelkControl final : public QWidget {
     QTabWidget* pages_ = nullptr;
     LoggerStatusPage* status_ = nullptr;
     StartLoggerPage* start_ = nullptr;
+    ChannelSetupPage* channels_ = nullptr;
+    AlarmConditionsPage* alarms_ = nullptr;
+    PagerStringsPage* pager_ = nullptr;
     QList<QWidget*> all_pages_;
-    QList<AlarmSelectWidget*> alarm_editors_;
     bool closing_ = false;
     // Handlers of this window on the stack (a read lets events through, and a lost link may
     // close the window meanwhile): it is deleted only once none is.

@@ -345,7 +345,8 @@ TEST_F(ControlWindowTest, PicturesOfTheSixPages) {
         w->set_current_page(n);
         process_events(5);
         ASSERT_EQ(w->Pageframe1()->currentIndex(), n - 1);
-        save_shot(w->grab(), names[n - 1]);
+        // The channel, alarm and pager pages are pictured with content by their own tests.
+        if (n <= 3) save_shot(w->grab(), names[n - 1]);
     }
 }
 
