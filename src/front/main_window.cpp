@@ -12,6 +12,7 @@
 #include "front/main_toolbar_widget.h"
 #include "front/toolbar_actions.h"
 #include "front/toolbar_icons_ui.h"
+#include "output/printing_ui.h"
 #include "platform/cp1252.h"
 
 #include <QApplication>
@@ -108,11 +109,6 @@ void edit_focus(ShellCommand command) {
 }
 
 } // namespace
-
-QPrinter& current_printer() {
-    static QPrinter printer;
-    return printer;
-}
 
 MainWindow* main_window() {
     return the_window;

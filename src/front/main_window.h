@@ -18,7 +18,6 @@
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
-class QPrinter;
 class QPushButton;
 class QTimer;
 
@@ -99,8 +98,5 @@ class MainWindow final : public QMainWindow, public StatusDisplay {
 
 // The main window while it exists, else nullptr.
 MainWindow* main_window();
-
-// The printer of every later printout and preview, as File "Print  Setup..." chose it.
-QPrinter& current_printer();
 
 } // namespace zelk

@@ -44,7 +44,7 @@ void paint_traces(QPainter& painter, const GraphPicture& picture) {
     painter.save();
     painter.setClipRect(picture.geometry.box(), Qt::IntersectClip);
     for (const GraphTrace& t : picture.traces)
-        paint_trace(painter, t.path, t.colour);
+        paint_trace(painter, t.path, t.colour, t.width);
     painter.restore();
 }
 

@@ -21,6 +21,7 @@ struct GraphTrace {
     int row = 0; // legend row
     QColor colour;
     TracePath path;
+    double width = 0; // pen width in the painter's units; 0: one device pixel
 };
 
 struct GraphPicture {

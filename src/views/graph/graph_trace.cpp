@@ -202,8 +202,22 @@ qint64 quick_drawing_skip(bool graphhispd, qint64 first_sample, qint64 last_samp
     return span / 500;
 }
 
-void paint_trace(QPainter& painter, const TracePath& path, const QColor& colour) {
+void paint_trace(QPainter& painter, const TracePath& path, const QColor& colour, double width) {
     if (path.empty()) return;
+    if (width > 0) {
+        painter.save();
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (size_t r = 0; r < path.runs(); ++r) {
+            const size_t from = path.run_starts[r];
+            const size_t to = r + 1 < path.runs() ? path.run_starts[r + 1] : path.points.size();
+            if (to - from == 1)
+                painter.drawPoint(path.points[from]);
+            else
+                painter.drawPolyline(path.points.data() + from, int(to - from));
+        }
+        painter.restore();
+        return;
+    }
     // Cosmetic, square-capped and one segment at a time: every segment covers both its end
     // pixels. A polyline would leave out the pixel at some turns, and then which pixels show
     // would depend on which points the line passes through, not only on the line itself.

@@ -59,8 +59,9 @@ TracePath every_point_trace(const TraceRows& rows, const TraceMapping& mapping);
 // without quick drawing, none.
 qint64 quick_drawing_skip(bool graphhispd, qint64 first_sample, qint64 last_sample);
 
-// One-pixel lines in `colour`, a lone point as a dot.
-void paint_trace(QPainter& painter, const TracePath& path, const QColor& colour);
+// One-pixel lines in `colour`, a lone point as a dot; with a `width` (in the painter's units,
+// for paper) each run is one line of that width with round ends and joins.
+void paint_trace(QPainter& painter, const TracePath& path, const QColor& colour, double width = 0);
 
 // The smallest and the largest valid value of the window's rows (every row, plotted or not).
 struct ValueExtremes {

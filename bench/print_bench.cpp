@@ -1,0 +1,184 @@
+// Printed reports of large datasets (bench_dataset.h: 8 readings, one sample a minute), each
+// written to a PDF file as "Print" sends it to a PDF printer:
+//
+// - BM_ValuesReportPdf: the values report (layout valuesreport1) of 100,000 samples with the
+//   five first channels: valreport filled, the report made over the view's copy, every page
+//   painted into the PDF. Counter `pages`.
+// - BM_GraphPrintoutPdf: the graph printout of 2,000,000 samples with `readings` readings
+//   drawn: the rows read from the view's copy (time and values), the traces reduced to the
+//   box's 1/960-inch columns, the page painted into the PDF.
+// - BM_GraphPrintoutPaint: the same page painted from the printout already read, the PDF
+//   written.
+// - BM_GraphPrintoutTraces: of that, the traces' reduction alone.
+// - BM_ScreenRedraw: the yardstick, the view graph's full redraw of the same 2,000,000 samples
+//   in a new window (its extremes worked out anew) with one reading shown, painted into an
+//   image, the column read beforehand.
+//
+// Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
+// default the bin folder beside the bench folder). The datasets are made once in a temporary
+// folder.
+#include "app/options_model.h"
+#include "app/publics.h"
+#include "bench_app.h"
+#include "bench_dataset.h"
+#include "output/graph_listener.h"
+#include "output/print_report.h"
+#include "output/report_pages.h"
+#include "views/graph/graph_view.h"
+#include "views/view_data.h"
+#include "views/view_report.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace zelk;
+
+namespace {
+
+constexpr qint64 kReportSamples = 100'000;
+constexpr qint64 kGraphSamples = 2'000'000;
+constexpr QSize kPanel(1157, 560);
+
+QGuiApplication& qt() {
+    static int argc = 1;
+    static char name[] = "print_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(argc, argv);
+    return application;
+}
+
+// The toolbar's print button over a view: the report publics and the window's arguments.
+PrintWindowArgs print_button(DatasetView& view) {
+    QObject o;
+    o.setProperty("tag", QByteArray(kViewFormTag));
+    const QVariantMap m = view_property_map(view.props());
+    for (auto it = m.begin(); it != m.end(); ++it)
+        o.setProperty(it.key().toLatin1().constData(), it.value());
+    const ViewReportInfo info = read_view_report(&o);
+    fill_report_arrays(info, app().publics);
+    return PrintWindowArgs::from(print_window_args(info));
+}
+
+struct Datasets {
+    bool qt_ready = (qt(), true);
+    bench::BenchApp started;
+    std::unique_ptr<DatasetView> values, graph;
+    std::unique_ptr<GraphView> graph_view;
+    QString pdf = started.app->publics.folder_temp + "bench.pdf";
+
+    Datasets() {
+        bench::make_bench_dataset("Hundred thousand", kReportSamples);
+        values = DatasetView::open(1, 1);
+        bench::make_bench_dataset("Two million", kGraphSamples);
+        graph = DatasetView::open(2, 3);
+        if (!values || !graph) std::abort();
+        graph_view = std::make_unique<GraphView>(*graph);
+        graph_view->setup(kPanel);
+        if (!graph_view->makelegend()) std::abort();
+        graph_view->set_exists();
+        graph_view->graphresize(kPanel);
+        graph_view->resizelegend();
+    }
+    // Readings 1 .. n drawn, the others not.
+    void draw(int n) {
+        LegendTable& legend = graph_view->legend();
+        for (int r = 1; r <= legend.count(); ++r)
+            legend.set_draw(r, r <= n);
+        legend.flush();
+        graph_view->update();
+    }
+};
+
+Datasets& datasets() {
+    static Datasets d;
+    return d;
+}
+
+void BM_ValuesReportPdf(benchmark::State& state) {
+    Datasets& d = datasets();
+    int pages = 0;
+    for (auto _ : state) {
+        const PrintWindowArgs args = print_button(*d.values);
+        prepare_table_report(ReportKind::Values, {}, args, app().publics);
+        const ReportLayout layout =
+            report_layout(ReportKind::Values, false, app().publics, true, true);
+        auto report = make_table_report(ReportKind::Values, layout, args, app().publics);
+        if (!report || !write_report_pdf(*report, d.pdf)) std::abort();
+        pages = report->page_count();
+    }
+    state.counters["pages"] = pages;
+    state.counters["samples"] = double(kReportSamples);
+}
+BENCHMARK(BM_ValuesReportPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GraphPrintoutPdf(benchmark::State& state) {
+    Datasets& d = datasets();
+    d.draw(int(state.range(0)));
+    for (auto _ : state) {
+        const auto g = prepare_view_graph(print_button(*d.graph), app().publics);
+        if (!g) std::abort();
+        myListener_width3 listener(*g);
+        if (!write_report_pdf(listener, d.pdf)) std::abort();
+        state.counters["points"] = double(listener.picture().traces.at(0).path.points.size());
+    }
+    state.counters["samples"] = double(kGraphSamples);
+}
+BENCHMARK(BM_GraphPrintoutPdf)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The printout of the two-million view with readings 1 .. n drawn, read from its copy.
+GraphPrintout read_printout(int n) {
+    Datasets& d = datasets();
+    d.draw(n);
+    auto g = prepare_view_graph(print_button(*d.graph), app().publics);
+    if (!g) std::abort();
+    return std::move(*g);
+}
+
+void BM_GraphPrintoutPaint(benchmark::State& state) {
+    Datasets& d = datasets();
+    const GraphPrintout g = read_printout(int(state.range(0)));
+    for (auto _ : state) {
+        myListener_width3 listener(g);
+        if (!write_report_pdf(listener, d.pdf)) std::abort();
+    }
+    state.counters["samples"] = double(kGraphSamples);
+}
+BENCHMARK(BM_GraphPrintoutPaint)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_GraphPrintoutTraces(benchmark::State& state) {
+    const GraphPrintout g = read_printout(int(state.range(0)));
+    for (auto _ : state) {
+        myListener_width3 listener(g);
+        benchmark::DoNotOptimize(listener.picture().traces.size());
+    }
+}
+BENCHMARK(BM_GraphPrintoutTraces)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenRedraw(benchmark::State& state) {
+    Datasets& d = datasets();
+    d.draw(1);
+    QImage image(kPanel, QImage::Format_RGB32);
+    bool whole = true;
+    for (auto _ : state) {
+        d.graph->set_block_rows(1, whole ? kGraphSamples : kGraphSamples - 1);
+        whole = !whole;
+        d.graph_view->update();
+        image.fill(QColor(240, 240, 240));
+        QPainter p(&image);
+        paint_graph(p, d.graph_view->picture());
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    d.graph->clear_block_show_all();
+    state.counters["samples"] = double(kGraphSamples);
+}
+BENCHMARK(BM_ScreenRedraw)->Unit(benchmark::kMillisecond);
+
+} // namespace

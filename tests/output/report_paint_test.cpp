@@ -1,0 +1,211 @@
+// The printed reports as PDF files, read back with pdftotext and pdftoppm: the values report
+// with its headings, units, page numbers and at most the chosen channels; the marked block; the
+// statistics report; the graph printout with its divisions and legend, also of a derived
+// dataset and of readings past the fifteenth; and graphs that have nothing to divide.
+#include "output/graph_listener.h"
+#include "output/print_report.h"
+#include "output/report_pages.h"
+#include "print_fixture.h"
+
+#include <QPainter>
+
+namespace zelk::test {
+namespace {
+
+class ReportPdfTest : public PrintTest {
+  protected:
+    // A values or statistics report of the view to PDF, as "Print" runs it.
+    QString table_pdf(ReportKind kind, const std::vector<QByteArray>& chosen, bool block,
+                      const QString& name) {
+        const PrintWindowArgs a = PrintWindowArgs::from(args());
+        prepare_table_report(kind, chosen, a, s().publics());
+        const ReportLayout layout = report_layout(kind, block, s().publics(), true, true);
+        const auto report = make_table_report(kind, layout, a, s().publics());
+        EXPECT_NE(report, nullptr) << s().publics().errormessage.data();
+        if (!report) return {};
+        QString why;
+        const QString path = out(name);
+        EXPECT_TRUE(write_report_pdf(*report, path, &why)) << why.toStdString();
+        return path;
+    }
+    QString graph_pdf(const QString& name, bool printer = true) {
+        const auto g = prepare_view_graph(PrintWindowArgs::from(args()), s().publics());
+        EXPECT_TRUE(g.has_value()) << s().publics().errormessage.data();
+        if (!g) return {};
+        const QString path = out(name);
+        QString why;
+        if (printer) {
+            myListener_width3 listener(*g);
+            EXPECT_TRUE(write_report_pdf(listener, path, &why)) << why.toStdString();
+        } else {
+            myListener_width1 listener(*g);
+            EXPECT_TRUE(write_report_pdf(listener, path, &why)) << why.toStdString();
+        }
+        return path;
+    }
+};
+
+TEST_F(ReportPdfTest, AValuesReportHasItsHeadingsUnitsPagesAndOnlyTheChosenChannels) {
+    make_print_dataset(300);
+    open_view(1);
+    // "Temp" chosen by its exact title: "Temp 2" is not printed with it.
+    const QString path = table_pdf(ReportKind::Values, {"Temp:PNT", "Level:PNT"}, false, "v.pdf");
+    const QString text = pdf_text(path);
+    for (const char* words :
+         {"North Catchment Monitoring", "Quarterly field report", "Station 14", "Values Report",
+          "Print Logger", "Samples", "Date Time", "Temp:PNT", "Level:PNT",
+          "(\xC2\xB0"
+          "C)",
+          "(mm)", "Page 1 of"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words;
+    for (const char* left_out : {"Temp 2", "Humidity", "Flow", "Pressure", "Wind"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(left_out))) << left_out;
+    const int pages = pdf_pages(path);
+    EXPECT_GT(pages, 5); // 300 samples
+    EXPECT_TRUE(text.contains("Page " + QString::number(pages) + " of " + QString::number(pages)));
+    // Sample 1: "15.2" of Temp with one decimal, "100.01" of Level with two.
+    EXPECT_TRUE(text.contains(
+        QRegularExpression("\\b1\\s+\\d\\d/\\d\\d/2024 10:01:00( AM)?\\s+15\\.3\\s+301\\.00")))
+        << text.left(3000).toStdString();
+    pdf_page(path, 1, 70, "print_values_report");
+}
+
+TEST_F(ReportPdfTest, WithNoChoiceTheFirstFiveChannelsArePrinted) {
+    make_print_dataset(20);
+    open_view(1);
+    const QString text = pdf_text(table_pdf(ReportKind::Values, {}, false, "five.pdf"));
+    for (const char* title : {"Temp:PNT", "Temp 2:PNT", "Humidity:PNT", "Level:PNT", "Flow:PNT"})
+        EXPECT_TRUE(text.contains(title)) << title;
+    EXPECT_FALSE(text.contains("Pressure"));
+    EXPECT_FALSE(text.contains("Wind"));
+    // The missing humidity reading of sample 7.
+    EXPECT_TRUE(text.contains("No Data"));
+}
+
+TEST_F(ReportPdfTest, AMarkedBlockReportsItsFirstAndLastSampleAndThoseBetween) {
+    make_print_dataset(300);
+    open_view(1);
+    mark_block(100, 200);
+    const QString text = pdf_text(table_pdf(ReportKind::Values, {"Wind:PNT"}, true, "b.pdf"));
+    const QRegularExpression row("^\\s*(\\d+)\\s+\\d\\d/\\d\\d/\\d{4} ",
+                                 QRegularExpression::MultilineOption);
+    std::vector<int> samples;
+    for (auto it = row.globalMatch(text); it.hasNext();)
+        samples.push_back(it.next().captured(1).toInt());
+    ASSERT_EQ(samples.size(), 101u);
+    EXPECT_EQ(samples.front(), 100);
+    EXPECT_EQ(samples.back(), 200);
+    EXPECT_TRUE(text.contains("Samples 100 to 200"));
+}
+
+TEST_F(ReportPdfTest, TheStatisticsReportListsTheStatisticsOfTheBlock) {
+    make_print_dataset(300);
+    open_view(4);
+    mark_block(11, 60);
+    const QString path = table_pdf(ReportKind::Statistics, {"Humidity:PNT"}, false, "s.pdf");
+    const QString text = pdf_text(path);
+    for (const char* words :
+         {"Statistics Report", "Humidity:PNT", "(%RH)", "Mean", "Std Dev", "Samples Outside",
+          "Statistics of", "Samples 11 to 60", "Page 1 of 1"})
+        EXPECT_TRUE(text.contains(words)) << words;
+    EXPECT_FALSE(text.contains("Temp:PNT"));
+    pdf_page(path, 1, 70, "print_statistics_report");
+}
+
+TEST_F(ReportPdfTest, TheGraphPrintoutHasItsDivisionsLegendAndColours) {
+    set_option("graphcol2", 255.0);   // red
+    set_option("graphcol4", 65280.0); // green
+    make_print_dataset(270, 10);      // 10:01:00 to 10:45:50
+    open_view(3);
+    draw(2);
+    draw(4);
+    const QString path = graph_pdf("g.pdf");
+    const QString text = pdf_text(path);
+    for (const char* words :
+         {"North Catchment Monitoring", "Time Div = 5 Minutes", "Start of data", "End of data",
+          "10:01:00", "10:45:50", "2024", "Temp 2:PNT", "Level:PNT mm", "Logger:", "0001234 Trip 3",
+          "Dataset Print Logger, samples 1 to 270"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words;
+    // Nine divisions, 10:05 to 10:45.
+    EXPECT_TRUE(text.contains("10:05:00"));
+    EXPECT_TRUE(text.contains("10:45:00"));
+    EXPECT_FALSE(text.contains("10:00:00"));
+    EXPECT_FALSE(text.contains("Humidity"));
+    const QImage page = pdf_page(path, 1, 60, "print_graph");
+    EXPECT_TRUE(has_colour(page, Qt::red));
+    EXPECT_TRUE(has_colour(page, QColor(0, 255, 0)));
+}
+
+TEST_F(ReportPdfTest, ReadingsPastTheFifteenthAreDrawnInTheSixteenthColour) {
+    // Channels 1-4 with all four readings and 5-6 as points: 18 readings.
+    std::vector<FixtureChannel> channels;
+    for (int c = 1; c <= 4; ++c)
+        channels.push_back({c, 15, "Ch" + QByteArray::number(c), "V", 2, 30});
+    channels.push_back({5, 1, "Ch5", "V", 2, 30});
+    channels.push_back({6, 1, "Last Reading", "bar", 2, 30});
+    make_dataset("Many", channels, fixture_rows(1, 50, 18, [](qint64 s, int k) {
+                     return double(k) + double(s % 5) / 10;
+                 }));
+    set_option("graphcol16", 16711680.0); // blue
+    open_view(3);
+    draw(18);
+    const QString path = graph_pdf("many.pdf");
+    EXPECT_TRUE(pdf_text(path).contains("Last Reading:PNT bar"));
+    EXPECT_TRUE(has_colour(pdf_page(path, 1, 60), Qt::blue, 60));
+}
+
+TEST_F(ReportPdfTest, ADerivedDatasetPrintsItsOwnColumns) {
+    make_derived("joined.dds", {{"Inflow", 1, "L/s", 30}, {"Outflow", 2, "L/s", 30}},
+                 fixture_rows(1, 40, 2, [](qint64 s, int k) { return k ? 2.5 : double(s); }));
+    open_view(7);
+    draw(2);
+    const QString graph = pdf_text(graph_pdf("dg.pdf"));
+    EXPECT_TRUE(graph.contains("Outflow L/s")) << graph.toStdString();
+    EXPECT_TRUE(graph.contains("Derived dataset"));
+    const QString values = pdf_text(table_pdf(ReportKind::Values, {}, false, "dv.pdf"));
+    EXPECT_TRUE(values.contains("Inflow")) << values.toStdString();
+    EXPECT_TRUE(values.contains("Outflow"));
+    EXPECT_TRUE(values.contains("2.50")); // Outflow with its two decimals
+}
+
+TEST_F(ReportPdfTest, AGraphOfOneSampleOrOneValuePrintsWithoutDivisions) {
+    make_print_dataset(1);
+    open_view(3);
+    draw(1);
+    const QString one = pdf_text(graph_pdf("one.pdf"));
+    EXPECT_TRUE(one.contains("Start of data"));
+    EXPECT_FALSE(one.contains("nan"));
+    // A flat reading: the view's automatic scale still has a range; force none.
+    auto g = prepare_view_graph(PrintWindowArgs::from(args()), s().publics());
+    ASSERT_TRUE(g);
+    g->min_chx = g->max_chx = 5;
+    for (PrintedChannel& c : g->channels)
+        c.low = c.high = 5;
+    myListener_width1 flat(*g);
+    QImage image(400, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    paint_report_page(flat, painter, 1, 0.03);
+    painter.end();
+    EXPECT_TRUE(write_report_pdf(flat, out("flat.pdf")));
+}
+
+TEST_F(ReportPdfTest, APercentOfRangeViewPrintsEachReadingOverItsOwnRange) {
+    make_print_dataset(100);
+    open_view(3);
+    draw(4); // Level 300 .. 312
+    graph_->menureturn(GraphCommand::PercentFullScale);
+    refresh();
+    const auto g = prepare_view_graph(PrintWindowArgs::from(args()), s().publics());
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->scale_type, GraphScaleType::Percent);
+    ASSERT_EQ(g->channels.size(), 1u);
+    EXPECT_DOUBLE_EQ(g->channels[0].low, 300);
+    EXPECT_DOUBLE_EQ(g->channels[0].high, 312);
+    EXPECT_DOUBLE_EQ(g->max_chx, 100);
+    const QString text = pdf_text(graph_pdf("pc.pdf", false));
+    EXPECT_TRUE(text.contains("Level:PNT %FS"));
+    EXPECT_TRUE(text.contains("40%"));
+}
+
+} // namespace
+} // namespace zelk::test
