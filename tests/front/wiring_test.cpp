@@ -19,7 +19,6 @@ namespace {
 const QStringList kNotBuiltYet = {
     "zelk_print",                  // printing
     "zelk_report",                 // reports
-    "zelk_reset",                  // factory-default reset
     "zelk_task",                   // task wizard
     "zelk_manual_task",            // task list
     "flow_setup_wizard",           // flow wizards
