@@ -115,8 +115,10 @@ bool CommandPutCal(int page, ConfigSource source) {
     if (!tables) return false;
     if (source == ConfigSource::Reset && (!tables->freset || !tables->subfreset))
         return command_fails("Table freset is not open");
-    // The older generation answers only its own calibration write.
-    if (tables->master->get("logtype").integer() < 50) return vr2putcal(source);
+    // The older generation answers only its own calibration write. A reset goes by the factory
+    // record's type: the registry may stand on any dataset then.
+    const dbf::Table* typed = source == ConfigSource::Reset ? tables->freset : tables->master;
+    if (typed->get("logtype").integer() < 50) return vr2putcal(source);
 
     Exchange exchange;
     PacedWrite w;

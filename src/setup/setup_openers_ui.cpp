@@ -2,6 +2,7 @@
 
 #include "app/openers.h"
 #include "setup/logger_control_window.h"
+#include "setup/setup_windows_openers_ui.h"
 
 namespace zelk {
 
@@ -18,6 +19,7 @@ void register_setup_openers(Openers& o) {
                              open->raise();
                              open->activateWindow();
                          }});
+    register_setup_window_openers(o);
 }
 
 } // namespace zelk

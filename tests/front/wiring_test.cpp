@@ -17,7 +17,6 @@ namespace {
 // Windows and hooks of subsystems not built yet. An entry leaves this list when its subsystem
 // registers it; the test fails when a registered name is still listed.
 const QStringList kNotBuiltYet = {
-    "zelk_reset",                  // factory-default reset
     "zelk_task",                   // task wizard
     "zelk_manual_task",            // task list
     "flow_setup_wizard",           // flow wizards

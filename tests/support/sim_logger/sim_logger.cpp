@@ -381,6 +381,7 @@ void SimLogger::stop_guard(const QByteArray& request) {
     }
     logging_ = false;
     ++stop_count_;
+    changes_ << QStringLiteral("stop");
     send(QByteArray(1, kStopDone));
 }
 

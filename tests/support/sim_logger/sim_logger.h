@@ -102,6 +102,8 @@ class SimLogger {
     const QList<QByteArray>& calibration_points() const { return calibration_points_; }
     // Pages written by the paced write whose checksum matched, in order ("C" is page 0).
     const QList<int>& pages_written() const { return pages_written_; }
+    // The pages written and the stops served, in the order they came: "page N", "stop".
+    const QStringList& changes() const { return changes_; }
 
     // The three digits that must follow "S", "T" for the logger to stop.
     void set_stop_guard(const QByteArray& digits) { stop_guard_ = digits; }
@@ -214,6 +216,7 @@ class SimLogger {
     int alarm_resets_ = 0;
     QList<QByteArray> calibration_points_;
     QList<int> pages_written_;
+    QStringList changes_;
     // The paced write under way: its page and what came so far.
     int write_page_ = -1;
     QByteArray write_bytes_;

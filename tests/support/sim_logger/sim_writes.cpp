@@ -84,6 +84,7 @@ void SimLogger::paced_checksum(const QByteArray& sum) {
         if (write_page_ == 0) p.replace(0, kOwnBytes, page(0).left(kOwnBytes));
         pages_.insert(write_page_, p);
         pages_written_.append(write_page_);
+        changes_ << QStringLiteral("page %1").arg(write_page_);
     } else {
         note(QStringLiteral("page %1 written with a wrong checksum").arg(write_page_));
     }
