@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/openers.h"
+#include "app/window_placement_ui.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -53,6 +54,28 @@ template <class W> W* bring_back_open_window(QPointer<W>& window) {
     window->raise();
     window->activateWindow();
     return window;
+}
+
+// The single window of its kind: the open one brought back, or a new one from `make` (a plain
+// `new W` without it), kept in `window`, centred on the screen, shown and activated.
+template <class W, class Make> W* open_single_window(QPointer<W>& window, Make make) {
+    if (W* open = bring_back_open_window(window)) return open;
+    W* w = make();
+    window = w;
+    centre_on_screen(*w);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+template <class W> W* open_single_window(QPointer<W>& window) {
+    return open_single_window(window, [] { return new W; });
+}
+
+// The window kept in `window` while it shows; nullptr otherwise.
+template <class W> W* visible_window(const QPointer<W>& window) {
+    W* w = window.data();
+    return w && w->isVisible() ? w : nullptr;
 }
 
 } // namespace zelk

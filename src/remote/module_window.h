@@ -49,19 +49,6 @@ class ModuleWindow : public QWidget {
     DeferredClose close_;
 };
 
-// The window of its kind held in `window`: the open one brought back, or a new one made,
-// centred, shown and activated.
-template <class W> W* open_single_window(QPointer<W>& window) {
-    if (W* open = bring_back_open_window(window)) return open;
-    auto* w = new W;
-    window = w;
-    centre_on_screen(*w);
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
-}
-
 // A window's heading: its text in bold, a little larger.
 QLabel* heading_label(const QString& text, QWidget* parent);
 

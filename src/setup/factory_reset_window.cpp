@@ -1,7 +1,7 @@
 #include "setup/factory_reset_window.h"
 
+#include "app/window_entry.h"
 #include "platform/cp1252.h"
-#include "setup/single_window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -127,12 +127,12 @@ void FactoryResetWindow::closeEvent(QCloseEvent* event) {
 }
 
 FactoryResetWindow* find_zelk_reset() {
-    return visible_setup_window(the_window());
+    return visible_window(the_window());
 }
 
 FactoryResetWindow* open_zelk_reset(bool automatic) {
-    QPointer<FactoryResetWindow> w = open_single_setup_window(
-        the_window(), [automatic] { return new FactoryResetWindow(automatic); });
+    QPointer<FactoryResetWindow> w =
+        open_single_window(the_window(), [automatic] { return new FactoryResetWindow(automatic); });
     // The first activation, also where the platform reports none.
     w->activated();
     return w.data();

@@ -1,7 +1,7 @@
 #include "setup/logging_time_window.h"
 
+#include "app/window_entry.h"
 #include "platform/cp1252.h"
-#include "setup/single_window.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -137,7 +137,7 @@ void LoggingTimeWindow::changeEvent(QEvent* event) {
 }
 
 LoggingTimeWindow* open_totaltimecalc() {
-    return open_single_setup_window(the_window(), [] { return new LoggingTimeWindow; });
+    return open_single_window(the_window(), [] { return new LoggingTimeWindow; });
 }
 
 } // namespace zelk

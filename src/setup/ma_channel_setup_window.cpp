@@ -1,7 +1,7 @@
 #include "setup/ma_channel_setup_window.h"
 
+#include "app/window_entry.h"
 #include "platform/cp1252.h"
-#include "setup/single_window.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -161,7 +161,7 @@ void MaChannelSetupWindow::load(int channel, const QString& long_name, const QSt
 }
 
 MaChannelSetupWindow* find_zelk_ma_channel_setup() {
-    return visible_setup_window(the_window());
+    return visible_window(the_window());
 }
 
 MaChannelSetupWindow* open_zelk_ma_channel_setup(int channel, const QString& long_name,
@@ -170,7 +170,7 @@ MaChannelSetupWindow* open_zelk_ma_channel_setup(int channel, const QString& lon
         if (open->logic().channel() != channel) open->load(channel, long_name, short_name, units);
         return open;
     }
-    return open_single_setup_window(the_window(), [&] {
+    return open_single_window(the_window(), [&] {
         auto* w = new MaChannelSetupWindow;
         w->load(channel, long_name, short_name, units);
         return w;

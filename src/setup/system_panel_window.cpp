@@ -2,12 +2,12 @@
 
 #include "app/app.h"
 #include "app/status_display.h"
+#include "app/window_entry.h"
 #include "link/memory_model.h"
 #include "setup/control_record.h"
 #include "setup/mode_select_widget.h"
 #include "setup/record_fields_widget.h"
 #include "setup/record_panel.h"
-#include "setup/single_window.h"
 #include "setup/system_panel.h"
 #include "views/battery_widget.h"
 
@@ -214,7 +214,7 @@ void SystemPanelWindow::changeEvent(QEvent* event) {
 }
 
 SystemPanelWindow* open_zelk_system() {
-    return open_single_setup_window(the_window(), [] { return new SystemPanelWindow; });
+    return open_single_window(the_window(), [] { return new SystemPanelWindow; });
 }
 
 } // namespace zelk

@@ -1,9 +1,9 @@
 #include "setup/system_type_window.h"
 
+#include "app/window_entry.h"
 #include "platform/cp1252.h"
 #include "setup/record_fields_widget.h"
 #include "setup/record_panel.h"
-#include "setup/single_window.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -25,7 +25,7 @@ template <class W> QPointer<W>& window_of_kind() {
 }
 
 template <class W> W* open_one() {
-    return open_single_setup_window(window_of_kind<W>(), [] { return new W; });
+    return open_single_window(window_of_kind<W>(), [] { return new W; });
 }
 
 // A captioned group of buttons that have no action on this panel.
@@ -129,7 +129,7 @@ RainfallPanel* open_sys001() {
 }
 
 RainfallPanel* find_sys001() {
-    return visible_setup_window(window_of_kind<RainfallPanel>());
+    return visible_window(window_of_kind<RainfallPanel>());
 }
 
 } // namespace zelk
