@@ -171,23 +171,25 @@ qint64 saved_version(const QByteArray& filename) {
                          : filename.mid(at + 4, std::min<qsizetype>(end - at - 4, 18)).toLongLong();
 }
 
-bool keep_unsaved_logger_data(qint64 recno) {
-    Publics& p = app().publics;
-    auto reg = registry();
-    if (!reg || !reg->go(recno)) return true;
+namespace {
+
+// Whether the connected logger's table holds rows that no saved dataset of the same logger run
+// holds (same type, serial number and trip count, same row count and last sample). `table` is
+// left open on that table. Nothing, with errormessage, when the table cannot be read.
+std::optional<bool> holds_unsaved_rows(Registry& reg, qint64 recno, dbf::Table& table) {
+    if (!reg.go(recno)) return false;
     const QString path = existing_dataset_table(kConnectedLogger);
-    if (path.isEmpty()) return true;
-    if (dbf::Table* active = reg->tables.table("active")) active->flush();
-    dbf::Table table;
+    if (path.isEmpty()) return false;
+    if (dbf::Table* active = reg.tables.table("active")) active->flush();
     if (!table.open(path, dbf::OpenMode::ReadOnly)) {
-        p.errormessage = to_cp1252(table.error());
-        return false;
+        app().publics.errormessage = to_cp1252(table.error());
+        return std::nullopt;
     }
     const LastRow ours = last_row(table);
-    if (ours.rows == 0) return true;
+    if (ours.rows == 0) return false;
 
     // Saved already when a dataset of the same run holds the same rows.
-    dbf::Table& m = reg->master;
+    dbf::Table& m = reg.master;
     const qint64 logtype = m.get("logtype").integer(), trips = m.get("trips").integer();
     const QByteArray serial = m.get("serialnum").text().trimmed();
     bool saved = false;
@@ -203,7 +205,26 @@ bool keep_unsaved_logger_data(qint64 recno) {
             saved = true;
         return !saved;
     });
-    if (saved) return true;
+    return !saved;
+}
+
+} // namespace
+
+bool logger_data_unsaved(qint64 recno) {
+    auto reg = registry();
+    dbf::Table table;
+    return reg && holds_unsaved_rows(*reg, recno, table).value_or(false);
+}
+
+bool keep_unsaved_logger_data(qint64 recno) {
+    Publics& p = app().publics;
+    auto reg = registry();
+    if (!reg || !reg->go(recno)) return true;
+    dbf::Table table;
+    const std::optional<bool> unsaved = holds_unsaved_rows(*reg, recno, table);
+    if (!unsaved) return false;
+    if (!*unsaved) return true;
+    dbf::Table& m = reg->master;
 
     reg->go(recno);
     const QString base = safe_file_name(from_cp1252(default_dataset_name() + "_Unsaved"));

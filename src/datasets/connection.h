@@ -36,6 +36,8 @@ void CommsOn(bool on);
 // or it was kept; false, with errormessage, when the copy failed (the caller must then not
 // replace the table).
 bool keep_unsaved_logger_data(qint64 recno);
+// True when keep_unsaved_logger_data(recno) would keep rows: the table holds rows no save holds.
+bool logger_data_unsaved(qint64 recno);
 
 // The version of a saved dataset's name for the connection's previous-download step: the
 // digits after the first "ver_" (lower case only; 0 when none follow), 1 without "ver_".

@@ -23,10 +23,8 @@ bool send_config_page1(RegistryRecord& record) {
     return ok;
 }
 
-bool write_alarm_conditions(RegistryRecord& record, const std::array<QByteArray, 6>& conditions,
+void store_alarm_conditions(RegistryRecord& record, const std::array<QByteArray, 6>& conditions,
                             int alarmwait) {
-    app().display().message_box(alarm_information_text(), kAlarmInformationTitle,
-                                MessageIcon::Information);
     QByteArray alarms;
     for (const QByteArray& c : conditions)
         alarms += c.leftJustified(4, '\0', true);
@@ -34,6 +32,13 @@ bool write_alarm_conditions(RegistryRecord& record, const std::array<QByteArray,
     record.set("alarmwait", alarmwait);
     for (const char* name : {"alarmstr1", "alarmstr2"})
         record.set(name, dbf::Value(pager_text(record.text(name)).left(30)));
+}
+
+bool write_alarm_conditions(RegistryRecord& record, const std::array<QByteArray, 6>& conditions,
+                            int alarmwait) {
+    app().display().message_box(alarm_information_text(), kAlarmInformationTitle,
+                                MessageIcon::Information);
+    store_alarm_conditions(record, conditions, alarmwait);
     const bool written = send_config_page1(record);
     const QByteArray write_result = app().publics.errormessage;
     const bool reset = reset_alarms();

@@ -18,6 +18,11 @@ QByteArray alarm_information_text();
 // result on the status line. True when the logger took it.
 bool send_config_page1(RegistryRecord& record);
 
+// alarms (the six editors' four bytes in order), alarmwait and the re-terminated alarmstr1 /
+// alarmstr2 into the record, as the alarm write and a logger start carry them.
+void store_alarm_conditions(RegistryRecord& record, const std::array<QByteArray, 6>& conditions,
+                            int alarmwait);
+
 // "Write Alarm Conditions to Logger": the information box, then alarms (the six editors' four
 // bytes in order), alarmwait and the re-terminated alarmstr1 / alarmstr2 into the record, page
 // 1 to the logger, and the alarm reset whatever the write gave. A failed write is shown again

@@ -4,9 +4,11 @@
 #include "app/window_placement_ui.h"
 #include "link/memory_model.h"
 #include "setup/alarm_page_widget.h"
+#include "setup/alarm_select_widget.h"
 #include "setup/channel_page_widget.h"
 #include "setup/control_pages.h"
 #include "setup/control_record.h"
+#include "setup/download_page_widget.h"
 #include "setup/pager_page_widget.h"
 #include "setup/start_page_widget.h"
 #include "setup/status_page_widget.h"
@@ -16,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -39,20 +42,6 @@ namespace {
 
 ZelkControl* the_window = nullptr;
 
-// A page whose controls its own class will place: the heading for now.
-QWidget* plain_page(const ControlPageInfo& info, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    auto* heading = new QLabel(QString::fromLatin1(info.caption), page);
-    QFont big = heading->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 2);
-    heading->setFont(big);
-    layout->addWidget(heading);
-    layout->addStretch(1);
-    return page;
-}
-
 } // namespace
 
 ZelkControl::ZelkControl()
@@ -73,16 +62,40 @@ ZelkControl::ZelkControl()
     status_->hold_window = [this] { return std::make_shared<ControlBusy>(this); };
     start_ = new StartLoggerPage(t->record, t->probes, pages_);
     start_->calculatestopdate = [this] { calculatestopdate(); };
+    start_->alarm_conditions = [this](StartParts& parts) {
+        for (int k = 0; k < alarms_->editors().size() && k < 6; ++k)
+            parts.alarms[size_t(k)] = alarms_->editors()[k]->editor().bytes();
+        parts.alarmwait = alarms_->alarmwait()->value();
+    };
+    start_->close_window = [this] { close(); };
+    start_->refresh_window = [this] { refresh(); };
+    start_->show_started = [this] {
+        // The new record: the alarm editors and every field from it. A logger that did not
+        // answer after its start leaves no connected record, and so no window.
+        if (closing_) return;
+        if (!go_control_record()) {
+            close();
+            return;
+        }
+        alarms_->load();
+        refresh();
+        status_->show_configuration();
+    };
+    start_->hold_window = [this] { return std::make_shared<ControlBusy>(this); };
+    download_ = new DownloadPage(t->record, pages_);
+    download_->close_window = [this] { close(); };
+    download_->refresh_window = [this] { refresh(); };
+    download_->hold_window = [this] { return std::make_shared<ControlBusy>(this); };
     channels_ = new ChannelSetupPage(pages_);
     alarms_ = new AlarmConditionsPage(pages_);
     pager_ = new PagerStringsPage(pages_);
     for (const ControlPageInfo& info : kControlPages) {
         QWidget* page = info.number == 1   ? status_
                         : info.number == 2 ? start_
+                        : info.number == 3 ? download_
                         : info.number == 4 ? channels_
                         : info.number == 5 ? alarms_
-                        : info.number == 6 ? pager_
-                                           : plain_page(info, pages_);
+                                           : static_cast<QWidget*>(pager_);
         page->setObjectName(QStringLiteral("Page%1").arg(info.number));
         page->setProperty("help_context", info.help_context);
         pages_->addTab(page, QString::fromLatin1(info.caption));
@@ -96,7 +109,10 @@ ZelkControl::ZelkControl()
     // Each page's set-up, then the window's.
     status_->setup();
     const RegistryRecord& r = t->record;
-    if (r.integer("logtype") < 50) status_->battery()->hide();
+    if (r.integer("logtype") < 50) {
+        status_->battery()->hide();
+        start_->battery()->hide();
+    }
     const bool alarms = alarm_pages_enabled(r.text("alarm1name"), r.text("alarm2name"));
     pages_->setTabEnabled(4, alarms);
     pages_->setTabEnabled(5, alarms);
@@ -128,7 +144,14 @@ void ZelkControl::activated() {
         return;
     }
     alarms_->load();
+    refresh();
+}
+
+void ZelkControl::refresh() {
+    if (closing_ || !go_control_record()) return;
     status_->refresh();
+    download_->follow_continual_box();
+    if (pages_->currentIndex() == 2) download_->refresh();
 }
 
 void ZelkControl::set_current_page(int n) {
@@ -149,6 +172,8 @@ void ZelkControl::page_chosen(int index) {
         if (!go_control_record()) return;
         if (const std::optional<ControlTables> t = control_tables())
             start_->activate(t->record, t->probes);
+    } else if (index == 2) {
+        download_->activate();
     } else if (index == 4) {
         if (go_control_record()) alarms_->load();
     } else if (index == 5) {

@@ -17,6 +17,7 @@ class AlarmConditionsPage;
 class AlarmSelectWidget;
 class CalibrationWidget;
 class ChannelSetupPage;
+class DownloadPage;
 class LoggerStatusPage;
 class PagerStringsPage;
 class StartLoggerPage;
@@ -31,6 +32,7 @@ class ZelkControl final : public QWidget {
     QTabWidget* Pageframe1() const { return pages_; }
     LoggerStatusPage* Page1() const { return status_; }
     StartLoggerPage* Page2() const { return start_; }
+    DownloadPage* Page3() const { return download_; }
     ChannelSetupPage* Page4() const { return channels_; }
     AlarmConditionsPage* Page5() const { return alarms_; }
     PagerStringsPage* Page6() const { return pager_; }
@@ -48,6 +50,9 @@ class ZelkControl final : public QWidget {
     // current (or the window closed when there is none), the alarm conditions loaded, every
     // field refreshed.
     void activated();
+    // Every field refreshed from the record: the Logger Status page, the Download page's box
+    // (and its range values while it shows).
+    void refresh();
     // Makes page n current, running its activation as a click on its tab does.
     void set_current_page(int n);
     bool closing() const { return closing_; }
@@ -62,6 +67,7 @@ class ZelkControl final : public QWidget {
     QTabWidget* pages_ = nullptr;
     LoggerStatusPage* status_ = nullptr;
     StartLoggerPage* start_ = nullptr;
+    DownloadPage* download_ = nullptr;
     ChannelSetupPage* channels_ = nullptr;
     AlarmConditionsPage* alarms_ = nullptr;
     PagerStringsPage* pager_ = nullptr;

@@ -254,6 +254,12 @@ bool LoggerStatusPage::press_read_configuration() {
     return true;
 }
 
+void LoggerStatusPage::show_configuration() {
+    refresh();
+    set_read_fields();
+    battery_->Refresh();
+}
+
 void LoggerStatusPage::click_log_status() {
     const std::shared_ptr<void> held = hold_window ? hold_window() : nullptr;
     if (!go_control_record()) return;

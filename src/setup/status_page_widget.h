@@ -37,6 +37,8 @@ class LoggerStatusPage final : public QWidget {
     // "Read Configuration" (pressed from code it acts also while disabled). False when the
     // read failed, after which the window has been asked to close.
     bool press_read_configuration();
+    // What a successful read shows, from the record as it stands (a start has just read it).
+    void show_configuration();
     // A click on the "Log Status" caption: the summary box.
     void click_log_status();
 

@@ -3,11 +3,8 @@
 // Status page re-reading the logger, the stop field in each state, the alarm line, the status
 // summary, the Start Logger page's mode editors and stop estimate, the pages' availability,
 // closing on a silent logger and on the lost link, and pictures of the six pages.
-#include "app/openers.h"
 #include "app/toolbar_state.h"
-#include "datasets/connection.h"
-#include "front/toolbar_actions.h"
-#include "logger_fixture.h"
+#include "control_fixture.h"
 #include "logger_model/logger_texts.h"
 #include "setup/logger_control_window.h"
 #include "setup/mode_select_widget.h"
@@ -36,66 +33,7 @@ namespace {
 
 namespace off = config_offset;
 
-class ControlWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(l_.started);
-        s().app().hooks.press_toolbar = [](ToolbarMember m) { return toolbar_press(m); };
-        register_setup_openers(openers());
-        option("autoctrl", false);
-        connect_logger(image());
-        s().display.status_texts.clear();
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        settle();
-        QDir::setCurrent(start_folder_);
-    }
-    StoreApp& s() { return l_.s(); }
-    Publics& p() { return s().publics(); }
-    void option(const char* field, const QVariant& value) {
-        s().tables().go("options", 1);
-        s().tables().replace("options", field, value);
-    }
-    // The simulated logger's configuration: a ZN-5 last programmed 1 March 2024 10:00:00,
-    // 600 s a sample, channel 1 Point as two bytes and channel 2 Average and Maximum.
-    static QByteArray image(int logstatus = 0xC1, qint64 stop = 86400, qint64 totsamples = 250) {
-        QByteArray img = Type60Logger::image(totsamples, logstatus);
-        put(img, off::kStop, le(stop, 4));
-        put(img, off::kLogtime, le(7200, 4));
-        put(img, 256 + off::kUser, text("River Gauge 4", 60));
-        img[256 + off::kMajor] = char(57); // last started by this program, version 7.2
-        img[256 + off::kMinor] = char(2);
-        return img;
-    }
-    void connect_logger(const QByteArray& img) {
-        l_.logger().set_config_image(img);
-        ConnectionMade();
-        ASSERT_TRUE(p().sys_connected) << p().errormessage.data();
-    }
-    // The logger as it is now, read by the window that the toolbar opens.
-    ZelkControl* open(const QByteArray& img) {
-        l_.logger().set_config_image(img);
-        EXPECT_TRUE(toolbar_press(ToolbarMember::Command5));
-        return find_zelk_control();
-    }
-    void close_window() {
-        close_zelk_control();
-        settle();
-        ASSERT_FALSE(find_zelk_control());
-    }
-    QByteArrayList status_texts() {
-        QByteArrayList out;
-        for (const QByteArray& t : s().display.status_texts)
-            out << t.trimmed();
-        return out;
-    }
-
-    QString start_folder_ = QDir::currentPath();
-    QTemporaryDir root_;
-    LoggerStore l_{root_.path(), RigKind::Usb};
-};
+class ControlWindowTest : public ControlFixture {};
 
 TEST_F(ControlWindowTest, OpensOnTheStatusPageAndReadsTheLogger) {
     ZelkControl* w = open(image());

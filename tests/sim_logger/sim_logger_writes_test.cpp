@@ -50,13 +50,16 @@ TEST(SimPagedWrite, EachPacketIsReleasedByXonAndTheChecksumIsConfirmed) {
 TEST(SimPagedWrite, Page0KeepsTheFirmwaresOwnBytes) {
     SimLogger logger(60);
     QByteArray p0 = logger.page(0);
-    p0[2] = 7; // serial number 7
+    p0[2] = 7;   // serial number 7
+    p0[107] = 4; // memory code 4
     logger.set_page(0, p0);
     QByteArray written = pattern_page(1);
     const QByteArray answers = paced_write(logger, "XPC", written, checksum16(written));
     EXPECT_EQ(answers.left(4), QByteArray("xpc") + kXon);
     EXPECT_EQ(logger.page(0).left(5), p0.left(5));
-    EXPECT_EQ(logger.page(0).mid(5), written.mid(5));
+    EXPECT_EQ(logger.page(0).mid(5, 102), written.mid(5, 102));
+    EXPECT_EQ(logger.page(0)[107], char(4)); // the program writes 0 there
+    EXPECT_EQ(logger.page(0).mid(108), written.mid(108));
 }
 
 TEST(SimOlderWrites, ConfigAndCalibrationStringsLandWhereTheImageKeepsThem) {

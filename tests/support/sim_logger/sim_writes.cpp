@@ -12,8 +12,10 @@ constexpr int kPacket = 16;
 constexpr int kOlderConfigString = 82; // kept at image bytes 6-87 (counted from 1)
 constexpr int kOlderConfigAt = 5;
 constexpr int kOlderCalibrationAt = 87; // image byte 88 on
-// Page 0 bytes the firmware owns: type, firmware version, serial number.
+// Page 0 bytes the firmware owns: type, firmware version, serial number, and the memory size
+// code (the program writes it as 0).
 constexpr int kOwnBytes = 5;
+constexpr int kMemoryCode = 107;
 constexpr int kAlarmStatus = 120;
 
 quint8 u8(char c) {
@@ -81,7 +83,11 @@ void SimLogger::paced_checksum(const QByteArray& sum) {
     const quint16 got = quint16(u8(sum[0]) | (u8(sum[1]) << 8));
     if (got == own) {
         QByteArray p = write_bytes_;
-        if (write_page_ == 0) p.replace(0, kOwnBytes, page(0).left(kOwnBytes));
+        if (write_page_ == 0) {
+            const QByteArray own = page(0);
+            p.replace(0, kOwnBytes, own.left(kOwnBytes));
+            p[kMemoryCode] = own[kMemoryCode];
+        }
         pages_.insert(write_page_, p);
         pages_written_.append(write_page_);
         changes_ << QStringLiteral("page %1").arg(write_page_);

@@ -1,0 +1,88 @@
+// The Logger Control window offscreen against the simulated type 60 logger behind the USB
+// cable (manual clock, 7 March 2024 13:05:08): the logger connected, the window opened by the
+// toolbar's Logger Control member, every window closed at the end.
+#pragma once
+
+#include "app/openers.h"
+#include "datasets/connection.h"
+#include "download_sim.h"
+#include "front/toolbar_actions.h"
+#include "logger_fixture.h"
+#include "logger_images.h"
+#include "setup/logger_control_window.h"
+#include "setup/setup_openers_ui.h"
+#include "test_helpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zelk::test {
+
+class ControlFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(l_.started);
+        s().app().hooks.press_toolbar = [](ToolbarMember m) { return toolbar_press(m); };
+        register_setup_openers(openers());
+        option("autoctrl", false);
+        connect_logger(image());
+        s().display.status_texts.clear();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        settle();
+        QDir::setCurrent(start_folder_);
+    }
+    StoreApp& s() { return l_.s(); }
+    Publics& p() { return s().publics(); }
+    sim::SimLogger& logger() { return l_.logger(); }
+    ManualClock& clock() { return static_cast<ManualClock&>(s().app().clock()); }
+    void option(const char* field, const QVariant& value) {
+        s().tables().go("options", 1);
+        s().tables().replace("options", field, value);
+    }
+    // The simulated logger's configuration: a ZN-5 last programmed 1 March 2024 10:00:00,
+    // 600 s a sample, channel 1 Point as two bytes and channel 2 Average and Maximum.
+    static QByteArray image(int logstatus = 0xC1, qint64 stop = 86400, qint64 totsamples = 250) {
+        namespace off = config_offset;
+        QByteArray img = Type60Logger::image(totsamples, logstatus);
+        put(img, off::kStop, le(stop, 4));
+        put(img, off::kLogtime, le(7200, 4));
+        put(img, 256 + off::kUser, text("River Gauge 4", 60));
+        img[256 + off::kMajor] = char(57); // last started by this program, version 7.2
+        img[256 + off::kMinor] = char(2);
+        return img;
+    }
+    void connect_logger(const QByteArray& img) {
+        logger().set_config_image(img);
+        ConnectionMade();
+        ASSERT_TRUE(p().sys_connected) << p().errormessage.data();
+    }
+    // The logger as it is now, read by the window that the toolbar opens.
+    ZelkControl* open(const QByteArray& img) {
+        logger().set_config_image(img);
+        EXPECT_TRUE(toolbar_press(ToolbarMember::Command5));
+        return find_zelk_control();
+    }
+    void close_window() {
+        close_zelk_control();
+        settle();
+        ASSERT_FALSE(find_zelk_control());
+    }
+    QByteArrayList status_texts() {
+        QByteArrayList out;
+        for (const QByteArray& t : s().display.status_texts)
+            out << t.trimmed();
+        return out;
+    }
+
+    QString start_folder_ = QDir::currentPath();
+    QTemporaryDir root_;
+    LoggerStore l_{root_.path(), RigKind::Usb};
+};
+
+} // namespace zelk::test
