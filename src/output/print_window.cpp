@@ -262,15 +262,11 @@ PrintWindow* zelk_print_window() {
 }
 
 PrintWindow* open_zelk_print(const QVariantList& args) {
-    QPointer<PrintWindow>& window = the_window();
-    if (PrintWindow* open = bring_back_open_window(window)) return open;
-    window = new PrintWindow(PrintWindowArgs::from(args));
-    window->adjustSize();
-    centre_on_screen(*window);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return open_single_window(the_window(), [&] {
+        auto* window = new PrintWindow(PrintWindowArgs::from(args));
+        window->adjustSize();
+        return window;
+    });
 }
 
 } // namespace zelk

@@ -105,15 +105,9 @@ ReportWindow* zelk_report_window() {
 }
 
 ReportWindow* open_zelk_report() {
-    QPointer<ReportWindow>& window = the_window();
-    if (ReportWindow* open = bring_back_open_window(window)) return open;
     // Only the program folder's plug-ins, whatever folder is current.
-    window = new ReportWindow(app().paths().program_dir);
-    centre_on_screen(*window);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return open_single_window(the_window(),
+                              [] { return new ReportWindow(app().paths().program_dir); });
 }
 
 } // namespace zelk
