@@ -20,8 +20,6 @@ const QStringList kNotBuiltYet = {
     "zelk_reset",                  // factory-default reset
     "zelk_task",                   // task wizard
     "zelk_manual_task",            // task list
-    "flow_setup_wizard",           // flow wizards
-    "zelk_flow_report_wizard",     //
     "zelk_diagnostic",             // diagnostics and firmware
     "zelk_general_toolbox",        //
     "firmwareuploader",            //
