@@ -14,6 +14,7 @@
 #include "datasets/palm/palm_window.h"
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"
+#include "flow/flow_openers_ui.h"
 #include "front/front_openers_ui.h"
 #include "front/toolbar_actions.h"
 #include "link/link_context.h"
@@ -92,6 +93,7 @@ void install_all(App& a) {
     register_setup_openers(o);
     register_output_openers(o);
     register_remote_openers(o);
+    register_flow_openers(o);
     register_front_openers(o);
 }
 

@@ -143,7 +143,6 @@ class ChannelCalibration {
     bool store_channel(RegistryRecord& record);
     bool write_calibration_page();
     bool write_configuration();
-    void derive_record_strings(RegistryRecord& record);
 
     void set(const char* control, bool shown);
     void enable(const char* control, bool enabled);
@@ -181,5 +180,21 @@ QByteArray calibration_point_value(double actual, int probe, double scale_offset
 QByteArray box_number(double value);
 // The Read button's raw-count texts: "43519 dec", "A9FF hex".
 QByteArray raw_count_text(double count, bool hex);
+
+// The closing steps of a channel's set-up, on the registry pair master and submaster stand on
+// (the calibration editor and the flow setup wizard):
+// The channel's mode byte given bits 4 and 5 by its probe's catalogue entry and bit 7 (none
+// cleared), lastprog set to now, and the strings probes, modes, rprobes, rmodes and raddress
+// rebuilt from the channel fields.
+void derive_record_strings(RegistryRecord& record, int channel);
+// "Sending Calibration Data" and up to three tries of CommandPutCal(page, Normal), 0.3 s apart
+// with a retry line; after the third the box "Calibration Write Failed" and false.
+bool send_calibration_page(int page);
+// The input cleared, 0.2 s, "Sending Configeration" and up to three tries of CommandPutConfig
+// (Normal) as above; after the third the box "Configeration Write Failed" and false.
+bool send_configuration();
+// 0.2 s, then the stop through `command` ("Stopping Logger"); errormessage and the status line
+// end with "New Calibration written to Logger" or "... but Logger not stopped".
+bool stop_after_new_calibration();
 
 } // namespace zelk

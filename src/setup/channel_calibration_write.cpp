@@ -244,65 +244,16 @@ bool ChannelCalibration::store_channel(RegistryRecord& r) {
     return true;
 }
 
-void ChannelCalibration::derive_record_strings(RegistryRecord& r) {
-    const std::optional<CatalogueProbe> probe =
-        catalogue_probe(r.channel_integer(channel_, "probe"));
-    r.set_channel(channel_, "modes",
-                  written_mode_byte(int(r.channel_integer(channel_, "modes")),
-                                    probe && probe->intref, probe && probe->negco));
-    r.set("lastprog", app().clock().now());
-    // Channels the logger type lacks stay empty, as in the configuration: a probe code the
-    // decoder gave such a channel would make the record expect readings the logger never
-    // sends.
-    const int local = std::clamp(int(r.integer("numofch")), 0, 15);
-    const bool remote = r.logical("hasremote");
-    QByteArray probes(15, '\0'), modes(15, '\0'), rprobes(15, '\0'), rmodes(15, '\0'),
-        raddress(15, '\0');
-    for (int k = 0; k < 15; ++k) {
-        if (k < local) {
-            probes[k] = char(r.channel_integer(k + 1, "probe") & 0xFF);
-            modes[k] = char(r.channel_integer(k + 1, "modes") & 0xFF);
-        }
-        if (remote) rprobes[k] = char(r.channel_integer(k + 16, "probe") & 0xFF);
-        rmodes[k] = char(r.channel_integer(k + 16, "modes") & 0xFF);
-        raddress[k] = char(remote_address_byte(int(r.channel_integer(k + 16, "addr1")),
-                                               int(r.channel_integer(k + 16, "addr2"))) &
-                           0xFF);
-    }
-    r.set("probes", dbf::Value(probes));
-    r.set("modes", dbf::Value(modes));
-    r.set("rprobes", dbf::Value(rprobes));
-    r.set("rmodes", dbf::Value(rmodes));
-    r.set("raddress", dbf::Value(raddress));
-}
-
 bool ChannelCalibration::write_calibration_page() {
-    message_display("Sending Calibration Data");
-    const int page = calpage(channel_);
-    if (write_with_retries([page] { return CommandPutCal(page, ConfigSource::Normal); })) {
-        changed_ = false;
-        return true;
-    }
-    app().display().message_box("Calibration Write Failed...." + publics().errormessage,
-                                "Calibration Write Failed", MessageIcon::Warning);
-    return false;
+    if (!send_calibration_page(calpage(channel_))) return false;
+    changed_ = false;
+    return true;
 }
 
 bool ChannelCalibration::write_configuration() {
-    current_transport().ClearSerialBuff();
-    pause(kConfigPauseMs);
-    message_display("Sending Configeration");
-    if (!write_with_retries([] { return CommandPutConfig(ConfigSource::Normal); })) {
-        app().display().message_box("Configeration Write Failed..." + publics().errormessage,
-                                    "Configeration Write Failed", MessageIcon::Warning);
-        return false;
-    }
+    if (!send_configuration()) return false;
     changed_ = false;
-    pause(kConfigPauseMs);
-    const bool stopped = command(CommandStop, "Stopping Logger");
-    publics().errormessage = stopped ? "New Calibration written to Logger"
-                                     : "New Calibration written but Logger not stopped";
-    message_display(publics().errormessage);
+    stop_after_new_calibration();
     return true;
 }
 
@@ -351,7 +302,7 @@ void ChannelCalibration::write() {
     }
     if (!write_calibration_page()) return;
     message_display(publics().errormessage);
-    derive_record_strings(r);
+    derive_record_strings(r, channel_);
     if (probemodified_ && !write_configuration()) return;
     set_caption_of_channel_tab(r);
     message_display(publics().errormessage);
@@ -362,6 +313,68 @@ void ChannelCalibration::set_caption_of_channel_tab(const RegistryRecord& r) {
     host.set_tab_caption(channel_ <= 15 ? channel_ : channel_ - 15,
                          r.channel_text(channel_, "long").trimmed() + " (Ch" +
                              QByteArray::number(channel_) + ")");
+}
+
+// --- The writes the flow setup wizard shares -------------------------------------------------
+
+void derive_record_strings(RegistryRecord& r, int channel) {
+    const std::optional<CatalogueProbe> probe =
+        catalogue_probe(r.channel_integer(channel, "probe"));
+    r.set_channel(channel, "modes",
+                  written_mode_byte(int(r.channel_integer(channel, "modes")),
+                                    probe && probe->intref, probe && probe->negco));
+    r.set("lastprog", app().clock().now());
+    // Channels the logger type lacks stay empty, as in the configuration: a probe code the
+    // decoder gave such a channel would make the record expect readings the logger never
+    // sends.
+    const int local = std::clamp(int(r.integer("numofch")), 0, 15);
+    const bool remote = r.logical("hasremote");
+    QByteArray probes(15, '\0'), modes(15, '\0'), rprobes(15, '\0'), rmodes(15, '\0'),
+        raddress(15, '\0');
+    for (int k = 0; k < 15; ++k) {
+        if (k < local) {
+            probes[k] = char(r.channel_integer(k + 1, "probe") & 0xFF);
+            modes[k] = char(r.channel_integer(k + 1, "modes") & 0xFF);
+        }
+        if (remote) rprobes[k] = char(r.channel_integer(k + 16, "probe") & 0xFF);
+        rmodes[k] = char(r.channel_integer(k + 16, "modes") & 0xFF);
+        raddress[k] = char(remote_address_byte(int(r.channel_integer(k + 16, "addr1")),
+                                               int(r.channel_integer(k + 16, "addr2"))) &
+                           0xFF);
+    }
+    r.set("probes", dbf::Value(probes));
+    r.set("modes", dbf::Value(modes));
+    r.set("rprobes", dbf::Value(rprobes));
+    r.set("rmodes", dbf::Value(rmodes));
+    r.set("raddress", dbf::Value(raddress));
+}
+
+bool send_calibration_page(int page) {
+    message_display("Sending Calibration Data");
+    if (write_with_retries([page] { return CommandPutCal(page, ConfigSource::Normal); }))
+        return true;
+    app().display().message_box("Calibration Write Failed...." + publics().errormessage,
+                                "Calibration Write Failed", MessageIcon::Warning);
+    return false;
+}
+
+bool send_configuration() {
+    current_transport().ClearSerialBuff();
+    pause(kConfigPauseMs);
+    message_display("Sending Configeration");
+    if (write_with_retries([] { return CommandPutConfig(ConfigSource::Normal); })) return true;
+    app().display().message_box("Configeration Write Failed..." + publics().errormessage,
+                                "Configeration Write Failed", MessageIcon::Warning);
+    return false;
+}
+
+bool stop_after_new_calibration() {
+    pause(kConfigPauseMs);
+    const bool stopped = command(CommandStop, "Stopping Logger");
+    publics().errormessage = stopped ? "New Calibration written to Logger"
+                                     : "New Calibration written but Logger not stopped";
+    message_display(publics().errormessage);
+    return stopped;
 }
 
 } // namespace zelk

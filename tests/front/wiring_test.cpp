@@ -19,8 +19,6 @@ namespace {
 const QStringList kNotBuiltYet = {
     "zelk_task",                   // task wizard
     "zelk_manual_task",            // task list
-    "flow_setup_wizard",           // flow wizards
-    "zelk_flow_report_wizard",     //
     "zelk_diagnostic",             // diagnostics and firmware
     "zelk_general_toolbox",        //
     "firmwareuploader",            //
