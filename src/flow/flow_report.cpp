@@ -178,10 +178,8 @@ bool FlowReportWizard::createflowtable() {
     p.reportheadings[13] = from;
     p.reportheadings[15] = to;
 
-    // The last flow channel of that label.
-    int reading = flow_readings_[size_t(entry)];
-    for (size_t e = 0; e < flow_readings_.size(); ++e)
-        if (channellist_[qsizetype(e)] == label) reading = flow_readings_[e];
+    // The channel at the chosen entry: two channels of one label are two entries.
+    const int reading = flow_readings_[size_t(entry)];
     chosen_reading_ = reading;
     const ViewReading& r = view_->props().readings[size_t(reading)];
     fp.reportflowunits = r.units.trimmed();

@@ -174,10 +174,13 @@ TEST_F(FlowReportTest, AnHourlyReportNeedsSamplesAtLeastHourly) {
     }
 }
 
-TEST_F(FlowReportTest, TwoChannelsOfOneLabelReportTheLaterOne) {
+TEST_F(FlowReportTest, TwoChannelsOfOneLabelAreReportedByTheirEntry) {
     make_flow_dataset(3600, {{1, 1, "Flow", "lt/sec", 1, 86}, {2, 1, "Flow", "lt/min", 1, 86}});
     FlowReportWizard w;
     EXPECT_EQ(w.channellist(), (QByteArrayList{"Flow:PNT", "Flow:PNT"}));
+    ASSERT_TRUE(w.createflowtable());
+    EXPECT_EQ(flow_report_publics().reportflowunits, "lt/sec");
+    w.channel = 1;
     ASSERT_TRUE(w.createflowtable());
     EXPECT_EQ(flow_report_publics().reportflowunits, "lt/min");
 }
