@@ -17,16 +17,12 @@ namespace {
 // Windows and hooks of subsystems not built yet. An entry leaves this list when its subsystem
 // registers it; the test fails when a registered name is still listed.
 const QStringList kNotBuiltYet = {
-    "zelk_reset",                  // factory-default reset
-    "zelk_task",                   // task wizard
-    "zelk_manual_task",            // task list
-    "flow_setup_wizard",           // flow wizards
-    "zelk_flow_report_wizard",     //
-    "zelk_diagnostic",             // diagnostics and firmware
-    "zelk_general_toolbox",        //
-    "firmwareuploader",            //
-    "DatasetHooks::browse_master", // the diagnostic window's registry browse
-    "DatasetHooks::user_status",   // the USER-mode window
+    "zelk_reset",                // factory-default reset
+    "zelk_task",                 // task wizard
+    "zelk_manual_task",          // task list
+    "flow_setup_wizard",         // flow wizards
+    "zelk_flow_report_wizard",   //
+    "DatasetHooks::user_status", // the USER-mode window
 };
 
 class WiringTest : public test::AppTest {
