@@ -3,6 +3,7 @@
 #include "app/openers.h"
 #include "app/window_entry.h"
 #include "front/assistant_window.h"
+#include "front/errorgen_window.h"
 #include "front/help_window.h"
 #include "front/history_window.h"
 #include "front/info_window.h"
@@ -19,6 +20,10 @@ void register_front_openers(Openers& o) {
     o.set("zelk_debug", window_entry([] { return open_zelk_debug(); }));
     o.set("zelk_sysinfo", window_entry([] { return open_zelk_sysinfo(); }));
     o.set("zelk_insert_symbol", window_entry([] { return open_zelk_insert_symbol(); }));
+    o.set("errorgen", [](const QVariantList&) {
+        open_errorgen();
+        return QVariant();
+    });
     // The help page of a topic, for windows below the top that offer help buttons.
     o.set("show_help", [](const QVariantList& args) {
         show_help(args.value(0).toInt());

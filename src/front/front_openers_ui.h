@@ -1,7 +1,8 @@
 // The top layer's windows and procedures under their names (app/openers.h), so that the menu,
 // the toolbar and other subsystems open them by name: "zelk_option", "zelk_assistant",
-// "zelk_history", "zelk_about", "zelk_debug", "zelk_sysinfo", "zelk_insert_symbol" and
-// "hotkeyhelp" (the Help menu's hot-key list).
+// "zelk_history", "zelk_about", "zelk_debug", "zelk_sysinfo", "zelk_insert_symbol",
+// "errorgen" (the Diagnostic window's error generator) and "hotkeyhelp" (the Help menu's
+// hot-key list).
 #pragma once
 
 namespace zelk {

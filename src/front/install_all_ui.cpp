@@ -22,6 +22,8 @@
 #include "link/tcp_window.h"
 #include "link/usb_window.h"
 #include "output/output_openers_ui.h"
+#include "production/production_openers_ui.h"
+#include "production/table_browse_window.h"
 #include "remote/remote_openers_ui.h"
 #include "setup/setup_openers_ui.h"
 #include "views/layouts/view_openers_ui.h"
@@ -73,12 +75,13 @@ void install_all(App& a) {
     link.release_usb_control = [] { release_zelk_usb_control(); };
     link.release_tcp_control = [] { release_zelk_tcp_control(); };
 
-    // The dataset store asks its dialogs; the diagnostic browse and the USER-mode window come
-    // with their subsystems.
+    // The dataset store asks its dialogs and the registry browse of diagnostic mode; the
+    // USER-mode window comes with its subsystem.
     DatasetHooks& store = dataset_hooks();
     store.choose_file = [](const FileRequest& r) {
         return choose_file_dialog(QApplication::activeWindow(), r);
     };
+    store.browse_master = [] { browse_master_record(); };
     palm_hooks().show_list = [] { run_zelk_palm(); };
 
     Openers& o = a.service<Openers>();
@@ -94,6 +97,7 @@ void install_all(App& a) {
     register_output_openers(o);
     register_remote_openers(o);
     register_flow_openers(o);
+    register_production_openers(o);
     register_front_openers(o);
 }
 

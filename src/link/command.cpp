@@ -22,13 +22,6 @@ Publics& publics() {
     return app().publics;
 }
 
-// The pause before each byte of a paced write, from delaybeforecharsend, in proportion also
-// below a millisecond.
-void char_pause() {
-    const double ms = char_send_pause_ms(publics().delaybeforecharsend);
-    if (ms > 0) pause_ns(std::llround(ms * 1e6));
-}
-
 QByteArray first_code(const QByteArray& bytes) {
     return wide10(bytes.isEmpty() ? 0 : quint8(bytes[0]));
 }
@@ -51,6 +44,11 @@ bool command(const LoggerCommand& commandname, const QByteArray& commandmessage)
     }
     message_display(commandmessage + " " + p.errormessage);
     return false;
+}
+
+void char_pause() {
+    const double ms = char_send_pause_ms(publics().delaybeforecharsend);
+    if (ms > 0) pause_ns(std::llround(ms * 1e6));
 }
 
 bool command_fails(const QByteArray& reason) {

@@ -44,6 +44,10 @@ class Exchange : public PortInUse {
 
 inline constexpr char kXon = 0x11;
 
+// The pause before each byte of a paced write (page writes, boot-loader records), from
+// delaybeforecharsend, in proportion also below a millisecond.
+void char_pause();
+
 // errormessage = reason; returns false (so a failing step reads `return command_fails(...)`).
 bool command_fails(const QByteArray& reason);
 

@@ -19,10 +19,6 @@ namespace {
 const QStringList kNotBuiltYet = {
     "zelk_task",                   // task wizard
     "zelk_manual_task",            // task list
-    "zelk_diagnostic",             // diagnostics and firmware
-    "zelk_general_toolbox",        //
-    "firmwareuploader",            //
-    "DatasetHooks::browse_master", // the diagnostic window's registry browse
     "DatasetHooks::user_status",   // the USER-mode window
 };
 

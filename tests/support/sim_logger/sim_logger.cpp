@@ -24,7 +24,7 @@ const SimLogger::Command* SimLogger::find_command(char letter) {
         {'C', &SimLogger::config_write, true},      {'L', &SimLogger::page_write, true},
         {'N', &SimLogger::serial_write, true},      {'T', &SimLogger::alarm_test, true},
         {'Z', &SimLogger::alarm_reset, true},       {'M', &SimLogger::remote_command, true},
-        {'K', &SimLogger::calibration_point, true},
+        {'K', &SimLogger::calibration_point, true}, {'B', &SimLogger::boot_request, true},
     };
     for (const auto& c : commands)
         if (c.letter == letter) return &c;
@@ -33,6 +33,7 @@ const SimLogger::Command* SimLogger::find_command(char letter) {
 
 SimLogger::SimLogger(int type) {
     elapsed_.start();
+    boot_.set_note([this](const QString& text) { note(text); });
     // A blank but plausible image: firmware and memory code set, no probes.
     QByteArray page0(kPageSize, '\0');
     page0[1] = kDefaultFirmware;
@@ -185,6 +186,10 @@ void SimLogger::link_up() {
 
 void SimLogger::take_byte(char byte) {
     const qint64 t = now();
+    if (boot_.active()) {
+        boot_send(boot_.take(byte, t));
+        return;
+    }
     if (next_) {
         if (t - last_byte_ms_ > parameter_timeout_ms_) {
             note(QStringLiteral("request '%1' abandoned after %2 of %3 bytes")

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "misbehaviour.h"
+#include "sim_boot_loader.h"
 #include "sim_protocol.h"
 #include "wire_log.h"
 
@@ -111,6 +112,11 @@ class SimLogger {
     void set_logging(bool on) { logging_ = on; }
     int stop_count() const { return stop_count_; }
 
+    // The boot loader (sim_boot_loader.h): after "B" and the entry word every byte goes to it
+    // until its finish word.
+    SimBootLoader& boot_loader() { return boot_; }
+    const SimBootLoader& boot_loader() const { return boot_; }
+
     // --- Misbehaviour ---
 
     // A fault for the exchanges a letter starts; it wins over the global fault. The global
@@ -130,7 +136,10 @@ class SimLogger {
 
     // Milliseconds from any fixed point; tests with a fake clock pass theirs.
     void set_clock(std::function<qint64()> now_ms);
-    void set_parameter_timeout_ms(int ms) { parameter_timeout_ms_ = ms; }
+    void set_parameter_timeout_ms(int ms) {
+        parameter_timeout_ms_ = ms;
+        boot_.set_timeout_ms(ms);
+    }
 
     // --- The wire ---
 
@@ -198,6 +207,10 @@ class SimLogger {
     void remote_request(const QByteArray& request);
     void calibration_point();
     void calibration_point_byte(const QByteArray& byte);
+    // The boot loader (sim_boot_loader.cpp).
+    void boot_request();
+    void boot_entry(const QByteArray& word);
+    void boot_send(const QByteArray& bytes);
     QByteArray checksum_answer(quint16 sum) const;
 
     int type_ = 60;
@@ -217,6 +230,7 @@ class SimLogger {
     QList<QByteArray> calibration_points_;
     QList<int> pages_written_;
     QStringList changes_;
+    SimBootLoader boot_;
     // The paced write under way: its page and what came so far.
     int write_page_ = -1;
     QByteArray write_bytes_;

@@ -1,0 +1,21 @@
+#include "production/production_openers_ui.h"
+
+#include "app/openers.h"
+#include "app/window_entry.h"
+#include "logger_model/equation_test_window.h"
+#include "production/diagnostic_window.h"
+#include "production/firmware_update_window.h"
+#include "production/general_toolbox_window.h"
+#include "production/read_reset_logger_window.h"
+
+namespace zelk {
+
+void register_production_openers(Openers& o) {
+    o.set("firmwareuploader", window_entry([] { return open_firmwareuploader(); }));
+    o.set("zelk_diagnostic", window_entry([] { return open_zelk_diagnostic(); }));
+    o.set("zelk_general_toolbox", window_entry([] { return open_zelk_general_toolbox(); }));
+    o.set("zelk_read_reset_logger", window_entry([] { return open_zelk_read_reset_logger(); }));
+    o.set("equationtest", window_entry([] { return open_equation_test_window(); }));
+}
+
+} // namespace zelk
