@@ -22,6 +22,7 @@
 #include "link/usb_window.h"
 #include "remote/remote_openers_ui.h"
 #include "setup/setup_openers_ui.h"
+#include "tasks/tasks_openers_ui.h"
 #include "views/layouts/view_openers_ui.h"
 #include "views/trends/trend_openers_ui.h"
 #include "views/views_openers_ui.h"
@@ -90,6 +91,7 @@ void install_all(App& a) {
     register_layouts_openers(o);
     register_setup_openers(o);
     register_remote_openers(o);
+    register_tasks_openers(o);
     register_front_openers(o);
 }
 
