@@ -8,6 +8,8 @@
 
 #include <cctype>
 
+#include <curl/curl.h>
+
 namespace zelk {
 
 namespace {
@@ -30,6 +32,19 @@ void read_server(const QSettings& ini, const QString& group, quint16 default_por
 }
 
 } // namespace
+
+long curl_use_ssl(TlsUse tls) {
+    switch (tls) {
+    case TlsUse::None:
+        return CURLUSESSL_NONE;
+    case TlsUse::Control:
+        return CURLUSESSL_CONTROL;
+    case TlsUse::Require:
+        return CURLUSESSL_ALL;
+    default:
+        return CURLUSESSL_TRY;
+    }
+}
 
 QString delivery_settings_path() {
     return get_zelk_system_folder_path() + QLatin1String(kDeliverySettingsFile);

@@ -38,6 +38,8 @@ struct MailSettings : ServerSettings {
 };
 
 QString delivery_settings_path();
+// libcurl's CURLOPT_USE_SSL value for the setting.
+long curl_use_ssl(TlsUse tls);
 MailSettings mail_settings();
 ServerSettings ftp_settings();
 // Seals `plain` as the SMTP password (empty removes it). False, with errormessage, on failure.

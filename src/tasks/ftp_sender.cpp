@@ -29,19 +29,6 @@ bool finish(const FtpOutcome& o, bool clear_line) {
     return o.status == "Ready";
 }
 
-long tls_option(TlsUse tls) {
-    switch (tls) {
-    case TlsUse::None:
-        return CURLUSESSL_NONE;
-    case TlsUse::Control:
-        return CURLUSESSL_CONTROL;
-    case TlsUse::Require:
-        return CURLUSESSL_ALL;
-    default:
-        return CURLUSESSL_TRY;
-    }
-}
-
 QByteArray reply_code(const QByteArray& reply) {
     return reply.left(3);
 }
@@ -98,7 +85,7 @@ bool zelk_ftp(const QByteArray& ftp_to, const QByteArray& ftp_user, const QByteA
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &read_file);
     curl_easy_setopt(c, CURLOPT_READDATA, &file);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    curl_easy_setopt(c, CURLOPT_USE_SSL, tls_option(settings.tls));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, curl_use_ssl(settings.tls));
     if (!ca.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
 
     FtpProgress progress;

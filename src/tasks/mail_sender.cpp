@@ -38,17 +38,6 @@ bool refuse(const QByteArray& why) {
     return false;
 }
 
-long tls_option(TlsUse tls) {
-    switch (tls) {
-    case TlsUse::None:
-        return CURLUSESSL_NONE;
-    case TlsUse::Require:
-        return CURLUSESSL_ALL;
-    default:
-        return CURLUSESSL_TRY;
-    }
-}
-
 // The SMTP states the status line follows, from the transfer's protocol lines.
 class SmtpStates {
   public:
@@ -101,7 +90,7 @@ bool send_mail(const QByteArray& mailhost, const MailParts& in, const QByteArray
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &read_upload);
     curl_easy_setopt(c, CURLOPT_READDATA, &upload);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.bytes.size()));
-    curl_easy_setopt(c, CURLOPT_USE_SSL, tls_option(settings.tls));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, curl_use_ssl(settings.tls));
     const QByteArray ca = QFile::encodeName(settings.ca_file);
     if (!ca.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
     if (!settings.user.isEmpty()) {
@@ -117,6 +106,7 @@ bool send_mail(const QByteArray& mailhost, const MailParts& in, const QByteArray
     const bool ended = wait_until([&t] { return t.finished(); }, kMailWaitMs);
     if (!ended) t.abort();
     curl_slist_free_all(rcpt);
+    states.show(5);
     states.show(6);
     if (!ended) {
         p.revo_module_status = "Waiting";

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+
 namespace zelk {
 
 namespace {
@@ -54,7 +56,12 @@ NetTransfer::NetTransfer() {
     easy_ = curl_easy_init();
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (finished_) return;
+        int running = 0;
+        curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
+        take_messages();
+    });
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &NetCallbacks::socket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &NetCallbacks::timer);
@@ -83,6 +90,10 @@ void NetTransfer::start() {
 
 void NetTransfer::abort() {
     if (!started_ || finished_) return;
+    // Without this curl would say QUIT on the way out and wait, blocking, for the answer of a
+    // server that has not answered anything.
+    for (const auto& [socket, w] : watches_)
+        ::shutdown(socket, SHUT_RDWR);
     curl_multi_remove_handle(multi_, easy_);
     finished_ = true;
     result_ = CURLE_ABORTED_BY_CALLBACK;
@@ -108,7 +119,6 @@ void NetTransfer::set_timer(long timeout_ms) {
 }
 
 void NetTransfer::watch(int socket, int what) {
-    ++g_activity;
     if (what == CURL_POLL_REMOVE) {
         auto it = watches_.find(socket);
         if (it == watches_.end()) return;

@@ -63,9 +63,9 @@ class NetTransfer final : public QObject {
     int result_ = 0;
 };
 
-// What the transfers have done so far: a count that grows with every socket event, timer and
-// protocol line, and the number of transfers under way. A test clock lets time jump only while
-// these stand still.
+// What the transfers have done so far: a count that grows with every socket event and
+// protocol line (not with curl's own timers), and the number of transfers under way. A test clock
+// lets time jump only while these stand still.
 qint64 net_activity();
 int net_transfers_under_way();
 

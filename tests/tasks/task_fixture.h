@@ -22,6 +22,7 @@
 #include "recording_display.h"
 #include "scripted_dialogs.h"
 #include "sim_logger.h"
+#include "sim_pty.h"
 #include "sim_tcp_server.h"
 #include "store_wiring.h"
 #include "tasks/net_transfer.h"
@@ -42,6 +43,11 @@ namespace zelk::test {
 
 inline constexpr char kTestKind[] = "Test Recipe";
 
+inline QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 struct LogRow {
     double task_id = 0;
     QByteArray name, task, comment;
@@ -57,7 +63,11 @@ class TaskTest : public ::testing::Test {
         clock_->add_activity([] { return net_activity(); });
         clock_->add_busy([] { return net_transfers_under_way() > 0; });
         clock_->add_activity([this] { return traffic_; });
-        clock_->add_busy([this] { return tcp_logger_ && tcp_logger_->pending_bytes() > 0; });
+        clock_->add_busy([this] {
+            for (const sim::SimLink* l : links_)
+                if (l->pending_bytes() > 0) return true;
+            return false;
+        });
         app_ = std::make_unique<App>(AppPaths::under(root_.path(), program_.path() + "/"),
                                      std::move(clock));
         app_->set_display(&display);
@@ -87,7 +97,9 @@ class TaskTest : public ::testing::Test {
         logger.set_page(2, cal_page("Air Temp"));
     }
     ~TaskTest() override {
+        links_.clear();
         tcp_logger_.reset();
+        pty_logger_.reset();
         app_->transport.reset();
         if (Tables* t = shared_tables()) t->close_all();
         app_.reset();
@@ -142,9 +154,22 @@ class TaskTest : public ::testing::Test {
     quint16 start_tcp_logger(qint64 last) {
         Type60Logger::log(logger, 1, last);
         tcp_logger_ = std::make_unique<sim::SimTcpServer>(logger);
-        QObject::connect(tcp_logger_.get(), &sim::SimLink::traffic, [this] { ++traffic_; });
+        watch(*tcp_logger_);
         EXPECT_TRUE(tcp_logger_->listen(0)) << tcp_logger_->error_text().toStdString();
         return tcp_logger_->port();
+    }
+    // The simulated logger (samples 1..last) on a pseudo-terminal mapped to serial port `port`.
+    void start_pty_logger(qint64 last, qint64 port = 1) {
+        Type60Logger::log(logger, 1, last);
+        pty_logger_ = std::make_unique<sim::SimPty>(logger);
+        watch(*pty_logger_);
+        ASSERT_TRUE(pty_logger_->open()) << pty_logger_->error_text().toStdString();
+        link_context().settings.set_comm_device_path(port, pty_logger_->slave_path());
+    }
+    // The clock waits while the link's bytes are on their way.
+    void watch(sim::SimLink& link) {
+        links_.push_back(&link);
+        QObject::connect(&link, &sim::SimLink::traffic, [this] { ++traffic_; });
     }
 
     // Writes keys of the delivery settings file ("mail/sender" ...).
@@ -188,6 +213,8 @@ class TaskTest : public ::testing::Test {
     NetClock* clock_ = nullptr; // owned by the App
     std::unique_ptr<App> app_;
     std::unique_ptr<sim::SimTcpServer> tcp_logger_;
+    std::unique_ptr<sim::SimPty> pty_logger_;
+    std::vector<sim::SimLink*> links_;
     qint64 traffic_ = 0;
 };
 

@@ -90,6 +90,7 @@ SmtpPeer::SmtpPeer(const Options& o) {
     if (!o.user.isEmpty()) args << "--user" << o.user << "--password" << o.password;
     for (const QString& r : o.refuse)
         args << "--refuse" << r;
+    if (o.digest) args << "--digest";
     start(peer_script("smtp_peer.py"), args);
 }
 
@@ -106,6 +107,11 @@ QList<ReceivedMail> SmtpPeer::mails() const {
         out << m;
     }
     return out;
+}
+
+QJsonObject SmtpPeer::mail_info(int n) const {
+    const QString path = dir_.filePath(QString::asprintf("%04d.json", n));
+    return QJsonDocument::fromJson(read_all(path)).object();
 }
 
 FtpPeer::FtpPeer(const Options& o) {

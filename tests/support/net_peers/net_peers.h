@@ -55,11 +55,14 @@ class SmtpPeer final : public PythonPeer {
         bool tls = false;
         QByteArray user, password; // log-in required when set
         QStringList refuse;        // recipients answered 550
+        bool digest = false;       // keep only the JSON (attachment digests in "sha256")
     };
     explicit SmtpPeer(const Options& options);
     SmtpPeer() : SmtpPeer(Options{}) {}
     // The mails received so far, in order of arrival.
     QList<ReceivedMail> mails() const;
+    // The JSON of mail `n` (from 1); empty when it has not arrived.
+    QJsonObject mail_info(int n) const;
 
   private:
     QTemporaryDir dir_;

@@ -3,12 +3,14 @@
 
 Prints "READY <port>" once it listens and ends when its standard input closes. Every message
 it accepts is written to DIR as NNNN.eml (the bytes received), NNNN.json (envelope, decoded
-headers, text body, attachment names) and NNNN/ (the attachments as the mail carries them),
-the JSON last, so a reader that sees it sees the rest."""
+headers, text body, attachment names and SHA-256 digests) and NNNN/ (the attachments as the
+mail carries them), the JSON last, so a reader that sees it sees the rest. With --digest only
+the JSON is kept (for long runs)."""
 import argparse
 import asyncio
 import email
 import email.policy
+import hashlib
 import json
 import os
 import ssl
@@ -19,8 +21,9 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Handler:
-    def __init__(self, folder, refuse):
+    def __init__(self, folder, refuse, digest):
         self.folder = folder
+        self.digest = digest
         self.refuse = set(refuse)
         self.count = 0
 
@@ -34,19 +37,23 @@ class Handler:
         self.count += 1
         stem = os.path.join(self.folder, '%04d' % self.count)
         raw = envelope.original_content or envelope.content
-        with open(stem + '.eml', 'wb') as f:
-            f.write(raw)
+        if not self.digest:
+            with open(stem + '.eml', 'wb') as f:
+                f.write(raw)
+            os.makedirs(stem, exist_ok=True)
         message = email.message_from_bytes(raw, policy=email.policy.default)
-        os.makedirs(stem, exist_ok=True)
-        names, body = [], ''
+        names, digests, body = [], [], ''
         for part in message.walk():
             if part.is_multipart():
                 continue
             name = part.get_filename()
             if name:
-                with open(os.path.join(stem, os.path.basename(name)), 'wb') as f:
-                    f.write(part.get_payload(decode=True))
+                payload = part.get_payload(decode=True)
+                if not self.digest:
+                    with open(os.path.join(stem, os.path.basename(name)), 'wb') as f:
+                        f.write(payload)
                 names.append(name)
+                digests.append(hashlib.sha256(payload).hexdigest())
             elif part.get_content_type() == 'text/plain' and not body:
                 body = part.get_content()
         info = {
@@ -59,6 +66,7 @@ class Handler:
             'authenticated': bool(session.authenticated),
             'body': body,
             'attachments': names,
+            'sha256': digests,
             'defects': [str(d) for d in message.defects],
         }
         with open(stem + '.json.tmp', 'w') as f:
@@ -75,6 +83,7 @@ def main():
     ap.add_argument('--user')
     ap.add_argument('--password')
     ap.add_argument('--refuse', action='append', default=[])
+    ap.add_argument('--digest', action='store_true')
     a = ap.parse_args()
 
     context = None
@@ -87,7 +96,7 @@ def main():
               auth_data.login == a.user.encode() and auth_data.password == a.password.encode())
         return AuthResult(success=ok, handled=False)
 
-    handler = Handler(a.dir, a.refuse)
+    handler = Handler(a.dir, a.refuse, a.digest)
 
     def factory():
         kwargs = dict(tls_context=context, require_starttls=False)
