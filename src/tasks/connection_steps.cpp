@@ -6,6 +6,7 @@
 #include "app/table_access.h"
 #include "app/toolbar_state.h"
 #include "datasets/connection.h"
+#include "datasets/palm/palm_protocol.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"
 #include "link/command.h"
@@ -88,14 +89,6 @@ bool reopen(CommPort& comm, const QByteArray& settings) {
 }
 
 } // namespace
-
-qint64 leading_number(const QByteArray& text) {
-    const QByteArray t = text.trimmed();
-    qsizetype n = 0;
-    while (n < t.size() && n < 9 && t[n] >= '0' && t[n] <= '9')
-        ++n;
-    return n == 0 ? 0 : t.left(n).toLongLong();
-}
 
 void subtask_connect_to_comm() {
     if (!step_ready()) return;

@@ -20,9 +20,6 @@ inline constexpr qint64 kRadioConnectWaitMs = 10000;
 inline constexpr qint64 kTcpLoggerWaitMs = 15000;
 inline constexpr qint64 kDownloadReportWaitMs = 80000;
 
-// The whole number at the start of a trimmed text ("12" and "12ab" give 12), 0 when none.
-qint64 leading_number(const QByteArray& text);
-
 // The direct serial line on the task's port at the logger's saved speed (the cable test picks
 // 19200 or 9600), then the logger read (ConnectionMade) over the serial transport. Failures
 // end the recipe: "Comm Fail" with "Comm Port could not be Opened", or "Waiting" with "during
