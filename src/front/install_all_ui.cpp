@@ -26,6 +26,7 @@
 #include "production/table_browse_window.h"
 #include "remote/remote_openers_ui.h"
 #include "setup/setup_openers_ui.h"
+#include "tasks/tasks_openers_ui.h"
 #include "views/layouts/view_openers_ui.h"
 #include "views/trends/trend_openers_ui.h"
 #include "views/views_openers_ui.h"
@@ -96,6 +97,7 @@ void install_all(App& a) {
     register_setup_openers(o);
     register_output_openers(o);
     register_remote_openers(o);
+    register_tasks_openers(o);
     register_flow_openers(o);
     register_production_openers(o);
     register_front_openers(o);

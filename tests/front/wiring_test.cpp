@@ -53,6 +53,10 @@ TEST_F(WiringTest, EveryNameTheMenuAndToolbarOpenIsRegisteredOrStillToCome) {
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
 }
 
+TEST_F(WiringTest, TheTaskTimerRunsTheSchedulerPass) {
+    EXPECT_TRUE(openers().has("revo_engine"));
+}
+
 TEST_F(WiringTest, NothingBuiltIsStillListedAsToCome) {
     QStringList hooks_unset = unset_hooks(app_);
     for (const QString& name : kNotBuiltYet) {

@@ -1,0 +1,282 @@
+#include "tasks/connection_steps.h"
+
+#include "app/app.h"
+#include "app/main_timers.h"
+#include "app/status_message.h"
+#include "app/table_access.h"
+#include "app/toolbar_state.h"
+#include "datasets/connection.h"
+#include "datasets/palm/palm_protocol.h"
+#include "link/comm_error.h"
+#include "link/comm_port.h"
+#include "link/command.h"
+#include "link/link_context.h"
+#include "link/read_commands.h"
+#include "link/serial_transport.h"
+#include "link/tcp_control.h"
+#include "link/transport_switch.h"
+#include "platform/wait.h"
+#include "remote/modem_control.h"
+#include "remote/radio_link.h"
+#include "tasks/task_engine.h"
+#include "tasks/task_tables.h"
+
+#include <memory>
+
+namespace zelk {
+
+namespace {
+
+struct TaskControls {
+    std::unique_ptr<ModemControl> modem;
+    std::unique_ptr<RadioControl> radio;
+    std::unique_ptr<TcpControl> tcp;
+};
+
+TaskControls& controls() {
+    return app().service<TaskControls>();
+}
+
+Publics& publics() {
+    return app().publics;
+}
+
+QByteArray& status() {
+    return app().publics.revo_module_status;
+}
+
+TaskRow task() {
+    return current_task().value_or(TaskRow{});
+}
+
+bool option(const char* name) {
+    return app().tables().field("options", name).toBool();
+}
+
+// The logger is read over the serial transport when the link runs through the serial port.
+void use_serial_transport() {
+    const App& a = app();
+    if (a.transport_kind != TransportKind::Serial || !a.transport)
+        use_transport(TransportKind::Serial);
+}
+
+bool wait_connected(qint64 ms) {
+    return wait_until([] { return publics().sys_connected; }, ms);
+}
+
+void drop_logger() {
+    publics().disconnects = 3;
+    ConnectionLost();
+}
+
+void close_modem() {
+    if (auto modem = std::move(controls().modem)) modem->closing();
+}
+
+void close_radio() {
+    if (auto radio = std::move(controls().radio)) radio->closing();
+}
+
+void close_tcp() {
+    if (auto tcp = std::move(controls().tcp)) tcp->close();
+}
+
+// (Re)opens the port at `settings` under the open handler of connect actions.
+bool reopen(CommPort& comm, const QByteArray& settings) {
+    comm.close();
+    comm.set_settings(settings);
+    return open_comm_port(comm, 1);
+}
+
+} // namespace
+
+void subtask_connect_to_comm() {
+    if (!step_ready()) return;
+    Publics& p = publics();
+    const TaskRow row = task();
+    use_serial_transport();
+    CommPort& comm = link_context().comm();
+    if (comm.is_open()) comm.close();
+    const qint64 code = qint64(app().tables().field("options", "baudrate1").toDouble());
+    const QByteArray saved = code >= 1 && code <= 8 ? p.baud[size_t(code - 1)] : p.baud[4];
+    comm.set_port(row.portnumber);
+    bool opened = reopen(comm, saved);
+    if (opened && !p.comm_port_in_use)
+        opened = reopen(comm, current_transport().testDTR_DSR() ? p.baud[4] : p.baud[3]);
+
+    if (opened) {
+        main_timers().switch_timer(MainTimer::Timer1, true);
+        p.comm_port_in_use = false;
+        p.sys_status = "Comm Port Setup Successful";
+    } else {
+        p.comm_port_in_use = true;
+        p.sys_status = p.commmessage;
+        main_timers().switch_timer(MainTimer::Timer1, false);
+    }
+    message_display(" ");
+
+    if (opened) {
+        status() = "Waiting";
+        message_display("waiting for connect");
+        // The port alone connects nothing: the logger is read now, and only its answer passes.
+        ConnectionMade();
+        if (wait_connected(kCommConnectWaitMs)) status() = "Pass";
+    } else {
+        status() = "Comm Fail";
+    }
+    if (status() == "Pass") {
+        status() = "Ready";
+        p.sys_status = kTaskWizardPrefix + row.name + "...";
+        return;
+    }
+    p.revo_message = status() == "Comm Fail" ? QByteArray("Comm Port could not be Opened")
+                                             : QByteArray("during Comm Port connection to Logger");
+    throw RecipeAbandoned{};
+}
+
+void subtask_logger_disconnect() {
+    if (!step_ready()) return;
+    drop_logger();
+    subtask_release_comm_port();
+    status() = "Ready";
+}
+
+void subtask_release_comm_port() {
+    if (!option("releasecom")) return;
+    if (CommPort& comm = link_context().comm(); comm.is_open()) comm.close();
+}
+
+void subtask_connect_to_modem() {
+    if (!step_ready()) return;
+    Publics& p = publics();
+    const TaskRow row = task();
+    close_modem();
+    controls().modem = std::make_unique<ModemControl>();
+    ModemControl& modem = *controls().modem;
+    modem.choose_port(row.portnumber);
+    modem.set_number(row.phonnumber);
+    status() = "Waiting";
+    modem.dial();
+    wait_until([] { return status() != "Waiting"; }, kModemDialWaitMs);
+    if (status() != "Pass") {
+        p.revo_message = "during connection to Remote Modem";
+        close_modem();
+        return;
+    }
+    status() = "Waiting";
+    // The call is up; the logger behind it is read now, and only its answer passes.
+    use_serial_transport();
+    ConnectionMade();
+    if (wait_connected(kModemLoggerWaitMs)) {
+        status() = "Ready";
+        return;
+    }
+    p.revo_message = "during Modem connection to Logger";
+    close_modem();
+    throw RecipeAbandoned{};
+}
+
+void subtask_disconnect_from_modem() {
+    if (!step_ready()) return;
+    if (!controls().modem) controls().modem = std::make_unique<ModemControl>();
+    controls().modem->hang_up();
+    wait_until([] { return status() != "Waiting"; }, kModemDialWaitMs);
+    if (status() == "Pass")
+        status() = "Ready";
+    else if (status() != "Ready")
+        publics().revo_message = "during disconnection from Remote Modem";
+    close_modem();
+    subtask_release_comm_port();
+}
+
+void open_task_radio_control() {
+    if (!controls().radio) controls().radio = std::make_unique<RadioControl>();
+}
+
+void subtask_connect_to_radio() {
+    if (!step_ready()) return;
+    const TaskRow row = task();
+    open_task_radio_control();
+    RadioControl& radio = *controls().radio;
+    radio.set_port(row.portnumber);
+    radio.set_mode(NodeMode::Multi);
+    radio.set_address(leading_number(row.phonnumber));
+    radio.set_channel(row.nodenumber);
+    status() = "Ready";
+    radio.connect();
+    ConnectionMade();
+    if (wait_connected(kRadioConnectWaitMs)) {
+        status() = "Ready";
+        return;
+    }
+    status() = "Fail";
+    publics().revo_message = "during Radio connection to Logger";
+}
+
+void subtask_disconnect_from_radio() {
+    if (!step_ready()) return;
+    if (controls().radio) controls().radio->disconnect_and_finish();
+    close_radio();
+    status() = "Ready";
+}
+
+void open_task_tcp_control() {
+    if (controls().tcp) return;
+    controls().tcp = std::make_unique<TcpControl>();
+    controls().tcp->open();
+}
+
+void subtask_connect_to_tcp() {
+    if (!step_ready()) return;
+    const TaskRow row = task();
+    open_task_tcp_control();
+    status() = "Ready";
+    controls().tcp->press(row.phonnumber, QByteArray::number(row.nodenumber));
+    if (wait_connected(kTcpLoggerWaitMs)) {
+        status() = "Ready";
+        return;
+    }
+    status() = "Fail";
+    publics().revo_message = "during TCP/IP connection to Logger";
+}
+
+void subtask_disconnect_from_tcp() {
+    if (!step_ready()) return;
+    // Pressed only while it reads "DisConnect": with no connection the same press would start
+    // a new connection attempt.
+    if (TcpControl* tcp = controls().tcp.get(); tcp && tcp->caption() == "DisConnect")
+        tcp->press(publics().tcp_hostname, QByteArray::number(publics().tcp_remoteport));
+    close_tcp();
+    drop_logger();
+    status() = "Ready";
+}
+
+void subtask_get_dataset() {
+    if (!step_ready()) return;
+    if (const auto& press = app().hooks.press_toolbar) press(ToolbarMember::acquire);
+    wait_until([] { return status() != "Ready"; }, kDownloadReportWaitMs);
+    if (status() == "Pass") {
+        status() = "Ready";
+        return;
+    }
+    if (status() == "Ready") status() = "Waiting"; // the download never reported
+    publics().revo_message = "while downloading Dataset";
+}
+
+void subtask_get_realtime() {
+    if (!step_ready()) return;
+    if (command([] { return CommandRead(); }, "Downloading Realtime Data")) {
+        status() = "Ready";
+        return;
+    }
+    status() = "Fail";
+    publics().revo_message = "during Realtime Read";
+}
+
+void close_task_controls() {
+    close_modem();
+    close_radio();
+    close_tcp();
+}
+
+} // namespace zelk
