@@ -4,10 +4,17 @@
 #include "app/status_display.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/no_data.h"
+#include "platform/cp1252.h"
 #include "platform/dbf/table.h"
+#include "platform/paths.h"
+#include "platform/sheets/sheet.h"
 #include "setup/logger_words.h"
 #include "zelkmod/zelk2_module.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
 #include <map>
 
 namespace zelk {
@@ -86,6 +93,94 @@ void write_new_location(const QByteArray& text) {
 
 void disp_line(const QByteArray& text) {
     if (const auto& line = zelk2().host.disp_line) line(text);
+}
+
+namespace {
+
+// The work table's visible rows as sheet rows.
+class VisibleRows final : public sheets::RowSource {
+  public:
+    explicit VisibleRows(WorkDataset& d) : d_(d) {}
+    qint64 row_count() const override { return qint64(d_.visible().size()); }
+    bool rows(const std::function<bool(const std::vector<sheets::Cell>&)>& row) override {
+        using sheets::Cell, sheets::CellKind;
+        std::vector<Cell> cells;
+        for (qint64 r : d_.visible()) {
+            cells.clear();
+            cells.push_back({CellKind::Number, double(d_.sam_num(r))});
+            cells.push_back({CellKind::Number, double(d_.sam_type(r))});
+            cells.push_back({CellKind::DateTime, 0, d_.msecs(r)});
+            cells.push_back({CellKind::Text, 0, 0, d_.type_name(r)});
+            for (int k = 1; k <= d_.value_columns(); ++k) {
+                const double v = d_.value(k, r);
+                if (std::isnan(v))
+                    cells.push_back({});
+                else if (v == kNoData)
+                    cells.push_back({CellKind::Text, 0, 0, "No Data"});
+                else
+                    cells.push_back({CellKind::Number, v});
+            }
+            cells.push_back({CellKind::Number, d_.timediff(r)});
+            if (!row(cells)) break;
+        }
+        return true;
+    }
+
+  private:
+    WorkDataset& d_;
+};
+
+QString free_csv_name(const QString& folder, const QString& stem) {
+    QString path = folder + stem + ".csv";
+    for (int version = 2; QFileInfo::exists(path); ++version)
+        path = folder + stem + " Ver" + QString::number(version) + ".csv";
+    return path;
+}
+
+} // namespace
+
+QString makecsv() {
+    WorkDataset& d = zelk2().dataset;
+    dbf::Table* m1 = zelk2_table("master1");
+    dbf::Table* options = zelk2_table("options");
+    if (!d.is_open() || !m1 || !options) return {};
+    QString folder = from_cp1252(options->get("exportpath").text().trimmed());
+    if (folder.isEmpty()) folder = zelk2_folder() + "export/";
+    if (!folder.endsWith('/')) folder += '/';
+    QDir().mkpath(folder);
+    const QString name = safe_file_name(
+        from_cp1252(m1->eof() ? QByteArray() : m1->get("descript").text().trimmed()));
+    const QString path = free_csv_name(folder, name.isEmpty() ? QStringLiteral("dataset") : name);
+
+    const auto& map = app().publics.out_ch_map;
+    std::vector<sheets::SheetColumn> columns = {{"sam_num", sheets::CellKind::Number, 0},
+                                                {"sam_type", sheets::CellKind::Number, 0},
+                                                {"sam_dt", sheets::CellKind::DateTime, 0},
+                                                {"typename", sheets::CellKind::Text, 0}};
+    for (int k = 1; k <= d.value_columns(); ++k) {
+        const int dp = size_t(k) <= map.size() ? int(map[size_t(k - 1)][3].toLongLong()) : 6;
+        columns.push_back(
+            {"ch" + QByteArray::number(k), sheets::CellKind::Number, std::clamp(dp, 0, 15)});
+    }
+    columns.push_back({"timediff", sheets::CellKind::Number, 0});
+
+    const DateTimeFormat& format = app().environment.date_time;
+    sheets::SheetOptions how;
+    how.date_time.day_first = format.order == DateOrder::DayMonthYear;
+    how.date_time.twelve_hour = format.hours == ClockHours::Twelve;
+    VisibleRows rows(d);
+    const sheets::SheetResult result =
+        sheets::write_sheet(sheets::SheetType::Csv, columns, rows, path, how);
+    if (!result.ok) {
+        app().display().message_box("The CSV file could not be written\r\r" +
+                                        to_cp1252(result.error),
+                                    "Export to CSV", MessageIcon::Warning);
+        return {};
+    }
+    app().display().message_box(QByteArray::number(result.rows_written) + " rows exported to\r" +
+                                    to_cp1252(QDir::toNativeSeparators(path)),
+                                "Export to CSV", MessageIcon::Information);
+    return path;
 }
 
 void make_zelk2_out_ch_map() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace zelk {
 
@@ -33,6 +34,13 @@ void write_new_project(const QByteArray& text);
 void write_new_location(const QByteArray& text);
 // A status line of the host.
 void disp_line(const QByteArray& text);
+// The rows of the work table that its filter lets through, in its current order, written as a
+// comma-separated file in the module's export folder: a first row of field names, then sam_num,
+// sam_type, sam_dt, typename, the readings ("No Data" for no reading) and timediff. The file is
+// named after the dataset's descript made a safe file name; a name in use gets " Ver" and the
+// next free number from 2. The user is told where the file went, or why it did not; the path,
+// empty when nothing was written.
+QString makecsv();
 
 // out_ch_map of the chosen dataset from its master2 record: for channels 1 to 30 with a probe,
 // one row per reading its mode byte logs (Point bit 4, Average bit 5, Maximum bit 7, Minimum

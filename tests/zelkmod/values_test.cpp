@@ -2,12 +2,14 @@
 // rows and layout.
 #include "zelk2_fixture.h"
 #include "zelkmod/dataset_selection.h"
+#include "zelkmod/module_procedures.h"
 #include "zelkmod/values_report.h"
 #include "zelkmod/values_view.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace zelk::test {
 namespace {
@@ -158,6 +160,31 @@ TEST_F(ValuesTest, ABlockRangeLimitsTheViewAndTheReport) {
     EXPECT_EQ(*s.to, at(2, 9, 40));
     ASSERT_TRUE(fill_values_report(s.columns, at(2, 9, 0), at(2, 9, 50)));
     EXPECT_EQ(table("report_template").reccount(), 3);
+}
+
+TEST_F(ValuesTest, TheCsvHoldsTheShownRowsAndNeverReplacesAnEarlierFile) {
+    load_logger_dataset(add_two_channel());
+    zelk2().dataset.set_filter(at(2, 9, 10), at(2, 9, 30));
+    const QString path = makecsv();
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFileInfo(path).fileName(), "Logger 1.csv");
+    ASSERT_EQ(display_.boxes.size(), 1u);
+    EXPECT_TRUE(display_.boxes[0].text.startsWith("4 rows exported to"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromLatin1(f.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5); // the names, three samples and the event inside the range
+    EXPECT_TRUE(lines[0].contains("sam_num")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("ch3")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[2].contains("Stop Event")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].contains("No Data")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[1].contains("02/05/2024 09:10:00")) << lines[1].toStdString();
+
+    // The first file stays; the next is numbered.
+    EXPECT_EQ(QFileInfo(makecsv()).fileName(), "Logger 1 Ver2.csv");
+    EXPECT_EQ(QFileInfo(makecsv()).fileName(), "Logger 1 Ver3.csv");
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 } // namespace
