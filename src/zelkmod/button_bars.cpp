@@ -24,7 +24,7 @@ qint64 mem_point() {
     return m1 && !m1->eof() ? m1->get("mem_point").integer() : 0;
 }
 
-void raise_process(DlProcess& process, qint64 dltype, qint64 dlstart) {
+void raise_process(dl_process& process, qint64 dltype, qint64 dlstart) {
     process.dltype = dltype;
     process.dlstart = dlstart;
     process.step = 1;
@@ -63,7 +63,7 @@ qint64 download_packet_size() {
     return size;
 }
 
-bool update_download(DlProcess& process) {
+bool update_download(dl_process& process) {
     mark_active();
     const qint64 size = download_packet_size();
     if (size == 0) return no_packet_size();
@@ -75,7 +75,7 @@ bool update_download(DlProcess& process) {
     return true;
 }
 
-bool download_all(DlProcess& process) {
+bool download_all(dl_process& process) {
     const qint64 size = download_packet_size();
     if (size == 0) return no_packet_size();
     zelk2().publics.pkts2dl = mem_point() / size + 2;

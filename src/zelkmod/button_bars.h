@@ -10,7 +10,7 @@
 
 namespace zelk {
 
-class DlProcess;
+class dl_process;
 
 // The download packet size, worked out only while local_packet_size is 0: RS232 2048, USB 1024
 // with a baud code of 4 or less (else 512), GSM 200; any other link leaves it 0. A size found
@@ -21,8 +21,8 @@ qint64 download_packet_size();
 // reached (timediff of the work table's last row); right button: every sample. Both set
 // pkts2dl and the process object's dltype, dlstart and step and raise its process. False,
 // with a status line, when no packet size can be worked out for the link.
-bool update_download(DlProcess& process);
-bool download_all(DlProcess& process);
+bool update_download(dl_process& process);
+bool download_all(dl_process& process);
 
 // "Graph": fewer than 6 periodic samples shown refuse ("Insufficient Data to Graph"), else the
 // channel map is rebuilt; "Reports": fewer than 2 ("Insufficient Data to Report"). True when

@@ -89,7 +89,7 @@ void reports_pressed(QWidget* parent) {
 
 // --- loggerbuttons -----------------------------------------------------------------------------
 
-loggerbuttons::loggerbuttons(DlProcess& process, QWidget* parent)
+loggerbuttons::loggerbuttons(dl_process& process, QWidget* parent)
     : QWidget(parent), process_(process) {
     setObjectName("loggerbuttons");
     newdata = picture_button("New / Update Data", "new.bmp", this);

@@ -17,14 +17,14 @@ class QPushButton;
 
 namespace zelk {
 
-class DlProcess;
+class dl_process;
 class lbutt;
 
 class loggerbuttons final : public QWidget {
     Q_OBJECT
   public:
     // `process` is the host's dl_process1.
-    loggerbuttons(DlProcess& process, QWidget* parent = nullptr);
+    loggerbuttons(dl_process& process, QWidget* parent = nullptr);
     lbutt *newdata = nullptr, *realtime = nullptr, *values = nullptr, *statistics = nullptr,
           *graph = nullptr, *reports = nullptr, *exporting = nullptr;
 
@@ -32,7 +32,7 @@ class loggerbuttons final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    DlProcess& process_;
+    dl_process& process_;
 };
 
 class databuttons final : public QWidget {

@@ -95,20 +95,20 @@ void called(const char* operation) {
 
 } // namespace
 
-void DlProcess::process() {
+void dl_process::process() {
     called("process");
     emit processed();
 }
 
-void DlProcess::connect_logger() {
+void dl_process::connect_logger() {
     called("connect");
 }
 
-void DlProcess::startlogger() {
+void dl_process::startlogger() {
     called("startlogger");
 }
 
-void DlProcess::zero_pressure() {
+void dl_process::zero_pressure() {
     called("zero_pressure");
 }
 

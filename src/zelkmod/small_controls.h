@@ -61,10 +61,10 @@ ModeRow read_mode_row(int channel);
 // --- dl_process --------------------------------------------------------------------------------
 // The download process object of the logger button bar. The viewer has no logger link: each
 // operation only tells the user it was called.
-class DlProcess final : public QObject {
+class dl_process final : public QObject {
     Q_OBJECT
   public:
-    explicit DlProcess(QObject* parent = nullptr) : QObject(parent) {}
+    explicit dl_process(QObject* parent = nullptr) : QObject(parent) {}
     qint64 step = 0, dltype = 0, dlstart = 0, connectstep = 0, startstep = 0, cbstep = 0,
            newbaud = 0, zerop_step = 0;
     bool refreshstep = false, loc_step = false;

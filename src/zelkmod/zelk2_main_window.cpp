@@ -32,7 +32,7 @@ zelk2_main::zelk2_main(QWidget* parent) : QMainWindow(parent) {
     setObjectName("zelk2_main");
     setWindowTitle("Zelk2");
     the_host() = this;
-    dl_process1 = new DlProcess(this);
+    dl_process1 = new dl_process(this);
     dl_process1->setObjectName("dl_process1");
 
     auto* central = new QWidget(this);

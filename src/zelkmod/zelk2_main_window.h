@@ -14,7 +14,7 @@ class QTabWidget;
 
 namespace zelk {
 
-class DlProcess;
+class dl_process;
 class databuttons;
 class dataset_grid;
 class location_grid;
@@ -36,7 +36,7 @@ class zelk2_main final : public QMainWindow {
     QTabWidget* pages = nullptr; // "Logger", "Data"
     loggerbuttons* loggerbuttons1 = nullptr;
     databuttons* databuttons1 = nullptr;
-    DlProcess* dl_process1 = nullptr;
+    dl_process* dl_process1 = nullptr;
     QStackedWidget* selectors = nullptr;
     dataset_grid* dataset_grid1 = nullptr;
     location_grid* location_grid1 = nullptr;

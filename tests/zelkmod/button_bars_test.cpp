@@ -49,9 +49,9 @@ TEST_F(ButtonBarsTest, ThePacketSizeIsWorkedOutOnceByTheLink) {
 TEST_F(ButtonBarsTest, DownloadsCountPacketsFromTheLastPositionReached) {
     add_logger(10, 4096, 4096);
     zelk2().publics.connection_type = 1;
-    DlProcess process;
+    dl_process process;
     int raised = 0;
-    QObject::connect(&process, &DlProcess::processed, [&] { ++raised; });
+    QObject::connect(&process, &dl_process::processed, [&] { ++raised; });
     // The update starts where the last download ended: at mem_point, still 2 packets.
     ASSERT_TRUE(update_download(process));
     EXPECT_EQ(zelk2().publics.pkts2dl, 2);
