@@ -137,18 +137,23 @@ bool values_report::prepare() {
     return true;
 }
 
-void values_report::preview_pressed() {
-    if (!prepare()) return;
+std::unique_ptr<TableReport> values_report::layout() {
     QString why;
     auto report = values_report_a4_port(&why);
-    if (report) preview_report(*report);
+    if (!report)
+        app().display().message_box("The report could not be made\r\r" + to_cp1252(why),
+                                    "Can't Report", MessageIcon::Stop);
+    return report;
+}
+
+void values_report::preview_pressed() {
+    if (!prepare()) return;
+    if (auto report = layout()) preview_report(*report);
 }
 
 void values_report::print_pressed() {
     if (!prepare()) return;
-    QString why;
-    auto report = values_report_a4_port(&why);
-    if (report) print_report(*report);
+    if (auto report = layout()) print_report(*report);
 }
 
 } // namespace zelk

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -14,6 +15,7 @@ class QRadioButton;
 
 namespace zelk {
 
+class TableReport;
 class lbutt;
 
 class values_report final : public QWidget {
@@ -41,6 +43,8 @@ class values_report final : public QWidget {
 
   private:
     QDateTime typed(const QLineEdit* box) const;
+    // The layout over the rows prepare() wrote; none, with its message, when it cannot be made.
+    std::unique_ptr<TableReport> layout();
 };
 
 } // namespace zelk
