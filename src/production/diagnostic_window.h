@@ -3,6 +3,8 @@
 // windows. Buttons that open other windows are enabled while their openers are registered.
 #pragma once
 
+#include "production/logger_utilities.h"
+
 #include <QWidget>
 
 #include <vector>
@@ -34,6 +36,11 @@ class DiagnosticWindow final : public QWidget {
     QLineEdit* shared_text() const { return shared_text_; }              // temperature / folder
     QSpinBox* test_option() const { return test_option_; }
     QButtonGroup* delay_choices() const { return delay_choices_; }
+    // "KVRX & Vindra" (Kvrx) and "ZN & Zede" (Zn); the spin box of "Set trips to".
+    QLineEdit* serial_box(SerialFamily family) const { return serial_[int(family)]; }
+    QSpinBox* trips() const { return trips_; }
+    // The right-click of "Write New Serial": the family's table, read only.
+    void browse_serial_table();
 
   private:
     QWidget* make_page(int page);
@@ -53,6 +60,7 @@ class DiagnosticWindow final : public QWidget {
     QSpinBox* trips_ = nullptr;
     QSpinBox* test_option_ = nullptr;
     QButtonGroup* delay_choices_ = nullptr;
+    SerialBoxes serials_;
     int listener_ = 0;
 };
 
