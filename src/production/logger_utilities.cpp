@@ -59,8 +59,8 @@ qint64 go_live_record() {
     return live;
 }
 
-bool put_config_tries(const std::function<void()>& before_try) {
-    message_display("Sending Configeration");
+bool put_config_tries(const std::function<void()>& before_try, const QByteArray& sending) {
+    message_display(sending);
     bool done = false;
     {
         const PortInUse hold;
@@ -74,6 +74,10 @@ bool put_config_tries(const std::function<void()>& before_try) {
     }
     message_display(publics().errormessage);
     return done;
+}
+
+QString station_sound(const char* wav) {
+    return app().publics.folder_exe + QString::fromLatin1(wav);
 }
 
 bool stop_logger_set_trips(int trips, qint64 start) {

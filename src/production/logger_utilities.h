@@ -11,6 +11,7 @@
 #include "production/serial_numbers.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -33,7 +34,11 @@ qint64 go_live_record();
 // "Sending Configeration", comm_port_in_use, and up to ten tries of CommandPutConfig(Normal)
 // until one succeeds, a retry line (errormessage, " Retry ", the try right-aligned in ten)
 // after each failure; then errormessage on the status bar. `before_try` runs before each try.
-bool put_config_tries(const std::function<void()>& before_try = {});
+bool put_config_tries(const std::function<void()>& before_try = {},
+                      const QByteArray& sending = "Sending Configeration");
+
+// A station's sound clip in the program folder ("bulkwater.wav", "blip.wav", ...).
+QString station_sound(const char* wav);
 
 // The stop tool: the live record gets start `start`, stop 0, trips `trips`, the stop status,
 // period 60 and lastprog now + 2 s; the configuration (ten tries) and the stop (three tries)

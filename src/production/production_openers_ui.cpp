@@ -8,6 +8,7 @@
 #include "production/firmware_update_window.h"
 #include "production/general_toolbox_window.h"
 #include "production/read_reset_logger_window.h"
+#include "production/start_on_connect_window.h"
 
 namespace zelk {
 
@@ -17,6 +18,7 @@ void register_production_openers(Openers& o) {
     o.set("zelk_general_toolbox", window_entry([] { return open_zelk_general_toolbox(); }));
     o.set("zelk_read_reset_logger", window_entry([] { return open_zelk_read_reset_logger(); }));
     o.set("zelk_factory", window_entry([] { return open_zelk_factory(); }));
+    o.set("start_on_connect", window_entry([] { return open_start_on_connect(); }));
     o.set("equationtest", window_entry([] { return open_equation_test_window(); }));
 }
 
