@@ -67,13 +67,15 @@ bool put_config_tries(const std::function<void()>& before_try, const QByteArray&
         for (int attempt = 1; attempt <= kConfigTries && !done; ++attempt) {
             if (before_try) before_try();
             done = CommandPutConfig(ConfigSource::Normal);
-            if (!done)
-                message_display(publics().errormessage + " Retry " +
-                                QByteArray::number(attempt).rightJustified(10));
+            if (!done) message_display(retry_line(attempt));
         }
     }
     message_display(publics().errormessage);
     return done;
+}
+
+QByteArray retry_line(int attempt) {
+    return publics().errormessage + " Retry " + QByteArray::number(attempt).rightJustified(10);
 }
 
 QString station_sound(const char* wav) {

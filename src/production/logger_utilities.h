@@ -37,6 +37,9 @@ qint64 go_live_record();
 bool put_config_tries(const std::function<void()>& before_try = {},
                       const QByteArray& sending = "Sending Configeration");
 
+// The retry line of a failed try: errormessage, " Retry " and the try right-aligned in ten.
+QByteArray retry_line(int attempt);
+
 // A station's sound clip in the program folder ("bulkwater.wav", "blip.wav", ...).
 QString station_sound(const char* wav);
 
