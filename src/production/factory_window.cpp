@@ -6,6 +6,8 @@
 #include "production/table_browse_window.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -78,6 +80,12 @@ void FactoryWindow::show_status() {
 
 FactoryWindow* open_zelk_factory() {
     auto* window = new FactoryWindow;
+    window->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
     window->show();
     return window;
 }

@@ -3,6 +3,7 @@
 // default written without changing the shipped table; the current check, the missing serial
 // table, the unticked steps and the boot loader silent after the finish word.
 #include "app/app.h"
+#include "front_fixture.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"
@@ -200,6 +201,41 @@ TEST_F(BootLoadTest, TheFailuresBeforeAndAfterTheUpload) {
     EXPECT_EQ(log().mid(log().size() - 2),
               (QStringList{"Connection Not Acknowledged", "Standing By for next logger"}));
     EXPECT_TRUE(window_->logic().auto_detect());
+}
+
+TEST_F(BootLoadTest, TheKvZnUjButtonsWriteTheirFactoryRecordAndForgetTheLogger) {
+    BootLoadStationWindow* w = open();
+    connect();
+    const QByteArray shipped = file_hash(freset_path());
+    const qint64 pairs = s().master().reccount();
+    QPushButton* internal = nullptr;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == "Set KV-ZN-UJ Internal Temp") internal = b;
+    ASSERT_TRUE(internal);
+    QTest::mouseClick(internal, Qt::LeftButton);
+    EXPECT_EQ(log(), (QStringList{"Auto Detect of 'Boot' from new logger disabled",
+                                  "Reset to Factory Default"}));
+    EXPECT_EQ(logger().pages_written(), (QList<int>{0, 1, 2}));
+    EXPECT_FALSE(logger().logging());
+    EXPECT_EQ(s().master().reccount(), pairs - 1);
+    EXPECT_EQ(s().submaster().reccount(), pairs - 1);
+    EXPECT_FALSE(publics().sys_connected);
+    EXPECT_EQ(publics().sys_status, "Not Connected");
+    EXPECT_FALSE(w->logic().auto_detect());
+    EXPECT_EQ(file_hash(freset_path()), shipped);
+}
+
+TEST_F(BootLoadTest, TheBatteryStepCalibratesWithTheModelsVoltage) {
+    BootLoadStationWindow* w = open();
+    EntryLog opened;
+    openers().set("zelk_control", opened.record("zelk_control"));
+    w->check_box("Calibrate Battery Voltage")->setChecked(true);
+    QTest::mouseClick(w->do_it_button(), Qt::LeftButton);
+    const QStringList l = log();
+    ASSERT_GE(l.indexOf("Attempting to calibrate battery voltage"), 0);
+    EXPECT_LT(l.indexOf("Attempting to calibrate battery voltage"),
+              l.indexOf("Logger Connected OK"));
+    EXPECT_EQ(opened.calls, QStringList{"zelk_control"});
 }
 
 TEST(BootModels, TheListTextBeginsWithTheModelCode) {
