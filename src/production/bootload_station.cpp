@@ -186,8 +186,11 @@ void BootLoadStation::do_it() {
 
 bool BootLoadStation::load_firmware(const HexFileRow& row) {
     set_log(row.display + " setup using file " + row.filename);
-    const QString path = bootload_hex_folder() + QString::fromLatin1(row.filename);
-    if (row.filename.isEmpty() || !QFileInfo(path).isFile()) {
+    // The table names a file of the hex folder: a name with a folder part is none of its files.
+    const QString name = QString::fromLatin1(row.filename);
+    const QString path = bootload_hex_folder() + name;
+    if (name.isEmpty() || name != QFileInfo(name).fileName() || name.contains('\\') ||
+        name == ".." || !QFileInfo(path).isFile()) {
         add("Intel hex File Not Found");
         return false;
     }

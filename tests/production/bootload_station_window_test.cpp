@@ -51,7 +51,8 @@ class BootLoadTest : public ProductionTest {
             hexfiles.create(here + "/hex/hexfiles.dbf", {dbf::character_field("display", 40),
                                                          dbf::character_field("filename", 60)}));
         for (const auto& [display, file] :
-             {std::pair{"HJ-ZN 2.1", "hjzn_21.hex"}, std::pair{"Unknown 1.0", "unknown.hex"}}) {
+             {std::pair{"HJ-ZN 2.1", "hjzn_21.hex"}, std::pair{"Unknown 1.0", "unknown.hex"},
+              std::pair{"KV-ZN 1.0", "../outside.hex"}}) {
             hexfiles.append_blank();
             hexfiles.replace("display", dbf::Value(display));
             hexfiles.replace("filename", dbf::Value(file));
@@ -184,6 +185,14 @@ TEST_F(BootLoadTest, TheFailuresBeforeAndAfterTheUpload) {
     QTest::mouseClick(window_->do_it_button(), Qt::LeftButton);
     EXPECT_EQ(log(), (QStringList{"Unknown 1.0 setup using file unknown.hex",
                                   "Intel hex File Not Found"}));
+
+    // A file name with a folder part is no file of the hex folder, even where one lies.
+    QFile::copy(qEnvironmentVariable("ZELK7_TEST_DATA") + "/production/ten_records.hex",
+                root_.path() + "/program/outside.hex");
+    window_->model_list()->setCurrentRow(2);
+    QTest::mouseClick(window_->do_it_button(), Qt::LeftButton);
+    EXPECT_EQ(log().last(), "Intel hex File Not Found");
+    EXPECT_EQ(logger().boot_loader().completed(), 0);
 
     window_->model_list()->setCurrentRow(0);
     logger().boot_loader().faults().silent_on_finish = true;
