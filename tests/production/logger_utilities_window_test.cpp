@@ -64,15 +64,31 @@ TEST_F(UtilitiesWindowTest, TheBatteryChannelIsCalibratedAgainstItsReferenceVolt
     window_ = open_zelk_diagnostic();
     connect();
     EntryLog log;
-    openers().set("zelk_control", log.record("zelk_control"));
+    openers().set(
+        "zelk_control",
+        Openers::Entry{log.record("zelk_control"), {}, [&log] { log.calls << "closed"; }, {}});
     const int vrefch = int(s().master().get("vrefch").integer());
     logger().clear_wire_log();
     const qint64 before = clock()->idled_ms();
     click("Cal Batt V 7.2, 3.6 or 3.2");
-    EXPECT_EQ(log.calls.first(), "zelk_control");
+    EXPECT_EQ(log.calls, (QStringList{"zelk_control", "closed"}));
     EXPECT_GE(clock()->idled_ms() - before, 2000);
     ASSERT_EQ(vrefch, 4);
     EXPECT_TRUE(logger().pages_written().contains(2));
+}
+
+TEST_F(UtilitiesWindowTest, ABatteryChannelOtherThan4_5Or11OnlyOpensTheLoggerControlWindow) {
+    window_ = open_zelk_diagnostic();
+    connect();
+    EntryLog log;
+    openers().set(
+        "zelk_control",
+        Openers::Entry{log.record("zelk_control"), {}, [&log] { log.calls << "closed"; }, {}});
+    s().master().replace("vrefch", dbf::Value(6));
+    logger().clear_wire_log();
+    click("Cal Batt V 7.2, 3.6 or 3.2");
+    EXPECT_EQ(log.calls, QStringList{"zelk_control"});
+    EXPECT_TRUE(logger().pages_written().isEmpty());
 }
 
 } // namespace
