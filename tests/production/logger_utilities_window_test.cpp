@@ -26,6 +26,12 @@ class UtilitiesWindowTest : public ProductionTest {
         ASSERT_TRUE(b && b->isEnabled()) << caption;
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // The Logger Control window's entry, noting its opening and closing.
+    void fake_logger_control(EntryLog& log) {
+        openers().set(
+            "zelk_control",
+            Openers::Entry{log.record("zelk_control"), {}, [&log] { log.calls << "closed"; }, {}});
+    }
     QString folder_;
     QPointer<DiagnosticWindow> window_;
 };
@@ -64,9 +70,7 @@ TEST_F(UtilitiesWindowTest, TheBatteryChannelIsCalibratedAgainstItsReferenceVolt
     window_ = open_zelk_diagnostic();
     connect();
     EntryLog log;
-    openers().set(
-        "zelk_control",
-        Openers::Entry{log.record("zelk_control"), {}, [&log] { log.calls << "closed"; }, {}});
+    fake_logger_control(log);
     const int vrefch = int(s().master().get("vrefch").integer());
     logger().clear_wire_log();
     const qint64 before = clock()->idled_ms();
@@ -81,9 +85,7 @@ TEST_F(UtilitiesWindowTest, ABatteryChannelOtherThan4_5Or11OnlyOpensTheLoggerCon
     window_ = open_zelk_diagnostic();
     connect();
     EntryLog log;
-    openers().set(
-        "zelk_control",
-        Openers::Entry{log.record("zelk_control"), {}, [&log] { log.calls << "closed"; }, {}});
+    fake_logger_control(log);
     s().master().replace("vrefch", dbf::Value(6));
     logger().clear_wire_log();
     click("Cal Batt V 7.2, 3.6 or 3.2");
