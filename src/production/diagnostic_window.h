@@ -1,6 +1,6 @@
 // The window `zelk_diagnostic` ("Diagnostic"), the technician's hub: five tabbed pages of the
-// buttons of diagnostic_buttons.h, thin over diagnostic_tools.h, send_delay.h and the browse
-// windows. Buttons that open other windows are enabled while their openers are registered.
+// buttons of diagnostic_buttons.h, thin over diagnostic_tools.h, logger_utilities.h (the first
+// page's tools), send_delay.h and the browse windows. Buttons that open other windows are enabled while their openers are registered.
 #pragma once
 
 #include "production/logger_utilities.h"
