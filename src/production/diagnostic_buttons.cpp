@@ -11,18 +11,18 @@ using A = DiagnosticAction;
 constexpr DiagnosticButton kLoggerUtilities[] = {
     {"Factory Form", A::Opens, "zelk_factory"},
     {"Real Time Clock Checker", A::Opens, "rtclock_test"},
-    {"Stop Logger & Zero Trips", A::LoggerUtility},
-    {"Cal Batt V 7.2, 3.6 or 3.2", A::LoggerUtility},
+    {"Stop Logger & Zero Trips", A::StopZeroTrips},
+    {"Cal Batt V 7.2, 3.6 or 3.2", A::CalibrateBattery},
     {"Long RTClock Test", A::Opens, "rtclock_longtest"},
     {"Read a Reset Logger", A::ReadResetLogger, "zelk_read_reset_logger"},
     {"Page Dump", A::Opens, "getpagehexdump"},
     {"Calibrate Reference", A::Opens, "calibratereference"},
     {"Firmware Uploader", A::Opens, "firmwareuploader"},
-    {"Write New Serial", A::LoggerUtility},
+    {"Write New Serial", A::WriteSerial},
     {"Clone Page 0 from Log", A::Opens, "clone_page0_from_log"},
     {"Realtime Screen Test", A::Opens, "art_test"},
-    {"Battery V from Page 0", A::LoggerUtility},
-    {"Set trips to", A::LoggerUtility},
+    {"Battery V from Page 0", A::BatteryPage0},
+    {"Set trips to", A::SetTrips},
 };
 
 constexpr DiagnosticButton kViewDataTables[] = {
@@ -116,7 +116,6 @@ std::span<const DiagnosticPage> diagnostic_pages() {
 }
 
 bool diagnostic_button_available(const DiagnosticButton& button) {
-    if (button.action == A::LoggerUtility) return false;
     return !button.needs || openers().has(button.needs);
 }
 

@@ -1,7 +1,6 @@
 // The five pages of the Diagnostic window and their buttons, as data: what each button does and
 // which registered window it needs. A button that opens another window (of this subsystem or
-// another) runs that window's opener and is enabled only while the name is registered; the
-// logger utilities of the first page come with their own issue and stay disabled until then.
+// another) runs that window's opener and is enabled only while the name is registered.
 #pragma once
 
 #include <span>
@@ -9,8 +8,12 @@
 namespace zelk {
 
 enum class DiagnosticAction {
-    Opens,           // runs the opener `needs`
-    LoggerUtility,   // stop and zero trips, battery and serial-number tools: not built yet
+    Opens,         // runs the opener `needs`
+    StopZeroTrips, // the stop tool with trips 0
+    SetTrips,      // the stop tool with the spin box's trip count
+    CalibrateBattery,
+    WriteSerial, // with its two serial-number boxes
+    BatteryPage0,
     ReadResetLogger, // the connected-logger check, then zelk_read_reset_logger
     Browse,          // the browse of the shared table `table`
     ViewErrorLog,    // the error log's last record in the one-record form

@@ -13,6 +13,8 @@
 #include "remote/module_window.h"
 #include "remote/radio_programmer.h"
 
+#include "platform/dbf/table.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +35,8 @@ namespace {
 using A = DiagnosticAction;
 
 constexpr int kGraphChannels = 30;
+// The Diagnostic window's stop writes a start delay of 100 s; the Factory window's none.
+constexpr qint64 kDiagnosticStopStart = 100;
 
 QPointer<DiagnosticWindow>& open_window() {
     static QPointer<DiagnosticWindow> window;
@@ -139,6 +143,12 @@ QWidget* DiagnosticWindow::make_page(int page) {
             } else {
                 serial_[0] = labelled_box("KVRX & Vindra", widget, row);
                 serial_[1] = labelled_box("ZN & Zede", widget, row);
+                serials_.propose_all();
+                for (SerialFamily f : {SerialFamily::Kvrx, SerialFamily::Zn})
+                    serial_[int(f)]->setText(QString::fromLatin1(serials_.box(f)));
+                button->setContextMenuPolicy(Qt::CustomContextMenu);
+                connect(button, &QPushButton::customContextMenuRequested, this,
+                        &DiagnosticWindow::browse_serial_table);
             }
             break;
         }
@@ -192,9 +202,20 @@ QPushButton* DiagnosticWindow::button(int page, const QString& caption) const {
 void DiagnosticWindow::refresh() {
     for (const Entry& e : entries_)
         e.button->setEnabled(diagnostic_button_available(*e.info));
-    for (QLineEdit* box : serial_)
-        if (box) box->setEnabled(false);
-    if (trips_) trips_->setEnabled(false);
+}
+
+void DiagnosticWindow::browse_serial_table() {
+    const SerialFamily family =
+        serial_family(app().tables().field("master", "logtype").toLongLong());
+    const QString path = serial_table_path(serial_settings().folder_serial(), family);
+    if (path.isEmpty()) return;
+    auto table = std::make_shared<dbf::Table>();
+    if (!table->open(path, dbf::OpenMode::ReadOnly)) return;
+    table->set_deleted_hidden(true);
+    auto* model = new TableBrowseModel([table] { return table.get(); });
+    auto* window = new TableBrowseWindow(
+        QString::fromLatin1(serial_table_name(family)), model, [table] { table->close(); }, this);
+    window->show();
 }
 
 void DiagnosticWindow::press(const DiagnosticButton& b) {
@@ -203,7 +224,25 @@ void DiagnosticWindow::press(const DiagnosticButton& b) {
     case A::Opens:
         o.run(b.needs);
         break;
-    case A::LoggerUtility:
+    case A::StopZeroTrips:
+        stop_logger_set_trips(0, kDiagnosticStopStart);
+        break;
+    case A::SetTrips:
+        stop_logger_set_trips(trips_->value(), kDiagnosticStopStart);
+        break;
+    case A::CalibrateBattery:
+        calibrate_battery_channel();
+        break;
+    case A::WriteSerial: {
+        for (SerialFamily f : {SerialFamily::Kvrx, SerialFamily::Zn})
+            serials_.box(f) = to_cp1252(serial_[int(f)]->text());
+        serials_.write_new_serial();
+        for (SerialFamily f : {SerialFamily::Kvrx, SerialFamily::Zn})
+            serial_[int(f)]->setText(QString::fromLatin1(serials_.box(f)));
+        break;
+    }
+    case A::BatteryPage0:
+        battery_from_page0();
         break;
     case A::ReadResetLogger:
         if (read_reset_logger_allowed()) o.run(b.needs);

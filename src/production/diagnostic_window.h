@@ -1,7 +1,9 @@
 // The window `zelk_diagnostic` ("Diagnostic"), the technician's hub: five tabbed pages of the
-// buttons of diagnostic_buttons.h, thin over diagnostic_tools.h, send_delay.h and the browse
-// windows. Buttons that open other windows are enabled while their openers are registered.
+// buttons of diagnostic_buttons.h, thin over diagnostic_tools.h, logger_utilities.h (the first
+// page's tools), send_delay.h and the browse windows. Buttons that open other windows are enabled while their openers are registered.
 #pragma once
+
+#include "production/logger_utilities.h"
 
 #include <QWidget>
 
@@ -34,6 +36,11 @@ class DiagnosticWindow final : public QWidget {
     QLineEdit* shared_text() const { return shared_text_; }              // temperature / folder
     QSpinBox* test_option() const { return test_option_; }
     QButtonGroup* delay_choices() const { return delay_choices_; }
+    // "KVRX & Vindra" (Kvrx) and "ZN & Zede" (Zn); the spin box of "Set trips to".
+    QLineEdit* serial_box(SerialFamily family) const { return serial_[int(family)]; }
+    QSpinBox* trips() const { return trips_; }
+    // The right-click of "Write New Serial": the family's table, read only.
+    void browse_serial_table();
 
   private:
     QWidget* make_page(int page);
@@ -53,6 +60,7 @@ class DiagnosticWindow final : public QWidget {
     QSpinBox* trips_ = nullptr;
     QSpinBox* test_option_ = nullptr;
     QButtonGroup* delay_choices_ = nullptr;
+    SerialBoxes serials_;
     int listener_ = 0;
 };
 

@@ -3,10 +3,13 @@
 #include "app/openers.h"
 #include "app/window_entry.h"
 #include "logger_model/equation_test_window.h"
+#include "production/bootload_station_window.h"
 #include "production/diagnostic_window.h"
+#include "production/factory_window.h"
 #include "production/firmware_update_window.h"
 #include "production/general_toolbox_window.h"
 #include "production/read_reset_logger_window.h"
+#include "production/start_on_connect_window.h"
 
 namespace zelk {
 
@@ -15,6 +18,9 @@ void register_production_openers(Openers& o) {
     o.set("zelk_diagnostic", window_entry([] { return open_zelk_diagnostic(); }));
     o.set("zelk_general_toolbox", window_entry([] { return open_zelk_general_toolbox(); }));
     o.set("zelk_read_reset_logger", window_entry([] { return open_zelk_read_reset_logger(); }));
+    o.set("zelk_factory", window_entry([] { return open_zelk_factory(); }));
+    o.set("start_on_connect", window_entry([] { return open_start_on_connect(); }));
+    o.set("log_setup", window_entry([] { return open_log_setup(); }));
     o.set("equationtest", window_entry([] { return open_equation_test_window(); }));
 }
 

@@ -20,6 +20,7 @@ const QStringList kNotBuiltYet = {
     "zelk_task",                   // task wizard
     "zelk_manual_task",            // task list
     "DatasetHooks::user_status",   // the USER-mode window
+    "rtclock_test",                // clock checker of the Factory window (issue 36)
 };
 
 class WiringTest : public test::AppTest {

@@ -63,8 +63,9 @@ TEST_F(DiagnosticWindowTest, FivePagesWhoseButtonsForOtherWindowsWaitForTheirOpe
             EXPECT_TRUE(window_->button(page, b.caption)) << b.caption;
 
     EXPECT_TRUE(window_->button(Utilities, "Firmware Uploader")->isEnabled());
-    EXPECT_FALSE(window_->button(Utilities, "Stop Logger & Zero Trips")->isEnabled());
+    EXPECT_TRUE(window_->button(Utilities, "Stop Logger & Zero Trips")->isEnabled());
     QPushButton* factory = window_->button(Utilities, "Factory Form");
+    openers().remove("zelk_factory");
     EXPECT_FALSE(factory->isEnabled());
     openers().set("zelk_factory", log_.record("zelk_factory"));
     EXPECT_TRUE(factory->isEnabled());

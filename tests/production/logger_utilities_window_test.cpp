@@ -1,0 +1,97 @@
+// The Diagnostic window's logger utilities over the simulated logger: the serial-number boxes
+// filled at open and written, the trip spin box, and the battery calibration driving the
+// Logger Control window's editor.
+#include "app/app.h"
+#include "front_fixture.h"
+#include "production/diagnostic_window.h"
+#include "production_fixture.h"
+#include "serial_tables.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace zelk::test {
+namespace {
+
+class UtilitiesWindowTest : public ProductionTest {
+  protected:
+    UtilitiesWindowTest() {
+        folder_ = root_.path() + "/factory";
+        serial_settings().set_folder_serial(folder_);
+    }
+    void click(const char* caption) {
+        QPushButton* b = window_->button(0, caption);
+        ASSERT_TRUE(b && b->isEnabled()) << caption;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // The Logger Control window's entry, noting its opening and closing.
+    void fake_logger_control(EntryLog& log) {
+        openers().set(
+            "zelk_control",
+            Openers::Entry{log.record("zelk_control"), {}, [&log] { log.calls << "closed"; }, {}});
+    }
+    QString folder_;
+    QPointer<DiagnosticWindow> window_;
+};
+
+TEST_F(UtilitiesWindowTest, TheBoxesHoldTheProposalsAndWriteNewSerialWritesTheLoggersFamily) {
+    const QString zn = make_serial_table(folder_, SerialFamily::Zn, {"2403210"});
+    window_ = open_zelk_diagnostic();
+    EXPECT_EQ(window_->serial_box(SerialFamily::Kvrx)->text(), "2403???");
+    EXPECT_EQ(window_->serial_box(SerialFamily::Zn)->text(), "2403211");
+    connect();
+    click("Write New Serial");
+    EXPECT_TRUE(display().boxes.empty());
+    EXPECT_EQ(logger().serial_number(), 2403211u);
+    EXPECT_EQ(window_->serial_box(SerialFamily::Zn)->text(), "2403212");
+    EXPECT_EQ(issued_numbers(zn).last(), "2403211");
+
+    window_->serial_box(SerialFamily::Zn)->setText("12x");
+    click("Write New Serial");
+    EXPECT_EQ(display().boxes.back().text, "Serial Number is not a digit");
+    EXPECT_EQ(logger().serial_number(), 2403211u);
+}
+
+TEST_F(UtilitiesWindowTest, SetTripsToWritesTheSpinBoxValue) {
+    window_ = open_zelk_diagnostic();
+    connect();
+    window_->trips()->setValue(255);
+    click("Set trips to");
+    EXPECT_EQ(quint8(logger().config_image()[16]), 255);
+    click("Stop Logger & Zero Trips");
+    EXPECT_EQ(quint8(logger().config_image()[16]), 0);
+    EXPECT_TRUE(display().last_status().endsWith("Logger Stopped Trips Reset"));
+    EXPECT_FALSE(logger().logging());
+}
+
+TEST_F(UtilitiesWindowTest, TheBatteryChannelIsCalibratedAgainstItsReferenceVoltage) {
+    window_ = open_zelk_diagnostic();
+    connect();
+    EntryLog log;
+    fake_logger_control(log);
+    const int vrefch = int(s().master().get("vrefch").integer());
+    logger().clear_wire_log();
+    const qint64 before = clock()->idled_ms();
+    click("Cal Batt V 7.2, 3.6 or 3.2");
+    EXPECT_EQ(log.calls, (QStringList{"zelk_control", "closed"}));
+    EXPECT_GE(clock()->idled_ms() - before, 2000);
+    ASSERT_EQ(vrefch, 4);
+    EXPECT_TRUE(logger().pages_written().contains(2));
+}
+
+TEST_F(UtilitiesWindowTest, ABatteryChannelOtherThan4_5Or11OnlyOpensTheLoggerControlWindow) {
+    window_ = open_zelk_diagnostic();
+    connect();
+    EntryLog log;
+    fake_logger_control(log);
+    s().master().replace("vrefch", dbf::Value(6));
+    logger().clear_wire_log();
+    click("Cal Batt V 7.2, 3.6 or 3.2");
+    EXPECT_EQ(log.calls, QStringList{"zelk_control"});
+    EXPECT_TRUE(logger().pages_written().isEmpty());
+}
+
+} // namespace
+} // namespace zelk::test
