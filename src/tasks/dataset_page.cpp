@@ -160,7 +160,7 @@ std::optional<QByteArray> dataset_page(const DatasetPageInput& input) {
     App& a = app();
     const RegistryRecord record = dataset->record();
     const QByteArray type = markup_text(task_logger_type_text(record.integer("logtype")));
-    const QByteArray serial = markup_text(record.text("serialnum").trimmed());
+    const QByteArray serial = markup_text(record_text(record, "serialnum"));
     const std::vector<PageColumn> columns = page_columns(*dataset);
     const SamplePeriod period = sample_period(input.period_code, input.now);
 
@@ -199,7 +199,7 @@ std::optional<QByteArray> dataset_page(const DatasetPageInput& input) {
            "color=\"#ff00ff\">" +
            type + " </font><font color=\"#008040\"> Serial No " + serial + "</font><br>\nAt " +
            markup_text(to_cp1252(a.environment.date_time.datetime_text(input.now))) + "<br>\n" +
-           markup_text(record.text("user").trimmed()) + "<br>\n<font color=\"#ff00ff\">" +
+           markup_text(record_text(record, "user")) + "<br>\n<font color=\"#ff00ff\">" +
            QByteArray::number(count) + " Samples</font><br>\n</font></h4>\n" +
            "<table border=\"1\" bgcolor=\"#DEFDFE\">\n" + header + rows + "</table>\n" +
            "<h4><font face=\"Arial\" color=\"#008040\">This page has been automatically generated "

@@ -175,7 +175,7 @@ PageGaugeColours page_gauge_colours(int code) {
 QByteArray realtime_gauge_page(const RegistryRecord& record, dbf::Table& probes,
                                const GaugePageInput& input) {
     const QByteArray type = markup_text(task_logger_type_text(record.integer("logtype")));
-    const QByteArray serial = markup_text(record.text("serialnum").trimmed());
+    const QByteArray serial = markup_text(record_text(record, "serialnum"));
     const std::vector<RealtimeChannel> channels = realtime_channels(record, true);
     QByteArray cells;
     for (const RealtimeChannel& c : channels)
@@ -195,7 +195,7 @@ QByteArray realtime_gauge_page(const RegistryRecord& record, dbf::Table& probes,
         "<h4><font face=\"Arial\" color=\"#008040\">Realtime read from <font "
         "color=\"#ff00ff\">" +
         type + " </font>Serial No " + serial + "<br>\nAt " + markup_text(task_now_text()) +
-        "<br>\n" + markup_text(record.text("user").trimmed()) + "<br>\n</font></h4>\n" +
+        "<br>\n" + markup_text(record_text(record, "user")) + "<br>\n</font></h4>\n" +
         "<table border=\"1\" width=\"" + QByteArray::number(width) +
         "\" bgcolor=\"#DEFDFE\">\n<tr>\n" + (cells.isEmpty() ? "<td></td>\n" : cells) +
         "</tr>\n</table>\n" +

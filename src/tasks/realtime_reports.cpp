@@ -25,8 +25,8 @@ struct Identity {
 };
 
 Identity identity(const RegistryRecord& r) {
-    return {task_logger_type_text(r.integer("logtype")), r.text("serialnum").trimmed(),
-            whole(r.number("trips")), r.text("user").trimmed(), task_now_text()};
+    return {task_logger_type_text(r.integer("logtype")), record_text(r, "serialnum"),
+            whole(r.number("trips")), record_text(r, "user"), task_now_text()};
 }
 
 QByteArrayList channel_lines(const RegistryRecord& record, bool remote, bool long_names) {
@@ -72,7 +72,7 @@ std::vector<RealtimeChannel> realtime_channels(const RegistryRecord& record, boo
 }
 
 QByteArray realtime_channel_line(const RealtimeChannel& c, bool long_names) {
-    const QByteArray name = long_names ? c.long_name : c.short_name;
+    const QByteArray name = (long_names ? c.long_name : c.short_name).trimmed();
     if (c.probe == kOnOffProbe) return name + (long_names ? " = " : " ") + on_off_text(c.value);
     if (c.value == kNoData) return name + " No Data";
     return name + " = " + channel_value_text(c.value, c.dp, c.units);
@@ -126,8 +126,8 @@ QByteArray alarm_status_text(const RegistryRecord& record) {
     const qint64 status = record.integer("almstatus");
     if (status == 0) return "No Alarm Conditions";
     QByteArray text;
-    if (status & 0x80) text += record.text("alarm1name").trimmed() + " Triggered, ";
-    if (status & 0x40) text += record.text("alarm2name").trimmed() + " Triggered, ";
+    if (status & 0x80) text += record_text(record, "alarm1name") + " Triggered, ";
+    if (status & 0x40) text += record_text(record, "alarm2name") + " Triggered, ";
     text += "Condition ";
     for (int bit = 0; bit < 6; ++bit)
         if (status & (1 << bit)) text += QByteArray::number(bit + 1) + " ";

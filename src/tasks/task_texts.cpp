@@ -9,6 +9,12 @@
 
 namespace zelk {
 
+QByteArray record_text(const RegistryRecord& record, const char* field) {
+    const QByteArray t = record.text(field);
+    const qsizetype zero = t.indexOf('\0');
+    return (zero < 0 ? t : t.left(zero)).trimmed();
+}
+
 QByteArray task_logger_type_text(qint64 logtype) {
     return logger_type_name(logtype).value_or("Unknown");
 }
