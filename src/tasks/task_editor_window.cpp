@@ -82,6 +82,7 @@ TaskEditorWindow::TaskEditorWindow(QWidget* parent)
     QGroupBox* task = group("Task", this);
     id_ = line("txtTask_id", "ID", "task_id", 10);
     id_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,10}"), id_));
+    id_->setMaximumWidth(90);
     name_ = line("txtName", "Task Name", "name", 40);
     kind_ = new QComboBox(this);
     kind_->setObjectName("Combo1");
@@ -124,6 +125,7 @@ TaskEditorWindow::TaskEditorWindow(QWidget* parent)
     grid(schedule)->addWidget(once_buttons_[1], 0, 1);
     at_from_ = picker("at_from_time", this);
     from_label_ = new QLabel("From", this);
+    from_label_->setObjectName("lblFrom");
     from_label_->setBuddy(at_from_);
     every_ = line("txtevery", "Every", "freq", 5);
     every_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), every_));
