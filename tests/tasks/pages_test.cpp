@@ -6,6 +6,7 @@
 #include "report_fixture.h"
 #include "tasks/dataset_page.h"
 #include "tasks/gauge_page.h"
+#include "tasks/task_recipes.h"
 
 #include <gtest/gtest.h>
 
@@ -133,13 +134,7 @@ class DatasetPageTest : public ReportTest {
         add_task(TaskConnection::Direct, "Download Dataset");
         ASSERT_TRUE(revo_do_task());
         ASSERT_EQ(comments().last(), "Pass");
-        make_newest_active();
-    }
-    void make_newest_active() {
-        register_recipe("test_dir", [] {});
-        std::optional<Registry> reg = registry();
-        reg->master.go_bottom();
-        make_only_active(*reg, reg->master.recno());
+        make_newest_record_active();
     }
 };
 
