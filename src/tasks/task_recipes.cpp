@@ -186,6 +186,10 @@ void update_ftp_last_period() {
         fail("Error in Task Setup, no Data Period chosen");
         return;
     }
+    if (row.xformat.trimmed().isEmpty()) {
+        fail("Error in Task Setup, no Format chosen");
+        return;
+    }
     const bool html = row.xformat.trimmed().toUpper() == "HTML";
     download_recipe(Via::Direct, Check::Ftp, [&] {
         make_newest_record_active();
