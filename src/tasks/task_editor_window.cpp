@@ -29,6 +29,8 @@ namespace {
 
 QPointer<TaskEditorWindow> g_editor;
 
+constexpr int kTaskEditorHelpContext = 418;
+
 QString q(const QByteArray& cp1252) {
     return from_cp1252(cp1252);
 }
@@ -75,6 +77,7 @@ TaskEditorWindow::TaskEditorWindow(QWidget* parent)
     setObjectName("zelk_task");
     setWindowTitle(QString::fromLatin1(kTaskEditorCaption));
     setAttribute(Qt::WA_DeleteOnClose);
+    setProperty("help_context", kTaskEditorHelpContext);
 
     auto* top = new QGridLayout(this);
 
