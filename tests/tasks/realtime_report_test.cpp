@@ -200,6 +200,33 @@ TEST_F(RealtimeRunTest, AlarmMailOnlyForATriggeredOutput) {
     EXPECT_EQ(comments(), (QByteArrayList{"Pass", "Pass SMTP OK"}));
 }
 
+TEST_F(RealtimeRunTest, PagesUploadedByFtp) {
+    FtpPeer ftp;
+    ASSERT_TRUE(ftp.started()) << ftp.error().toStdString();
+    start_pty_logger(40);
+    struct Case {
+        const char* kind;
+        const char* remote;
+        const char* holds;
+    };
+    const Case cases[] = {
+        {"Read Realtime and FTP to Web", "live.html", "color=\"#0000FF\">Air Temp</font>"},
+        {"Read Realtime, FTP to Web for Hand Held Device(.hdml)", "live.hdml",
+         "<DISPLAY NAME = data>"},
+    };
+    for (const Case& c : cases) {
+        const qint64 row = add_task(TaskConnection::Direct, c.kind);
+        set_task(row, "ftpto", ftp.address());
+        set_task(row, "ftpuser", QByteArray("logger"));
+        set_task(row, "ftpfile", QByteArray(c.remote));
+        tables().go("task", row);
+        ASSERT_TRUE(store_ftp_password("s3cret"));
+        ASSERT_TRUE(revo_do_task());
+        EXPECT_EQ(comments().last(), "Pass FTP OK") << c.kind;
+        EXPECT_TRUE(file_bytes(ftp.root() + "/" + c.remote).contains(c.holds)) << c.kind;
+    }
+}
+
 TEST_F(RealtimeRunTest, MissingRecipientEndsBeforeConnecting) {
     start_pty_logger(40);
     add_task(TaskConnection::Direct, "Read Realtime and Email");
