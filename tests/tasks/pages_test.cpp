@@ -2,6 +2,8 @@
 // passes, the gauge scale and bar arithmetic, the period codes, and whole runs that upload the
 // dataset page to the local FTP server.
 #include "app/table_access.h"
+#include "datasets/dds_format.h"
+#include "datasets/dds_table.h"
 #include "logger_model/no_data.h"
 #include "report_fixture.h"
 #include "tasks/dataset_page.h"
@@ -163,6 +165,31 @@ TEST_F(DatasetPageTest, PageGoldenAndItsPeriod) {
     input.now = QDateTime(QDate(2024, 3, 5), QTime(10, 21), Qt::UTC);
     EXPECT_TRUE(dataset_page(input)->contains(">0 Samples</font>"));
     EXPECT_EQ(tables().table("active")->count(), 12) << "the dataset keeps all its samples";
+}
+
+TEST_F(DatasetPageTest, DerivedDatasetColumns) {
+    const std::vector<DdsChannel> channels = {{"Flow Ave", 2, "L/s", 1}, {"Pump <A>", 0, "", 62}};
+    DdsRows d;
+    for (qint64 n = 1; n <= 3; ++n) {
+        d.sample.push_back(n);
+        d.time.push_back(QDateTime(QDate(2024, 3, 1), QTime(10, int(n)), Qt::UTC));
+    }
+    d.values = {1.234, 1, kNoData, 0.5, 2.5, 0.51};
+    QString why;
+    const QString path = get_zelk_dbf_folder_path() + "d1.dds";
+    ASSERT_TRUE(write_dds_table(path, channels, d, &why)) << why.toStdString();
+    ASSERT_TRUE(register_derived_dataset(path)) << publics().errormessage.data();
+    DatasetPageInput input;
+    input.now = QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC);
+    const std::optional<QByteArray> page = dataset_page(input);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->contains(">Flow Ave:AVE<")) << page->data();
+    EXPECT_TRUE(page->contains(">Pump &lt;A&gt;:<"));
+    EXPECT_TRUE(page->contains(">1.23L/s<"));
+    EXPECT_TRUE(page->contains(">No Data<"));
+    EXPECT_EQ(page->count(">ON<"), 2) << "on/off: above 0.5, as on every page";
+    EXPECT_EQ(page->count(">OFF<"), 1) << "0.5 is off";
+    EXPECT_TRUE(page->contains(">3 Samples</font>"));
 }
 
 TEST_F(DatasetPageTest, WholeDatasetPageUploadedByFtp) {
