@@ -137,6 +137,9 @@ TEST_F(TaskWindowTest, FieldsFollowTheKindAndTheConnection) {
 
     type(w, "txtFtppass", "s3cret");
     EXPECT_NE(task_field(2, "ftppass").toByteArray().trimmed(), "s3cret") << "stored sealed";
+    tables().go("task", 2);
+    EXPECT_EQ(recover_ftp_password(), QByteArray("s3cret"));
+    EXPECT_EQ(child<QLineEdit>(w, "txtFtppass")->text(), "s3cret") << "shown masked";
     EXPECT_EQ(child<QLineEdit>(w, "txtFtppass")->echoMode(), QLineEdit::Password);
     type(w, "txtNodenumber", "12a45");
     EXPECT_EQ(task_field(2, "nodenumber").toDouble(), 1245.0);
