@@ -40,19 +40,22 @@ int main(int argc, char** argv) {
         const char* kind;
     } tasks[] = {
         {TaskConnection::Direct, "Cold store readings", "Read Realtime and Email"},
-        {TaskConnection::Tcp, "Pump house download", "Download Dataset and Export Monthly Files"},
         {TaskConnection::Direct, "Weekly web page", "Update Dataset and FTP Last Period"},
+        {TaskConnection::Tcp, "Pump house download", "Download Dataset and Export Monthly Files"},
     };
     for (const auto& task : tasks) {
         append_new_task(task.via, 1);
         t.replace("task", "name", QByteArray(task.name));
         t.replace("task", "task", QByteArray(task.kind));
+        if (task.kind == QByteArrayView("Update Dataset and FTP Last Period")) {
+            t.replace("task", "dataperiod", QByteArray("Last Full Week to Now"));
+            t.replace("task", "xformat", QByteArray("HTML"));
+            t.replace("task", "ftpto", QByteArray("ftp.example.com"));
+            t.replace("task", "ftpuser", QByteArray("logger"));
+            t.replace("task", "ftpfile", QByteArray("week.html"));
+        }
     }
-    t.replace("task", "dataperiod", QByteArray("Last Full Week to Now"));
-    t.replace("task", "xformat", QByteArray("HTML"));
-    t.replace("task", "ftpto", QByteArray("ftp.example.com"));
-    t.replace("task", "ftpuser", QByteArray("logger"));
-    t.replace("task", "ftpfile", QByteArray("week.html"));
+    // The editor's activation shows the row before the last one.
     if (argc > 1 && QByteArray(argv[1]) == "list")
         open_zelk_manual_task();
     else
