@@ -69,7 +69,7 @@ class TaskEditor {
     // The values written only by save_it_away.
     QDateTime at_from_picker, to_picker;
     QByteArray period_choice, format_choice;
-    int port_choice = 0; // 1-8, 0 none
+    int port_choice = 1; // 1-8, 0 none; the list starts on Comm1
 
     void save_it_away();
     void previous();

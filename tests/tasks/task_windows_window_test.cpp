@@ -75,6 +75,7 @@ TEST_F(TaskWindowTest, ATaskMadeInTheEditorRunsOnItsSchedule) {
     click(w, "Optiongroup2_1"); // Direct
     click(w, "Command6");       // New
     ASSERT_EQ(tables().reccount("task"), 1);
+    EXPECT_EQ(task_field(1, "portnumber").toDouble(), 1.0) << "the port list starts on Comm1";
     EXPECT_TRUE(child<QLineEdit>(w, "txtName")->isEnabled());
     EXPECT_EQ(child<QLineEdit>(w, "txtName")->text(), "New Task");
     EXPECT_EQ(child<QComboBox>(w, "Combo1")->currentText(), "Download Dataset");
