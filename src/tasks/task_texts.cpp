@@ -9,10 +9,13 @@
 
 namespace zelk {
 
+QByteArray without_zero_fill(const QByteArray& text) {
+    const qsizetype zero = text.indexOf('\0');
+    return (zero < 0 ? text : text.left(zero)).trimmed();
+}
+
 QByteArray record_text(const RegistryRecord& record, const char* field) {
-    const QByteArray t = record.text(field);
-    const qsizetype zero = t.indexOf('\0');
-    return (zero < 0 ? t : t.left(zero)).trimmed();
+    return without_zero_fill(record.text(field));
 }
 
 QByteArray task_logger_type_text(qint64 logtype) {

@@ -15,6 +15,7 @@ inline constexpr qint64 kOnOffProbe = 62;
 // A registry text as reports show it: up to its first zero byte (binary fields are zero-filled),
 // trimmed.
 QByteArray record_text(const RegistryRecord& record, const char* field);
+QByteArray without_zero_fill(const QByteArray& text);
 
 // The trimmed logtypestr of the type; "Unknown" when the catalogue lacks it.
 QByteArray task_logger_type_text(qint64 logtype);
