@@ -164,6 +164,22 @@ TEST_F(RealtimeRunTest, ReadRealtimeAndEmailOverTheDirectLine) {
     EXPECT_FALSE(publics().sys_connected) << "the recipe dropped the logger";
 }
 
+TEST_F(RealtimeRunTest, TextMessageCarriesTheShortNames) {
+    SmtpPeer smtp;
+    ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
+    set_option("smtpserve", smtp.address());
+    start_pty_logger(40);
+    const qint64 row = add_task(TaskConnection::Direct, "Read Realtime and Text Message");
+    set_task(row, "emailto", QByteArray("pager@example.com"));
+    revo_engine();
+    ASSERT_EQ(comments(), QByteArrayList{"Pass SMTP OK"});
+    ASSERT_EQ(smtp.mails().size(), 1);
+    const QString body = smtp.mails()[0].info["body"].toString();
+    EXPECT_TRUE(body.startsWith("From 0001234\r\n@ ")) << body.toStdString();
+    EXPECT_EQ(body.count("Ch = "), 2) << body.toStdString();
+    EXPECT_FALSE(body.contains("automatically generated"));
+}
+
 TEST_F(RealtimeRunTest, ReadRealtimeAndEmailOverTcp) {
     SmtpPeer smtp;
     ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
