@@ -46,31 +46,6 @@ void switch_scheduler(bool on) {
     app().publics.zelk_task_wizard_running = on;
 }
 
-struct TaskdefRow {
-    QByteArray name;
-    KindFlags flags;
-    QByteArrayList recipes;
-};
-
-std::optional<TaskdefRow> taskdef_row(const QByteArray& kind) {
-    dbf::Table* t = table("taskdef");
-    if (!t) return std::nullopt;
-    const QByteArray wanted = kind.trimmed();
-    std::optional<TaskdefRow> found;
-    t->scan([&](const dbf::RecordView& r) {
-        if (r.value("name").text().trimmed() != wanted) return true;
-        const auto f = [&](const char* n) { return r.value(n).logical(); };
-        found =
-            TaskdefRow{wanted,
-                       {f("has_email"), f("has_ftpto"), f("has_user"), f("has_pass"), f("has_file"),
-                        f("has_dset"), f("has_sched"), f("has_conect")},
-                       {r.value("do_dir").text().trimmed(), r.value("do_modem").text().trimmed(),
-                        r.value("do_rad").text().trimmed(), r.value("do_tcp").text().trimmed()}};
-        return false;
-    });
-    return found;
-}
-
 // The picker's start value: today at the current hour and minute.
 QDateTime picker_start() {
     const QDateTime now = wall_now();
@@ -117,14 +92,14 @@ const QByteArrayList& task_unit_list() {
 }
 
 KindFlags kind_flags(const QByteArray& kind) {
-    const auto row = taskdef_row(kind);
+    const auto row = find_taskdef_row(kind);
     return row ? row->flags : KindFlags{};
 }
 
 bool kind_copies_page(const QByteArray& kind) {
-    const auto row = taskdef_row(kind);
+    const auto row = find_taskdef(kind);
     if (!row) return false;
-    for (const QByteArray& recipe : row->recipes)
+    for (const QByteArray& recipe : {row->do_dir, row->do_modem, row->do_rad, row->do_tcp})
         if (recipe.contains("copy_html") || recipe.contains("html_to_local_drive")) return true;
     return false;
 }

@@ -29,10 +29,6 @@ const QByteArrayList& task_format_list();
 const QByteArrayList& task_unit_list();
 
 // The catalogue's field flags of a kind; all false for a kind the catalogue lacks.
-struct KindFlags {
-    bool email = false, ftpto = false, user = false, pass = false, file = false, dset = false,
-         sched = false, conect = false;
-};
 KindFlags kind_flags(const QByteArray& kind);
 
 // What the window shows after a refresh.
