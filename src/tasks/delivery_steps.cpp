@@ -12,6 +12,7 @@
 #include "tasks/mail_sender.h"
 #include "tasks/task_engine.h"
 #include "tasks/task_tables.h"
+#include "tasks/task_texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,7 @@ DatasetMail dataset_mail(const QString& file_name) {
         logger_type_name(qint64(t.field("master", "logtype").toDouble())).value_or("Unknown");
     const QByteArray serial = t.field("master", "serialnum").toByteArray().trimmed();
     const QByteArray trips = QByteArray::number(qint64(t.field("master", "trips").toDouble()));
-    const QByteArray user = t.field("master", "user").toByteArray().trimmed();
+    const QByteArray user = without_zero_fill(t.field("master", "user").toByteArray());
     const QString kind = file_name.right(3).toUpper();
     QByteArray intro, subject;
     if (kind == "XLS") {

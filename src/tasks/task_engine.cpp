@@ -9,6 +9,7 @@
 #include "link/comm_port.h"
 #include "link/link_context.h"
 #include "tasks/connection_steps.h"
+#include "tasks/task_recipes.h"
 #include "tasks/task_schedule.h"
 #include "tasks/task_tables.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 struct EngineState {
     bool running = false;
-    std::map<QByteArray, Recipe> recipes = {{"unknown", [] { unknown(); }}};
+    std::map<QByteArray, Recipe> recipes = task_recipe_book();
     QByteArrayList boxes;
     QSet<qint64> refusals_logged; // task rows (by record number) whose refusal is logged
 };

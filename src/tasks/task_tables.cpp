@@ -171,19 +171,27 @@ QByteArray task_interval_refusal(qint64 freq, qint64 frequnits) {
     return {};
 }
 
-std::optional<TaskRecipes> find_taskdef(const QByteArray& kind) {
+std::optional<TaskdefRow> find_taskdef_row(const QByteArray& kind) {
     dbf::Table* t = table("taskdef");
     if (!t) return std::nullopt;
     const QByteArray wanted = kind.trimmed();
-    std::optional<TaskRecipes> found;
+    std::optional<TaskdefRow> found;
     t->scan([&](const dbf::RecordView& r) {
         if (r.value("name").text().trimmed() != wanted) return true;
+        const auto text = [&](const char* n) { return r.value(n).text().trimmed(); };
+        const auto flag = [&](const char* n) { return r.value(n).logical(); };
         found =
-            TaskRecipes{r.value("do_dir").text().trimmed(), r.value("do_modem").text().trimmed(),
-                        r.value("do_rad").text().trimmed(), r.value("do_tcp").text().trimmed()};
+            TaskdefRow{{text("do_dir"), text("do_modem"), text("do_rad"), text("do_tcp")},
+                       {flag("has_email"), flag("has_ftpto"), flag("has_user"), flag("has_pass"),
+                        flag("has_file"), flag("has_dset"), flag("has_sched"), flag("has_conect")}};
         return false;
     });
     return found;
+}
+
+std::optional<TaskRecipes> find_taskdef(const QByteArray& kind) {
+    const std::optional<TaskdefRow> row = find_taskdef_row(kind);
+    return row ? std::optional<TaskRecipes>(row->recipes) : std::nullopt;
 }
 
 qint64 append_task_log(const TaskRow& row, const QDateTime& start) {

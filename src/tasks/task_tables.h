@@ -61,7 +61,17 @@ bool append_new_task(TaskConnection c, qint64 port);
 // (hours) or 3 (days). The text why not otherwise, empty when it is.
 QByteArray task_interval_refusal(qint64 freq, qint64 frequnits);
 
+// The fields a kind uses (the catalogue's has_ flags).
+struct KindFlags {
+    bool email = false, ftpto = false, user = false, pass = false, file = false, dset = false,
+         sched = false, conect = false;
+};
+struct TaskdefRow {
+    TaskRecipes recipes;
+    KindFlags flags;
+};
 // The catalogue row of the kind `kind` (whole texts compared after trimming, case included).
+std::optional<TaskdefRow> find_taskdef_row(const QByteArray& kind);
 std::optional<TaskRecipes> find_taskdef(const QByteArray& kind);
 
 // A `task_log` row for the current task: task_id, name, task copied, start `start`. Its record

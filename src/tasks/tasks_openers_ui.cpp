@@ -1,9 +1,12 @@
 #include "tasks/tasks_openers_ui.h"
 
 #include "app/openers.h"
+#include "app/window_entry.h"
 #include "tasks/ftp_sender.h"
 #include "tasks/mail_sender.h"
+#include "tasks/task_editor_window.h"
 #include "tasks/task_engine.h"
+#include "tasks/task_list_window.h"
 
 namespace zelk {
 
@@ -16,6 +19,8 @@ QByteArray arg(const QVariantList& args, int i) {
 } // namespace
 
 void register_tasks_openers(Openers& o) {
+    o.set("zelk_task", window_entry([] { return open_zelk_task(); }));
+    o.set("zelk_manual_task", window_entry([] { return open_zelk_manual_task(); }));
     o.set("revo_engine", [](const QVariantList&) {
         revo_engine();
         return QVariant();

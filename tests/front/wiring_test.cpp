@@ -17,10 +17,8 @@ namespace {
 // Windows and hooks of subsystems not built yet. An entry leaves this list when its subsystem
 // registers it; the test fails when a registered name is still listed.
 const QStringList kNotBuiltYet = {
-    "zelk_task",                   // task wizard
-    "zelk_manual_task",            // task list
-    "DatasetHooks::user_status",   // the USER-mode window
-    "rtclock_test",                // clock checker of the Factory window (issue 36)
+    "DatasetHooks::user_status", // the USER-mode window
+    "rtclock_test",              // clock checker of the Factory window
 };
 
 class WiringTest : public test::AppTest {

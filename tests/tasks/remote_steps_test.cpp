@@ -156,5 +156,28 @@ TEST_F(RemoteStepsTest, RadioWithoutALoggerFailsAtItsConnectStep) {
     EXPECT_FALSE(publics().comm_mode_radio) << "the radio window closed with the run";
 }
 
+TEST_F(RemoteStepsTest, ModemRealtimeMailGoesOutOnceTheLineIsDown) {
+    sim::SimModem& modem = add_modem();
+    const qint64 row = remote_task(TaskConnection::Modem, "5551234");
+    set_task(row, "task", QByteArray("Read Realtime and Email"));
+    set_task(row, "emailto", QByteArray("ops@example.com"));
+    set_option("smtpserve", QByteArray("127.0.0.1:1")); // nobody answers there
+    revo_engine();
+    ASSERT_EQ(comments().size(), 1);
+    EXPECT_TRUE(comments()[0].startsWith("Fail Unable to send mail")) << comments()[0].data();
+    EXPECT_EQ(modem.hang_ups(), 1) << "a mail failure does not keep the line busy";
+    EXPECT_FALSE(modem.online());
+
+    SmtpPeer smtp;
+    ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
+    set_option("smtpserve", smtp.address());
+    tables().go("task", row);
+    ASSERT_TRUE(revo_do_task());
+    EXPECT_EQ(comments().last(), "Pass SMTP OK");
+    ASSERT_EQ(smtp.mails().size(), 1);
+    EXPECT_TRUE(smtp.mails()[0].info["body"].toString().contains("Serial No 0001234"));
+    EXPECT_EQ(modem.hang_ups(), 2);
+}
+
 } // namespace
 } // namespace zelk::test

@@ -89,6 +89,8 @@ TEST_F(TaskRunTest, DownloadOverTcpAndEmailTheDataset) {
     EXPECT_EQ(mails[0].attachment(name), sent) << "the attachment is the saved raw image";
     EXPECT_TRUE(mails[0].info["subject"].toString().startsWith("Dataset in Raw (.log) format "));
     EXPECT_TRUE(mails[0].info["body"].toString().contains("Serial No 0001234 Trip 1"));
+    EXPECT_FALSE(mails[0].info["body"].toString().contains(QChar(0)))
+        << "no zero fill of the user text";
     EXPECT_TRUE(display.boxes.empty());
     // The run dropped its connection and gave the serial transport back.
     EXPECT_FALSE(publics().sys_connected);

@@ -1,0 +1,69 @@
+#include "tasks/task_texts.h"
+
+#include "app/app.h"
+#include "datasets/dataset_texts.h"
+#include "datasets/registry.h"
+#include "platform/cp1252.h"
+
+#include <algorithm>
+
+namespace zelk {
+
+QByteArray without_zero_fill(const QByteArray& text) {
+    const qsizetype zero = text.indexOf('\0');
+    return (zero < 0 ? text : text.left(zero)).trimmed();
+}
+
+QByteArray record_text(const RegistryRecord& record, const char* field) {
+    return without_zero_fill(record.text(field));
+}
+
+QByteArray task_logger_type_text(qint64 logtype) {
+    return logger_type_name(logtype).value_or("Unknown");
+}
+
+QByteArray task_now_text() {
+    App& a = app();
+    return to_cp1252(a.environment.date_time.datetime_text(a.clock().now()));
+}
+
+QByteArray channel_value_text(double value, int dp, const QByteArray& units) {
+    return QByteArray::number(value, 'f', std::clamp(dp, 0, 15)).trimmed() + units.trimmed();
+}
+
+bool on_off_is_on(double value) {
+    return value > 0.5;
+}
+
+QByteArray on_off_text(double value) {
+    return on_off_is_on(value) ? "ON" : "OFF";
+}
+
+QByteArray frequency_word(qint64 freq, qint64 frequnits) {
+    static const char* const kWords[] = {"Minute", "Hour", "Day"};
+    if (frequnits < 1 || frequnits > 3) return {};
+    QByteArray word = kWords[frequnits - 1];
+    if (freq != 1) word += 's';
+    return word;
+}
+
+QByteArray markup_text(const QByteArray& cp1252) {
+    return from_cp1252(cp1252).toHtmlEscaped().toUtf8();
+}
+
+std::optional<RegistryRecord> realtime_record() {
+    std::optional<Registry> reg = registry();
+    if (!reg) return std::nullopt;
+    dbf::Table& m = reg->master;
+    const qint64 keep = m.recno();
+    qint64 live = 0;
+    for (bool more = m.go_top(); more && !m.eof(); more = m.skip(1))
+        if (m.get("live").logical()) {
+            live = m.recno();
+            break;
+        }
+    reg->go(live > 0 ? live : keep);
+    return reg->record();
+}
+
+} // namespace zelk

@@ -1,0 +1,104 @@
+// Recipes of the catalogue run whole against the simulated logger: the page copied to the
+// task's file, the audio playlist, the Logger Control kind, and the recipes without steps.
+#include "app/toolbar_state.h"
+#include "datasets/registry.h"
+#include "task_fixture.h"
+#include "tasks/task_recipes.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk::test {
+namespace {
+
+TEST(AudioPlaylist, ClipsByTheTime) {
+    struct Case {
+        QTime at;
+        QByteArray hour, quarter;
+    };
+    const Case cases[] = {
+        {QTime(14, 5), "Fourteen.wav", "Hundred.wav"},
+        {QTime(9, 40), "Nine.wav", "Fortyfive.wav"},
+        {QTime(0, 7), "Zero.wav", "Fifteen.wav"},
+        {QTime(21, 36), "TwentyOne.wav", "Thirty.wav"},
+        {QTime(23, 55), "Zero.wav", "Hundred.wav"}, // nearer the next full hour
+    };
+    for (const Case& c : cases) {
+        const AudioClips clips = audio_clips(c.at);
+        EXPECT_EQ(clips.hour, c.hour) << c.at.toString().toStdString();
+        EXPECT_EQ(clips.quarter, c.quarter);
+    }
+    EXPECT_EQ(audio_playlist({"Two.wav", "Thirty.wav"}),
+              "<ASX VERSION=\"3.0\">\r\n"
+              "   <TITLE>Zizizez Task Wizard</TITLE>\r\n"
+              "   <ENTRY>\r\n      <TITLE>Example Clip</TITLE>\r\n"
+              "      <REF HREF=\"wind conditions at.wav\" />\r\n   </ENTRY>\r\n"
+              "   <ENTRY>\r\n      <TITLE>Example Clip</TITLE>\r\n"
+              "      <REF HREF=\"Two.wav\" />\r\n   </ENTRY>\r\n"
+              "   <ENTRY>\r\n      <TITLE>Example Clip</TITLE>\r\n"
+              "      <REF HREF=\"Thirty.wav\" />\r\n   </ENTRY>\r\n"
+              "   <ENTRY>\r\n      <TITLE>still Clip</TITLE>\r\n"
+              "      <REF HREF=\"last 15.wav\" />\r\n   </ENTRY>\r\n"
+              "</ASX>\r\n");
+}
+
+using RecipeRunTest = TaskTest;
+
+TEST_F(RecipeRunTest, AudioReadoutWritesThePlaylist) {
+    start_pty_logger(10);
+    add_task(TaskConnection::Direct, "Download Dataset and Create Audio Readout File");
+    revo_engine();
+    ASSERT_EQ(comments(), QByteArrayList{"Pass"});
+    const QByteArray list = file_bytes(publics().folder_exe + kAudioPlaylistFile);
+    EXPECT_TRUE(list.contains("<REF HREF=\"Thirteen.wav\" />")) << list.data();
+    EXPECT_TRUE(list.contains("<REF HREF=\"Hundred.wav\" />"));
+}
+
+TEST_F(RecipeRunTest, PageCopiedToTheTasksFile) {
+    start_pty_logger(15);
+    QTemporaryDir target;
+    const qint64 row =
+        add_task(TaskConnection::Direct, "Download Dataset and Copy HTML Page to File");
+    set_task(row, "dataset", QByteArray((target.path() + "/site/latest.html").toUtf8()));
+    QDir().mkpath(target.path() + "/site");
+    QFile old(target.path() + "/site/latest.html");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("yesterday");
+    old.close();
+    revo_engine();
+    ASSERT_EQ(comments(), QByteArrayList{"Pass"});
+    const QByteArray page = file_bytes(target.path() + "/site/latest.html");
+    EXPECT_TRUE(page.contains(">15 Samples</font>")) << "the old file is replaced";
+    // The newest registry record, the download's saved copy, is the active dataset now.
+    std::optional<Registry> reg = registry();
+    reg->master.go_bottom();
+    EXPECT_EQ(active_recno(reg->master), reg->master.recno());
+}
+
+TEST_F(RecipeRunTest, LoggerControlKindLeavesTheLoggerConnected) {
+    start_pty_logger(10);
+    QList<ToolbarMember> pressed;
+    app().hooks.press_toolbar = [&pressed](ToolbarMember m) {
+        pressed << m;
+        return true;
+    };
+    add_task(TaskConnection::Direct, "Open Logger Control");
+    revo_engine();
+    EXPECT_EQ(comments(), QByteArrayList{"Pass"});
+    EXPECT_EQ(pressed, QList<ToolbarMember>{ToolbarMember::Command5});
+    EXPECT_TRUE(publics().sys_connected);
+}
+
+TEST_F(RecipeRunTest, RecipesWithoutStepsAreNoPass) {
+    for (const char* name : {"task_send_raw_email_attached", "task_send_xl_email_attached",
+                             "task_send_raw_ftp", "task_send_html_ftp"}) {
+        publics().revo_module_status = "Ready";
+        run_recipe(name);
+        EXPECT_EQ(publics().revo_module_status, "Fail") << name;
+        EXPECT_EQ(publics().revo_message, "This Task has no steps");
+    }
+    EXPECT_TRUE(has_recipe("task_modem_email_realtime"));
+    EXPECT_TRUE(has_recipe("task_radio_fulldownload_export_excel"));
+}
+
+} // namespace
+} // namespace zelk::test
