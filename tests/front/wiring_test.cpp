@@ -17,9 +17,8 @@ namespace {
 // Windows and hooks of subsystems not built yet. An entry leaves this list when its subsystem
 // registers it; the test fails when a registered name is still listed.
 const QStringList kNotBuiltYet = {
-    "zelk_task",                   // task wizard
-    "zelk_manual_task",            // task list
-    "DatasetHooks::user_status",   // the USER-mode window
+    "zelk_task",        // task wizard
+    "zelk_manual_task", // task list
 };
 
 class WiringTest : public test::AppTest {
