@@ -3,9 +3,10 @@
 #include "setup/lite_panels_widget.h"
 #include "usermode/user_pictures_ui.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace zelk {
 
@@ -40,20 +41,24 @@ UserDataPage::UserDataPage(QWidget* parent) : QWidget(parent) {
     third_ = user_button("", "report", this);
     excel_ = user_button("Export data to Excel", "export", this);
 
-    auto* buttons = new QGridLayout;
-    buttons->setSpacing(8);
-    QPushButton* const order[] = {first_, second_, values_, statistics_,
-                                  graph_, report_, third_,  excel_};
-    for (int i = 0; i < 8; ++i)
-        buttons->addWidget(order[i], i / 2, i % 2);
+    // One column, in the order of use: fetch the data, look at it, pass it on.
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(6);
+    for (QPushButton* b : {first_, second_, values_, statistics_, graph_, report_, third_, excel_})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
 
-    status_ = new LiteLogStatus(this);
-    chooser_ = new LiteDatasetGrid(this);
+    // The status panel and the dataset chooser take turns in one place, which is as large as
+    // the larger of them: the window keeps its size whichever look it has.
+    panels_ = new QStackedWidget(this);
+    status_ = new LiteLogStatus(panels_);
+    chooser_ = new LiteDatasetGrid(panels_);
     chooser_->setMinimumWidth(220);
+    panels_->addWidget(status_);
+    panels_->addWidget(chooser_);
     auto* whole = new QHBoxLayout(this);
     whole->addLayout(buttons, 0);
-    whole->addWidget(status_, 1);
-    whole->addWidget(chooser_, 1);
+    whole->addWidget(panels_, 1);
 
     press(first_, [this] { return connected_ ? user_download() : user_open_dataset(); });
     press(values_, [] { return user_view(1); });
@@ -87,8 +92,7 @@ void UserDataPage::show_look(const UserLook& look, bool connected) {
     second_->setVisible(connected);
     third_->setText(QString::fromLatin1(look.third_caption));
     set_picture(third_, look.third_picture);
-    status_->setVisible(look.status_panel_shown);
-    chooser_->setVisible(look.dataset_chooser_shown);
+    panels_->setCurrentWidget(look.status_panel_shown ? static_cast<QWidget*>(status_) : chooser_);
     if (look.status_panel_shown) status_->Refresh();
     if (look.dataset_chooser_shown) chooser_->Refresh();
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QPushButton;
+class QStackedWidget;
 
 namespace zelk {
 
@@ -52,6 +53,7 @@ class UserDataPage final : public QWidget {
     QPushButton* excel_ = nullptr;
     LiteLogStatus* status_ = nullptr;
     LiteDatasetGrid* chooser_ = nullptr;
+    QStackedWidget* panels_ = nullptr;
 };
 
 // The big buttons of the USER-mode pages: picture on the left, the caption beside it.
