@@ -54,6 +54,21 @@ QWidget* frame_of(QWidget* w) {
     return w;
 }
 
+// Modal inside the main window: the main window's own controls beside the child area (its
+// connection panel, which the Connection page stands in for) are put away while the window is
+// up, and come back when it has gone.
+void hold_main_controls(QMdiArea* area, ZelkUser* w) {
+    QWidget* centre = area->parentWidget();
+    if (!centre) return;
+    for (QWidget* control : centre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control == area || control->isHidden()) continue;
+        control->hide();
+        QObject::connect(w, &QObject::destroyed, control, [control] { control->show(); });
+    }
+    // The child area takes the room now, so the window is centred in it.
+    if (centre->layout()) centre->layout()->activate();
+}
+
 } // namespace
 
 ZelkUser::ZelkUser(QWidget* parent) : QWidget(parent) {
@@ -208,6 +223,7 @@ ZelkUser* open_zelk_user() {
     auto* w = new ZelkUser;
     window = w;
     if (QMdiArea* area = main_child_area()) {
+        hold_main_controls(area, w);
         QMdiSubWindow* sub = area->addSubWindow(w, Qt::SubWindow | kNoControlBox);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(QIcon(QPixmap(1, 1)));

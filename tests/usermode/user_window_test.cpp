@@ -28,6 +28,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -35,6 +37,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,31 @@ TEST_F(UserWindowTest, UserModeFirstActivationOpensTheWindowAndWaitsForIt) {
     EXPECT_TRUE(toolbar_state().menu_visible());
     // For this run only: the setting stays.
     EXPECT_EQ(option_value("prgmode").toByteArray().trimmed(), "USER");
+}
+
+TEST_F(UserWindowTest, InsideTheMainWindowItPutsTheMainConnectionControlsAway) {
+    QWidget main;
+    main.setObjectName("zelk_main");
+    auto* rows = new QVBoxLayout(&main);
+    auto* panel = new QPushButton("Connect", &main);
+    auto* area = new QMdiArea(&main);
+    rows->addWidget(panel);
+    rows->addWidget(area);
+    main.resize(1200, 900);
+    main.show();
+    ZelkUser* w = open_zelk_user();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(area->subWindowList().front()->widget(), w);
+    EXPECT_FALSE(panel->isVisible());
+    // Escape closes the active child window; this one stays.
+    EXPECT_FALSE(area->subWindowList().front()->close());
+    EXPECT_EQ(find_zelk_user(), w);
+    w->change_to_technical();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(find_zelk_user());
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(UserWindowTest, TheLookFollowsEveryConnectionMadeAndLost) {
