@@ -130,6 +130,20 @@ TEST_F(UserConnectionTest, SeekWithoutALoggerSaysSoAndConnectsNothing) {
     EXPECT_FALSE(publics().comm_port_in_use);
 }
 
+TEST_F(UserConnectionTest, ModemSeekSelectsTheHigherOfTwoModems) {
+    add_modem(2, false);
+    add_modem(4, false);
+    page.choose_kind(ConnectionKind::Modem);
+    page.seek();
+    EXPECT_EQ(page.seek_text(2), "Port OK Modem FOUND");
+    EXPECT_EQ(page.seek_text(4), "Port OK Modem FOUND");
+    EXPECT_EQ(page.seek_text(3), "Not Available");
+    EXPECT_EQ(page.port(), 4);
+    EXPECT_EQ(option_value("modemcommp").toLongLong(), 4);
+    EXPECT_EQ(comm().port(), 4);
+    EXPECT_TRUE(comm().is_open());
+}
+
 TEST_F(UserConnectionTest, DialFromThePhoneBookConnectsTheLoggerBehindTheModem) {
     sim::SimModem& modem = add_modem(kModemPort);
     const qint64 entry = phonebook_new();
@@ -173,6 +187,7 @@ TEST_F(UserConnectionTest, DialResultWordsEndWithoutALogger) {
 
 TEST_F(UserConnectionTest, MultiNodeRadioConnectAddressesTheModuleAndConnects) {
     sim::SimRadio& radio = add_radio(kGuard, kModemPort);
+    use_transport(TransportKind::Usb);
     page.choose_kind(ConnectionKind::Radio);
     page.choose_port(kModemPort);
     page.set_node_mode(NodeMode::Multi);

@@ -1,6 +1,7 @@
 // The USER-mode Data page's logic against the simulated logger behind the USB cable rig: the
 // download and save, a second press that updates and saves a further copy, a configuration
 // that cannot be read (nothing saved), and the data checks of the views and the report.
+#include "app/openers.h"
 #include "datasets/connection.h"
 #include "logger_fixture.h"
 #include "usermode/user_mode.h"
@@ -50,6 +51,30 @@ TEST_F(UserDataTest, DownloadSavesAndASecondPressUpdatesAndSavesAgain) {
     EXPECT_EQ(s().names().size(), saved + 1);
     EXPECT_EQ(s().active_rows().sample.size(), 150u);
     EXPECT_TRUE(s().display.boxes.empty());
+}
+
+TEST_F(UserDataTest, EachViewOpensBelowAndRightOfTheLastOneStillOpen) {
+    ASSERT_TRUE(user_download().startsWith("Downloaded"));
+    std::vector<std::unique_ptr<QObject>> views;
+    QList<QVariantList> asked;
+    openers().set("view", [&](const QVariantList& args) {
+        asked << args;
+        auto view = std::make_unique<QObject>();
+        view->setProperty("top", args[0]);
+        view->setProperty("left", args[1]);
+        views.push_back(std::move(view));
+        return QVariant::fromValue(views.back().get());
+    });
+    for (int layout = 1; layout <= 3; ++layout)
+        EXPECT_TRUE(user_view(layout).startsWith("View ")) << layout;
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0], (QVariantList{1, 1, QByteArray("1"), 1}));
+    EXPECT_EQ(asked[1], (QVariantList{23, 11, QByteArray("2"), 2}));
+    EXPECT_EQ(asked[2], (QVariantList{45, 21, QByteArray("3"), 3}));
+    views.back().reset(); // the last view closed
+    user_view(1);
+    EXPECT_EQ(asked[3].mid(0, 2), (QVariantList{1, 1}));
+    openers().remove("view");
 }
 
 TEST_F(UserDataTest, AConfigurationThatCannotBeReadSavesNothing) {
