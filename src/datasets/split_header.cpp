@@ -57,22 +57,44 @@ QByteArray logstatus_to_text(const dbf::Table& master1) {
 }
 
 DataBlockList make_list_of_data_blocks(dbf::Table& dataset, const DateTimeFormat& format) {
+    std::vector<DataBlockRow> rows;
+    dataset.scan([&](const dbf::RecordView& r) {
+        rows.push_back({r.value("sam_dt").datetime(), r.value("typename").text().trimmed()});
+        return true;
+    });
+    size_t at = 0;
+    return make_list_of_data_blocks(
+        [&](DataBlockRow& row) {
+            if (at == rows.size()) return false;
+            row = rows[at++];
+            return true;
+        },
+        format);
+}
+
+DataBlockList make_list_of_data_blocks(const std::function<bool(DataBlockRow&)>& next,
+                                       const DateTimeFormat& format) {
     const QByteArray cr = "\r";
     const QByteArray blanks(12, ' ');
     const auto when = [&](const QDateTime& t) { return to_cp1252(format.datetime_text(t)); };
+    const auto block_name = [&](int b, const QDateTime& t) {
+        return "Block" + number(b) + " " + to_cp1252(format.date_text(t.date()));
+    };
     DataBlockList list;
     QByteArray& out = list.text;
     int b = 1;
     qint64 c = 0;
     QDateTime last;
     bool first = true;
-    dataset.scan([&](const dbf::RecordView& r) {
-        const QDateTime t = r.value("sam_dt").datetime();
+    DataBlockRow r;
+    while (next(r)) {
+        const QDateTime& t = r.sam_dt;
         if (first) {
             out += "Start" + number(b) + " " + when(t) + cr;
+            list.alocationblock.push_back(block_name(b, t));
             first = false;
         }
-        const QByteArray type = r.value("typename").text().trimmed();
+        const QByteArray& type = r.type_name;
         if (type.startsWith("End of Block")) {
             out += blanks + number(c) + " Samples" + cr;
             out += "End" + number(b) + "  " + when(t.addSecs(-1)) + cr;
@@ -80,12 +102,14 @@ DataBlockList make_list_of_data_blocks(dbf::Table& dataset, const DateTimeFormat
             out += QByteArray(36, '-') + cr;
         } else if (type.startsWith("Start of Block")) {
             out += "Start" + number(b) + " " + when(t.addSecs(1)) + cr;
+            // The first row may itself be a block start: that block is named once.
+            if (list.alocationblock.size() < size_t(b))
+                list.alocationblock.push_back(block_name(b, t));
             c = 0;
         }
         ++c;
         last = t;
-        return true;
-    });
+    }
     if (first) {
         // Nothing to list: no block for the spinners to choose.
         out = "---EOF" + QByteArray(28, '-') + cr;

@@ -7,6 +7,10 @@
 #include "app/environment.h"
 
 #include <QByteArray>
+#include <QDateTime>
+
+#include <functional>
+#include <vector>
 
 namespace zelk {
 
@@ -26,11 +30,23 @@ QByteArray logstatus_to_text(const dbf::Table& master1);
 
 // make_list_of_data_blocks: the list of the data blocks of `dataset`, one line per item, each
 // ended by a carriage return, times in `format`; `blocks` is blocks_in_loc_file, which the
-// block selector takes as the upper limit of its spinners. An empty table has no block.
+// block selector takes as the upper limit of its spinners, and `alocationblock` names each
+// block ("Block" + number + " " + the date of its first row). An empty table has no block.
 struct DataBlockList {
     QByteArray text;
     int blocks = 0;
+    std::vector<QByteArray> alocationblock;
 };
 DataBlockList make_list_of_data_blocks(dbf::Table& dataset, const DateTimeFormat& format);
+
+// The same over rows given one by one in the order to list them (a table seen through an
+// order or a filter of its reader's own): `next` fills the row's time and trimmed typename and
+// returns false after the last row.
+struct DataBlockRow {
+    QDateTime sam_dt;
+    QByteArray type_name;
+};
+DataBlockList make_list_of_data_blocks(const std::function<bool(DataBlockRow&)>& next,
+                                       const DateTimeFormat& format);
 
 } // namespace zelk

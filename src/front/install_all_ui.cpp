@@ -31,6 +31,7 @@
 #include "views/layouts/view_openers_ui.h"
 #include "views/trends/trend_openers_ui.h"
 #include "views/views_openers_ui.h"
+#include "zelkmod/zelkmod_openers_ui.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -103,6 +104,7 @@ void install_all(App& a) {
     register_usermode_openers(o);
     register_flow_openers(o);
     register_production_openers(o);
+    register_zelkmod_openers(o);
     register_front_openers(o);
 }
 
