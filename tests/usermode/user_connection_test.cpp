@@ -7,6 +7,7 @@
 #include "datasets/connection.h"
 #include "remote/phone_book.h"
 #include "remote_fixture.h"
+#include "sim_tcp_server.h"
 #include "usermode/user_connection.h"
 
 namespace zelk::test {
@@ -183,6 +184,22 @@ TEST_F(UserConnectionTest, DialResultWordsEndWithoutALogger) {
 
     page.dial("   ");
     EXPECT_EQ(page.outcome(), "Choose a Number from the Phone Book first");
+}
+
+TEST_F(UserConnectionTest, TcpConnectReachesTheLoggerAndDisconnectDropsIt) {
+    sim::SimTcpServer server(logger);
+    ASSERT_TRUE(server.listen()) << server.error_text().toStdString();
+    page.choose_kind(ConnectionKind::Tcp);
+    page.tcp_press("127.0.0.1", "70000");
+    EXPECT_EQ(page.outcome(), "The Port must be a number from 1 to 65535");
+    const QByteArray port = QByteArray::number(server.port());
+    page.tcp_press("127.0.0.1", port);
+    ASSERT_TRUE(publics().sys_connected) << page.outcome().data();
+    EXPECT_EQ(app().transport_kind, TransportKind::Tcp);
+    EXPECT_EQ(page.tcp_caption(), "DisConnect");
+    page.tcp_press("127.0.0.1", port);
+    EXPECT_FALSE(publics().sys_connected);
+    EXPECT_EQ(page.outcome(), "Disconnected from 127.0.0.1:" + port);
 }
 
 TEST_F(UserConnectionTest, MultiNodeRadioConnectAddressesTheModuleAndConnects) {
