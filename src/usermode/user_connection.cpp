@@ -226,6 +226,13 @@ void UserConnection::tcp_press(const QByteArray& address, const QByteArray& port
     if (busy_ || !port_free_for_exchange()) return;
     const BusyFlag busy(busy_);
     Publics& p = app().publics;
+    bool number = false;
+    const uint port_number = port.trimmed().toUInt(&number);
+    if (!tcp_ && !(number && port_number >= 1 && port_number <= 65535)) {
+        // A mistyped port must not cost the logger connected now.
+        set_outcome("The Port must be a number from 1 to 65535");
+        return;
+    }
     if (!tcp_) {
         // The network link replaces whatever link there was.
         drop_link();

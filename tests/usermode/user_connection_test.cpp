@@ -189,9 +189,15 @@ TEST_F(UserConnectionTest, DialResultWordsEndWithoutALogger) {
 TEST_F(UserConnectionTest, TcpConnectReachesTheLoggerAndDisconnectDropsIt) {
     sim::SimTcpServer server(logger);
     ASSERT_TRUE(server.listen()) << server.error_text().toStdString();
+    // A mistyped port leaves the logger on its cable connected.
+    add_cable(3, 4711);
+    page.choose_kind(ConnectionKind::Direct);
+    page.choose_port(3);
+    ASSERT_TRUE(publics().sys_connected);
     page.choose_kind(ConnectionKind::Tcp);
     page.tcp_press("127.0.0.1", "70000");
     EXPECT_EQ(page.outcome(), "The Port must be a number from 1 to 65535");
+    EXPECT_TRUE(publics().sys_connected);
     const QByteArray port = QByteArray::number(server.port());
     page.tcp_press("127.0.0.1", port);
     ASSERT_TRUE(publics().sys_connected) << page.outcome().data();
