@@ -27,6 +27,7 @@
 #include "remote/remote_openers_ui.h"
 #include "setup/setup_openers_ui.h"
 #include "tasks/tasks_openers_ui.h"
+#include "usermode/usermode_openers_ui.h"
 #include "views/layouts/view_openers_ui.h"
 #include "views/trends/trend_openers_ui.h"
 #include "views/views_openers_ui.h"
@@ -77,13 +78,14 @@ void install_all(App& a) {
     link.release_usb_control = [] { release_zelk_usb_control(); };
     link.release_tcp_control = [] { release_zelk_tcp_control(); };
 
-    // The dataset store asks its dialogs and the registry browse of diagnostic mode; the
-    // USER-mode window comes with its subsystem.
+    // The dataset store asks its dialogs, the registry browse of diagnostic mode and the
+    // USER-mode window's status.
     DatasetHooks& store = dataset_hooks();
     store.choose_file = [](const FileRequest& r) {
         return choose_file_dialog(QApplication::activeWindow(), r);
     };
     store.browse_master = [] { browse_master_record(); };
+    store.user_status = [] { usermode_status(); };
     palm_hooks().show_list = [] { run_zelk_palm(); };
 
     Openers& o = a.service<Openers>();
@@ -99,6 +101,7 @@ void install_all(App& a) {
     register_output_openers(o);
     register_remote_openers(o);
     register_tasks_openers(o);
+    register_usermode_openers(o);
     register_flow_openers(o);
     register_production_openers(o);
     register_zelkmod_openers(o);

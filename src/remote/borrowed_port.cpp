@@ -50,19 +50,24 @@ bool open_device_line(const DeviceLine& line, int kind) {
     return open_comm_port(comm, kind);
 }
 
-bool hand_back_port() {
-    Publics& p = app().publics;
+bool open_cable_line(qint64 port) {
     // The direct cable's lines, as modemdisconnect leaves them: a modem's RTS/CTS handshaking
     // must not stay on a line that has no CTS.
     const SerialPortSettings cable;
     DeviceLine line;
-    line.port = option_value("commport").toLongLong();
+    line.port = port;
     line.settings = logger_speed();
     line.handshaking = cable.handshaking;
     line.dtr = cable.dtr;
     line.rts = cable.rts;
     const bool opened = open_device_line(line, 1);
     set_port_choice_failed(!opened);
+    return opened;
+}
+
+bool hand_back_port() {
+    Publics& p = app().publics;
+    const bool opened = open_cable_line(option_value("commport").toLongLong());
     if (!opened) {
         p.sys_status = p.commmessage;
         message_display(" ");

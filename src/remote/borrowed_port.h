@@ -50,6 +50,10 @@ QByteArray logger_speed();
 // Closes the port and opens it on `line` through the open handler of `kind` (1: the
 // status-bar texts, 2: the short texts); commok.
 bool open_device_line(const DeviceLine& line, int kind);
+// The port opened on the logger's speed with the direct cable's lines (no handshaking, DTR
+// on, RTS off) through the open handler with the status-bar texts; comm_port_in_use held when
+// it did not open.
+bool open_cable_line(qint64 port);
 
 // Hands the port back: closed and opened on the logger's port and speed (handler kind 1), with
 // the direct cable's lines (no handshaking, DTR on, RTS off).

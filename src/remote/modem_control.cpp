@@ -37,7 +37,149 @@ void drop_link() {
     ConnectionLost();
 }
 
+// The diagnostic line variants chosen by testoption.
+void apply_test_option() {
+    CommPort& comm = borrowed_port();
+    switch (app().publics.testoption) {
+    case 1:
+        app().display().message_box(
+            QByteArray(comm.dtr_enabled() ? "DTR Enabled" : "DTR Disabled") + "\r" +
+                (comm.rts_enabled() ? "RTS Enabled" : "RTS Disabled") + "\r" +
+                "Handshaking = " + QByteArray::number(comm.handshaking()),
+            "", MessageIcon::None);
+        break;
+    case 2:
+        comm.set_dtr(true);
+        break;
+    case 3:
+        comm.set_dtr(false);
+        break;
+    case 4:
+        comm.set_rts(true);
+        break;
+    case 5:
+        comm.set_rts(false);
+        break;
+    case 6:
+        comm.set_handshaking(0);
+        break;
+    case 7:
+        comm.set_handshaking(1);
+        break;
+    case 8:
+        comm.set_handshaking(2);
+        break;
+    case 9:
+        comm.set_handshaking(0);
+        comm.set_rts(false);
+        comm.set_dtr(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void dial_failed(const std::function<void(const QByteArray&)>& show, const QByteArray& text) {
+    show(text);
+    app().publics.revo_module_status = "Fail";
+}
+
+bool dial_sequence(qint64 port, const QByteArray& number,
+                   const std::function<void(const QByteArray&)>& show) {
+    App& a = app();
+    Publics& p = a.publics;
+    comms_timer(false);
+    drop_link();
+    p.delaybeforecharsend = 0;
+    set_option("modemcommp", double(port));
+    set_option("modemphnum", number);
+    p.comm_mode_modem = true;
+    p.comm_mode_modem_connecting = true;
+
+    DeviceLine line;
+    line.port = port;
+    line.settings = option_value("safemodem").toBool() ? "1200,n,8,1" : "19200,n,8,1";
+    line.handshaking = 2;
+    if (!open_device_line(line, 1)) {
+        a.display().message_box(p.commmessage,
+                                "Zizizez could not open the selected Serial Communication Port",
+                                MessageIcon::Warning);
+        p.revo_module_status = "Fail";
+        return false;
+    }
+
+    pause(kResetPauseMs);
+    send_to_port("ATZ\r");
+    show("Connecting to Local Modem...");
+    apply_test_option();
+    QByteArray answer;
+    if (!collect_until(answer, "OK", false, kModemReplyMs)) {
+        dial_failed(show, "Modem Not Responding");
+        return false;
+    }
+
+    send_to_port("ATE0\r");
+    borrowed_port().discard_input();
+    pause(kEchoOffPauseMs);
+
+    const QByteArray dialled = trim_blanks(number);
+    if (const auto entry = dial_entry(dialled)) {
+        const QByteArray before = trim_blanks(entry->b4_atdt);
+        if (!before.isEmpty()) {
+            send_to_port(before + "\r");
+            pause(kPrefixPauseMs);
+        }
+    }
+    send_to_port("ATDT" + dialled + ",\r");
+    show("Connecting to Remote Modem...");
+    message_display("Connecting to Remote Modem...");
+
+    // Every batch of bytes is read 1 s after it began to arrive, so a result word that comes
+    // in pieces is read whole; each batch replaces the one before.
+    Clock& clock = current_clock();
+    CommPort& comm = borrowed_port();
+    const qint64 deadline = clock.elapsed_ms() + kResultWaitMs;
+    DialResult word = DialResult::None;
+    QByteArray batch;
+    bool timed_out = false;
+    while (word == DialResult::None) {
+        const qint64 left = deadline - clock.elapsed_ms();
+        if (left <= 0 || !wait_until([&] { return comm.in_buffer_count() > 0; }, left)) {
+            timed_out = true;
+            break;
+        }
+        while (comm.in_buffer_count() > 0) {
+            pause(kResultSettleMs);
+            batch = read_port();
+        }
+        word = find_result_word(batch);
+    }
+    if (timed_out) {
+        show("Remote Modem Did Not Responed");
+        message_display("Remote Modem Did Not Responed");
+    }
+    const QByteArray text = result_text(word, batch.trimmed());
+    show(text);
+    message_display(text);
+    if (word == DialResult::Connect) {
+        p.comm_mode_modem_connecting = false;
+        p.revo_module_status = "Pass";
+        return true;
+    }
+    // Any other word is the modem's answer that no call is up.
+    p.revo_message = text;
+    p.revo_module_status = "Fail";
+    return false;
+}
+
 } // namespace
+
+bool modem_dial(qint64 port, const QByteArray& number,
+                const std::function<void(const QByteArray&)>& show) {
+    const bool up = dial_sequence(port, number, show);
+    comms_timer(true);
+    return up;
+}
 
 DialResult find_result_word(const QByteArray& batch) {
     const QByteArray upper = batch.toUpper();
@@ -104,138 +246,9 @@ void ModemControl::fail(const QByteArray& text) {
 bool ModemControl::dial() {
     if (busy_) return false;
     const BusyFlag busy(busy_);
-    const bool up = dial_steps();
-    comms_timer(true);
+    const bool up = modem_dial(port_, number_, [this](const QByteArray& text) { show(text); });
+    if (up) set_buttons(false, true);
     return up;
-}
-
-bool ModemControl::dial_steps() {
-    App& a = app();
-    Publics& p = a.publics;
-    comms_timer(false);
-    drop_link();
-    p.delaybeforecharsend = 0;
-    set_option("modemcommp", double(port_));
-    set_option("modemphnum", number_);
-    p.comm_mode_modem = true;
-    p.comm_mode_modem_connecting = true;
-
-    DeviceLine line;
-    line.port = port_;
-    line.settings = option_value("safemodem").toBool() ? "1200,n,8,1" : "19200,n,8,1";
-    line.handshaking = 2;
-    if (!open_device_line(line, 1)) {
-        a.display().message_box(p.commmessage,
-                                "Zizizez could not open the selected Serial Communication Port",
-                                MessageIcon::Warning);
-        p.revo_module_status = "Fail";
-        return false;
-    }
-
-    pause(kResetPauseMs);
-    send_to_port("ATZ\r");
-    show("Connecting to Local Modem...");
-    apply_test_option();
-    QByteArray answer;
-    if (!collect_until(answer, "OK", false, kModemReplyMs)) {
-        fail("Modem Not Responding");
-        return false;
-    }
-
-    send_to_port("ATE0\r");
-    borrowed_port().discard_input();
-    pause(kEchoOffPauseMs);
-
-    const QByteArray dialled = trim_blanks(number_);
-    if (const auto entry = dial_entry(dialled)) {
-        const QByteArray before = trim_blanks(entry->b4_atdt);
-        if (!before.isEmpty()) {
-            send_to_port(before + "\r");
-            pause(kPrefixPauseMs);
-        }
-    }
-    send_to_port("ATDT" + dialled + ",\r");
-    show("Connecting to Remote Modem...");
-    message_display("Connecting to Remote Modem...");
-
-    // Every batch of bytes is read 1 s after it began to arrive, so a result word that comes
-    // in pieces is read whole; each batch replaces the one before.
-    Clock& clock = current_clock();
-    CommPort& comm = borrowed_port();
-    const qint64 deadline = clock.elapsed_ms() + kResultWaitMs;
-    DialResult word = DialResult::None;
-    QByteArray batch;
-    bool timed_out = false;
-    while (word == DialResult::None) {
-        const qint64 left = deadline - clock.elapsed_ms();
-        if (left <= 0 || !wait_until([&] { return comm.in_buffer_count() > 0; }, left)) {
-            timed_out = true;
-            break;
-        }
-        while (comm.in_buffer_count() > 0) {
-            pause(kResultSettleMs);
-            batch = read_port();
-        }
-        word = find_result_word(batch);
-    }
-    if (timed_out) {
-        show("Remote Modem Did Not Responed");
-        message_display("Remote Modem Did Not Responed");
-    }
-    const QByteArray text = result_text(word, batch.trimmed());
-    show(text);
-    message_display(text);
-    if (word == DialResult::Connect) {
-        set_buttons(false, true);
-        p.comm_mode_modem_connecting = false;
-        p.revo_module_status = "Pass";
-        return true;
-    }
-    // Any other word is the modem's answer that no call is up.
-    p.revo_message = text;
-    p.revo_module_status = "Fail";
-    return false;
-}
-
-void ModemControl::apply_test_option() {
-    CommPort& comm = borrowed_port();
-    switch (app().publics.testoption) {
-    case 1:
-        app().display().message_box(
-            QByteArray(comm.dtr_enabled() ? "DTR Enabled" : "DTR Disabled") + "\r" +
-                (comm.rts_enabled() ? "RTS Enabled" : "RTS Disabled") + "\r" +
-                "Handshaking = " + QByteArray::number(comm.handshaking()),
-            "", MessageIcon::None);
-        break;
-    case 2:
-        comm.set_dtr(true);
-        break;
-    case 3:
-        comm.set_dtr(false);
-        break;
-    case 4:
-        comm.set_rts(true);
-        break;
-    case 5:
-        comm.set_rts(false);
-        break;
-    case 6:
-        comm.set_handshaking(0);
-        break;
-    case 7:
-        comm.set_handshaking(1);
-        break;
-    case 8:
-        comm.set_handshaking(2);
-        break;
-    case 9:
-        comm.set_handshaking(0);
-        comm.set_rts(false);
-        comm.set_dtr(false);
-        break;
-    default:
-        break;
-    }
 }
 
 bool ModemControl::hang_up() {

@@ -31,6 +31,14 @@ DialResult find_result_word(const QByteArray& batch);
 // without surrounding blanks.
 QByteArray result_text(DialResult word, const QByteArray& reply);
 
+// The dial of `number` through the modem on `port` (the connect of the modem window and of the
+// USER-mode connection page): the link dropped first, the port and number saved as the modem
+// defaults, the modem reset and dialled, the result word awaited for up to 60 s. `show` gets
+// each text the caller's status line shows. True when the call is up ("CONNECT"); the logger
+// is not read. Timer1 is off meanwhile and on after.
+bool modem_dial(qint64 port, const QByteArray& number,
+                const std::function<void(const QByteArray&)>& show);
+
 class ModemControl {
   public:
     // Opening: the number box gets options.modemphnum and the port choice options.modemcommp
@@ -75,8 +83,6 @@ class ModemControl {
   private:
     void show(const QByteArray& text);
     void set_buttons(bool connect, bool disconnect);
-    void apply_test_option();
-    bool dial_steps();
     void fail(const QByteArray& text);
 
     qint64 port_ = 1;

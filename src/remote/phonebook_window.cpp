@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "platform/cp1252.h"
 #include "remote/phone_book.h"
+#include "remote/phone_entry_widget.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,17 +24,6 @@ namespace zelk {
 namespace {
 
 constexpr char kCaption[] = "Phone Book";
-constexpr char kCrMark[] = "<CR>";
-
-QLineEdit* boxed(QGridLayout* grid, int row, const QString& caption, int width, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setMaxLength(width);
-    auto* label = new QLabel(caption, parent);
-    label->setBuddy(box);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(box, row, 1);
-    return box;
-}
 
 } // namespace
 
@@ -138,64 +128,22 @@ QByteArray run_phonebook(const QByteArray& mode, QWidget* parent) {
 
 // --- The editor --------------------------------------------------------------------------
 
-QString command_box_text(const QByteArray& stored) {
-    return from_cp1252(stored).replace(QLatin1Char('\r'), QLatin1String(kCrMark));
-}
-
-QByteArray command_from_box(const QString& shown) {
-    return to_cp1252(QString(shown).replace(QLatin1String(kCrMark), QLatin1String("\r")));
-}
-
 PhonebookEdit::PhonebookEdit(qint64 recno, QWidget* parent)
     : QWidget(parent, Qt::Window), recno_(recno) {
     setObjectName("phonebookedit");
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* grid = new QGridLayout(this);
-    name_ = boxed(grid, 0, "&Name", kPhoneNameWidth, this);
-    number_ = boxed(grid, 1, "N&umber", kPhoneNumberWidth, this);
-    grid->addWidget(new QLabel("Additional Modem Commands if Required", this), 2, 0, 1, 3);
-    // The boxes show a carriage return as four characters, so they may hold more.
-    before_ = boxed(grid, 3, "&Before ATDT", 4 * kPhoneCommandWidth, this);
-    after_ = boxed(grid, 4, "&After disconnect", 4 * kPhoneCommandWidth, this);
-    before_cr_ = new QPushButton("+<CR>", this);
-    after_cr_ = new QPushButton("+<CR>", this);
-    grid->addWidget(before_cr_, 3, 2);
-    grid->addWidget(after_cr_, 4, 2);
-    v32_ = new QPushButton("AT+ms=V32b,0<CR>", this);
-    v21_ = new QPushButton("AT+ms=10,0<CR>", this);
+    entry_ = new PhoneEntryPanel(this);
     ok_ = new QPushButton("OK", this);
     delete_ = new QPushButton("Delete", this);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {v32_, v21_, ok_, delete_})
-        buttons->addWidget(b);
-    grid->addLayout(buttons, 5, 0, 1, 3);
-
-    const auto store = [this](QLineEdit* box, PhoneField field, bool command) {
-        connect(box, &QLineEdit::textEdited, this, [this, field, command](const QString& t) {
-            phonebook_set(recno_, field, command ? command_from_box(t) : to_cp1252(t));
-        });
-    };
-    store(name_, PhoneField::Name, false);
-    store(number_, PhoneField::Number, false);
-    store(before_, PhoneField::BeforeAtdt, true);
-    store(after_, PhoneField::AfterDisconnect, true);
-
-    const auto preset = [this](QPushButton* button, PhoneField field, auto make) {
-        connect(button, &QPushButton::clicked, this, [this, field, make] {
-            const auto entry = phonebook_entry(recno_);
-            if (!entry) return;
-            const QByteArray now =
-                field == PhoneField::BeforeAtdt ? entry->b4_atdt : entry->aft_discon;
-            phonebook_set(recno_, field, make(now));
-            load();
-        });
-    };
-    preset(v32_, PhoneField::BeforeAtdt, [](const QByteArray&) { return QByteArray(kPresetV32); });
-    preset(v21_, PhoneField::BeforeAtdt, [](const QByteArray&) { return QByteArray(kPresetV21); });
-    preset(before_cr_, PhoneField::BeforeAtdt, &with_carriage_return);
-    preset(after_cr_, PhoneField::AfterDisconnect, &with_carriage_return);
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(delete_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(entry_);
+    layout->addLayout(buttons);
 
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
     connect(delete_, &QPushButton::clicked, this, [this] {
@@ -206,22 +154,32 @@ PhonebookEdit::PhonebookEdit(qint64 recno, QWidget* parent)
         }
         close();
     });
-    load();
+    delete_->setEnabled(entry_->show_entry(recno_));
 }
 
-void PhonebookEdit::load() {
-    const auto entry = phonebook_entry(recno_);
-    for (QWidget* w : {static_cast<QWidget*>(name_), static_cast<QWidget*>(number_),
-                       static_cast<QWidget*>(before_), static_cast<QWidget*>(after_),
-                       static_cast<QWidget*>(v32_), static_cast<QWidget*>(v21_),
-                       static_cast<QWidget*>(before_cr_), static_cast<QWidget*>(after_cr_),
-                       static_cast<QWidget*>(delete_)})
-        w->setEnabled(entry.has_value());
-    if (!entry) return;
-    name_->setText(from_cp1252(entry->name));
-    number_->setText(from_cp1252(entry->number));
-    before_->setText(command_box_text(entry->b4_atdt));
-    after_->setText(command_box_text(entry->aft_discon));
+QLineEdit* PhonebookEdit::name_box() const {
+    return entry_->name_box();
+}
+QLineEdit* PhonebookEdit::number_box() const {
+    return entry_->number_box();
+}
+QLineEdit* PhonebookEdit::before_box() const {
+    return entry_->before_box();
+}
+QLineEdit* PhonebookEdit::after_box() const {
+    return entry_->after_box();
+}
+QPushButton* PhonebookEdit::preset_v32() const {
+    return entry_->preset_v32();
+}
+QPushButton* PhonebookEdit::preset_v21() const {
+    return entry_->preset_v21();
+}
+QPushButton* PhonebookEdit::before_cr() const {
+    return entry_->before_cr();
+}
+QPushButton* PhonebookEdit::after_cr() const {
+    return entry_->after_cr();
 }
 
 PhonebookEdit* open_phonebookedit(QWidget* parent) {

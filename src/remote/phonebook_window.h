@@ -4,6 +4,8 @@
 // (modal drop-down list). Over phone_book.h.
 #pragma once
 
+#include "remote/phone_entry_widget.h"
+
 #include <QDialog>
 
 #include <vector>
@@ -56,40 +58,26 @@ class PhonebookEdit final : public QWidget {
     explicit PhonebookEdit(qint64 recno, QWidget* parent = nullptr);
 
     qint64 recno() const { return recno_; }
-    QLineEdit* name_box() const { return name_; }
-    QLineEdit* number_box() const { return number_; }
-    QLineEdit* before_box() const { return before_; }
-    QLineEdit* after_box() const { return after_; }
-    QPushButton* preset_v32() const { return v32_; }
-    QPushButton* preset_v21() const { return v21_; }
-    QPushButton* before_cr() const { return before_cr_; }
-    QPushButton* after_cr() const { return after_cr_; }
+    QLineEdit* name_box() const;
+    QLineEdit* number_box() const;
+    QLineEdit* before_box() const;
+    QLineEdit* after_box() const;
+    QPushButton* preset_v32() const;
+    QPushButton* preset_v21() const;
+    QPushButton* before_cr() const;
+    QPushButton* after_cr() const;
     QPushButton* ok_button() const { return ok_; }
     QPushButton* delete_button() const { return delete_; }
 
   private:
-    void load();
-
     qint64 recno_;
-    QLineEdit* name_ = nullptr;
-    QLineEdit* number_ = nullptr;
-    QLineEdit* before_ = nullptr;
-    QLineEdit* after_ = nullptr;
-    QPushButton* v32_ = nullptr;
-    QPushButton* v21_ = nullptr;
-    QPushButton* before_cr_ = nullptr;
-    QPushButton* after_cr_ = nullptr;
+    PhoneEntryPanel* entry_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* delete_ = nullptr;
 };
 
 // Opens the editor on the table's current entry.
 PhonebookEdit* open_phonebookedit(QWidget* parent = nullptr);
-// The command texts as the boxes show them: a carriage return reads "<CR>" (and "<CR>" typed
-// is stored as one).
-QString command_box_text(const QByteArray& stored);
-QByteArray command_from_box(const QString& shown);
-
 class Phonebook7 final : public QDialog {
     Q_OBJECT
   public:

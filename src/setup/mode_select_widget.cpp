@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace zelk {
 
@@ -37,6 +38,23 @@ QWidget* ModeSelectWidget::headings(QWidget* parent) {
     }
     row->addStretch(1);
     return w;
+}
+
+QWidget* ModeSelectWidget::column(const QList<ModeSelectWidget*>& editors, QWidget* parent) {
+    auto* tab = new QWidget(parent);
+    auto* rows = new QVBoxLayout(tab);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(1);
+    rows->addWidget(headings(tab));
+    for (ModeSelectWidget* e : editors) {
+        // A hidden editor keeps its row, so the channels stay in their places.
+        QSizePolicy keep = e->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        e->setSizePolicy(keep);
+        rows->addWidget(e);
+    }
+    rows->addStretch(1);
+    return tab;
 }
 
 ModeSelectWidget::ModeSelectWidget(int channelnumber, QWidget* parent)

@@ -5,6 +5,7 @@
 
 #include "setup/mode_select.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -32,6 +33,8 @@ class ModeSelectWidget final : public QWidget {
     // The column headings over a column of editors: "Probes" over the names, then "Pnt",
     // "Avg", "Max", "Min" and "HiRes" over their boxes.
     static QWidget* headings(QWidget* parent);
+    // A page of editors under the headings, each keeping its row when hidden.
+    static QWidget* column(const QList<ModeSelectWidget*>& editors, QWidget* parent);
 
   private:
     void show_state();

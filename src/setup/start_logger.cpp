@@ -371,24 +371,38 @@ StartOutcome start_logger(const StartChoices& c, const StartParts& parts) {
     if (logtype < 50) status = older_start_status(logtype, c.option, r.channel_integer(1, "modes"));
     r.set("logstatus", status);
 
+    const auto prepare_try = [&] {
+        go_control_record();
+        // The logger counts both offsets from this try's lastprog, so they are counted anew: a
+        // late try (or a long answer above) must not move the start or the stop.
+        const QDateTime moment = whole_second(a.clock().now());
+        const StartOffsets at = start_offsets(c, moment, logtype, firmware);
+        if (c.option == StartOption::OnTime && at.start < 0) {
+            refused_after_update(r, trips_before, start_in_past_box());
+            return false;
+        }
+        if (c.option == StartOption::OnTime) r.set("start", at.start);
+        if (c.stop_on_time) r.set("stop", at.stop);
+        r.set("lastprog", moment.addSecs(1));
+        return true;
+    };
+    const StartOutcome sent = send_start(prepare_try);
+    if (sent != StartOutcome::Started) return sent;
+    clear_wait_window();
+    message_display("Logger Started");
+    return StartOutcome::Started;
+}
+
+StartOutcome send_start(const std::function<bool()>& prepare_try) {
+    App& a = app();
+    Publics& p = a.publics;
     wait_window("Starting Logger - Sending Configuration - Please Wait...");
     message_display("Sending Configuration");
     bool written = false;
     {
         PortInUse in_use;
         for (int attempt = 1; attempt <= 3 && !written; ++attempt) {
-            go_control_record();
-            // The logger counts both offsets from this try's lastprog, so they are counted
-            // anew: a late try (or a long answer above) must not move the start or the stop.
-            const QDateTime moment = whole_second(a.clock().now());
-            const StartOffsets at = start_offsets(c, moment, logtype, firmware);
-            if (c.option == StartOption::OnTime && at.start < 0) {
-                refused_after_update(r, trips_before, start_in_past_box());
-                return StartOutcome::Refused;
-            }
-            if (c.option == StartOption::OnTime) r.set("start", at.start);
-            if (c.stop_on_time) r.set("stop", at.stop);
-            r.set("lastprog", moment.addSecs(1));
+            if (!prepare_try()) return StartOutcome::Refused;
             written = CommandPutConfig(ConfigSource::Normal);
             if (!written)
                 message_display(p.errormessage + " Retry " +
@@ -415,8 +429,6 @@ StartOutcome start_logger(const StartChoices& c, const StartParts& parts) {
         return StartOutcome::NotKept;
     }
     ConnectionMade();
-    clear_wait_window();
-    message_display("Logger Started");
     return StartOutcome::Started;
 }
 

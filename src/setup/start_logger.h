@@ -140,6 +140,14 @@ enum class StartOutcome {
 // connected record and table, and runs ConnectionMade.
 StartOutcome start_logger(const StartChoices& choices, const StartParts& parts);
 
+// The write of a start once the record holds the new set-up: "Sending Configuration", up to
+// three tries of CommandPutConfig ("Normal"), each after `prepare_try` (which sets lastprog and
+// the offsets counted from it; false refuses the start, its reason already shown), the "Start
+// Logger Failed" box after the third failed try, then the samples no save holds kept, the
+// connected logger's record and table dropped and ConnectionMade run. Started: ConnectionMade
+// ran (its outcome in sys_connected) and the wait window is still up.
+StartOutcome send_start(const std::function<bool()>& prepare_try);
+
 // "Stop Logger": the stop command, then `read_configuration` (the page's Read Configuration);
 // "Logger Stopped" or the stop's failure on the status line.
 bool stop_logger(const std::function<bool()>& read_configuration);

@@ -61,23 +61,6 @@ QAbstractButton* option_button(const QString& caption, QButtonGroup* group, int 
     return button;
 }
 
-QWidget* channel_tab(const QList<ModeSelectWidget*>& editors, QWidget* parent) {
-    auto* tab = new QWidget(parent);
-    auto* rows = new QVBoxLayout(tab);
-    rows->setContentsMargins(4, 4, 4, 4);
-    rows->setSpacing(1);
-    rows->addWidget(ModeSelectWidget::headings(tab));
-    for (ModeSelectWidget* e : editors) {
-        // A hidden editor keeps its row, so the channels stay in their places.
-        QSizePolicy keep = e->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        e->setSizePolicy(keep);
-        rows->addWidget(e);
-    }
-    rows->addStretch(1);
-    return tab;
-}
-
 QSpinBox* number_entry(const char* name, int maximum, QWidget* parent) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
@@ -144,9 +127,11 @@ StartLoggerPage::StartLoggerPage(const RegistryRecord& record, dbf::Table& probe
     }
     channel_tabs_ = new QTabWidget(this);
     channel_tabs_->setObjectName("channel_tabs");
-    channel_tabs_->addTab(channel_tab(editors_.mid(0, 15), channel_tabs_), "Internal Channels");
+    channel_tabs_->addTab(ModeSelectWidget::column(editors_.mid(0, 15), channel_tabs_),
+                          "Internal Channels");
     if (has_remote_)
-        channel_tabs_->addTab(channel_tab(editors_.mid(15), channel_tabs_), "Remote Channels");
+        channel_tabs_->addTab(ModeSelectWidget::column(editors_.mid(15), channel_tabs_),
+                              "Remote Channels");
     else
         channel_tabs_->tabBar()->hide();
     if (!has_remote_)

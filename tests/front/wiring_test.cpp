@@ -17,8 +17,7 @@ namespace {
 // Windows and hooks of subsystems not built yet. An entry leaves this list when its subsystem
 // registers it; the test fails when a registered name is still listed.
 const QStringList kNotBuiltYet = {
-    "DatasetHooks::user_status", // the USER-mode window
-    "rtclock_test",              // clock checker of the Factory window
+    "rtclock_test", // clock checker of the Factory window
 };
 
 class WiringTest : public test::AppTest {

@@ -1,0 +1,286 @@
+#include "usermode/user_mode.h"
+
+#include "app/app.h"
+#include "app/folders.h"
+#include "app/openers.h"
+#include "app/port_in_use.h"
+#include "app/shutdown.h"
+#include "app/status_display.h"
+#include "app/status_message.h"
+#include "app/table_access.h"
+#include "app/tables.h"
+#include "app/toolbar_state.h"
+#include "datasets/registry.h"
+#include "datasets/save.h"
+#include "datasets/zelk7ds_file.h"
+#include "link/command.h"
+#include "link/download.h"
+#include "link/download_update.h"
+#include "link/memory_model.h"
+#include "link/read_commands.h"
+#include "link/sample_decoding.h"
+#include "output/export_actions.h"
+#include "platform/cp1252.h"
+#include "remote/phone_book.h"
+#include "setup/record_panel.h"
+#include "views/view_report.h"
+
+#include <algorithm>
+
+namespace zelk {
+
+namespace {
+
+constexpr char kNoDataDownloaded[] = "No Data has been Downloaded from the Connected Logger";
+constexpr char kNoDataInDataset[] = "No Data in this Dataset";
+
+TableAccess& tables() {
+    return app().tables();
+}
+
+void box(const QByteArray& text, const QByteArray& title = {},
+         MessageIcon icon = MessageIcon::None) {
+    app().display().message_box(text, title, icon);
+}
+
+// The data check of the views and the report: an open, non-empty `active`. The empty
+// dataset's message depends on `connected_dataset`.
+bool data_to_show(bool connected_dataset, QByteArray& outcome) {
+    if (!tables().is_open("active")) {
+        box(kNoActiveDataSet);
+        outcome = kNoActiveDataSet;
+        return false;
+    }
+    if (tables().reccount("active") > 0) return true;
+    outcome = connected_dataset ? kNoDataDownloaded : kNoDataInDataset;
+    box(outcome, "Values View", MessageIcon::Information);
+    return false;
+}
+
+bool current_record_is_connected_logger() {
+    return begins_with_equal(tables().field("master", "filename").toByteArray().trimmed(),
+                             kConnectedLogger);
+}
+
+// The full download: configuration, the samples the logger still holds, the trim. `config_read`
+// tells whether the first step came through.
+bool full_download(bool& config_read) {
+    config_read = command([] { return CommandGetConfig(); }, "Downloading Configeration");
+    if (!config_read) return false;
+    const qint64 logtype = tables().field("master", "logtype").toLongLong();
+    const qint64 last = tables().field("master", "totsamples").toLongLong();
+    qint64 first = 1;
+    if (logtype >= 50) {
+        first = FirstSampleNumber(last);
+        PagesToDownload(first, last);
+    }
+    if (!downloadgetblocks()) return false;
+    // A download that skipped blocks stores what came; the decode names what is missing.
+    if (!ProcessData(first, last) && !decode_left_samples_out()) return false;
+    TrimIfLooping();
+    return true;
+}
+
+// The record flagged active; 0 when none.
+qint64 active_recno() {
+    const qint64 count = tables().reccount("master");
+    for (qint64 r = 1; r <= count; ++r)
+        if (tables().go("master", r) && tables().field("master", "active").toBool()) return r;
+    return 0;
+}
+
+QByteArray last_saved_name() {
+    const qint64 last = tables().reccount("master");
+    if (last < 1 || !tables().go("master", last)) return {};
+    return tables().field("master", "filename").toByteArray().trimmed();
+}
+
+} // namespace
+
+UserLook user_look(bool connected) {
+    if (connected)
+        return {{255, 192, 130},
+                true,
+                true,
+                false,
+                "Download New Data from Logger",
+                "download",
+                "View Realtime Data",
+                "display",
+                "View Data Trends",
+                "trend"};
+    return {{255, 255, 215},
+            false,
+            false,
+            true,
+            "Open an ZelkDS file to create a Dataset",
+            "open",
+            "",
+            nullptr,
+            "Logger Status Report",
+            "report"};
+}
+
+void user_window_opened() {
+    ToolbarState& state = toolbar_state();
+    state.set_visible(false);
+    state.set_menu_visible(false);
+    phonebook_table();
+}
+
+void change_to_technical() {
+    ToolbarState& state = toolbar_state();
+    state.set_visible(true);
+    state.set_menu_visible(true);
+}
+
+bool user_exit() {
+    if (toolbar_state().visible() || app().publics.shutdownflag) return false;
+    zelk_shutdown();
+    return true;
+}
+
+QByteArray user_download() {
+    App& a = app();
+    Publics& p = a.publics;
+    if (!p.sys_connected) return "No Logger Connected";
+    // A second press while the first download waits must not start another on the same port.
+    if (exchange_holds_port()) return "Please wait: the port is in use";
+    openers().close("zelk_realtime");
+    bool config_read = true;
+    bool fetched = false;
+    {
+        PortInUse claim;
+        // The pages stay only with the rows decoded from them.
+        PageBufferGuard buffer;
+        if (tables().reccount("active") > 0) {
+            p.waitwindowmesg = "Updating Dataset with Download and SAVE - Please Wait....";
+            message_display("");
+            fetched = updatelive();
+        } else {
+            p.waitwindowmesg = "Creating New Dataset with Download and SAVE - Please Wait....";
+            message_display("");
+            fetched = full_download(config_read);
+        }
+        if (fetched) buffer.keep();
+    }
+    p.waitwindowmesg = "Clear";
+    if (!config_read) {
+        // The record would describe the logger as it was: samples read with it are not saved.
+        message_display("Bad Config read");
+        box("Bad Config read\r\rNothing was downloaded or saved.", "Data Download",
+            MessageIcon::Warning);
+        p.revo_module_status = "Fail";
+        return "Bad Config read - nothing was downloaded or saved";
+    }
+    if (!fetched) {
+        const QByteArray why =
+            p.errormessage.isEmpty() ? QByteArray("Download Failed") : p.errormessage;
+        message_display(why);
+        box("Nothing was downloaded, and the dataset shown is as it was.\r\r" + why,
+            "Data Download", MessageIcon::Warning);
+        p.revo_module_status = "Fail";
+        return "Download Failed - " + why;
+    }
+    message_display("Finished process");
+    p.revo_module_status = "Pass";
+    const bool saved = saveas("DefaultFileName");
+    const QByteArray name = saved ? last_saved_name() : QByteArray();
+    toolbar_update();
+    if (!saved) return "Download NOT Saved - " + p.errormessage;
+    return "Downloaded and Saved as " + name;
+}
+
+QByteArray user_view(int layout) {
+    QByteArray outcome;
+    if (!data_to_show(current_record_is_connected_logger(), outcome)) return outcome;
+    Publics& p = app().publics;
+    const ViewPlace place = next_view_place(p.dataview);
+    const size_t n = p.dataview.size();
+    set_folder_exe();
+    const QVariant view =
+        openers().run("view", {place.top, place.left, QByteArray::number(qulonglong(n)), layout});
+    p.dataview[n - 1] = view.value<QObject*>();
+    p.dataview.resize(n + 1);
+    if (!p.dataview[n - 1]) return "The View could not be opened";
+    static const char* const kKinds[] = {"Values", "Statistics", "Graph"};
+    return QByteArray("View ") + QByteArray::number(qulonglong(n)) + " opened (" +
+           kKinds[std::clamp(layout, 1, 3) - 1] + ")";
+}
+
+QByteArray user_report() {
+    Openers& o = openers();
+    if (o.is_open("zelk_report")) {
+        o.raise("zelk_report");
+        return "The Reports window is open";
+    }
+    QByteArray outcome;
+    if (!data_to_show(app().publics.sys_connected, outcome)) return outcome;
+    set_folder_exe();
+    o.run("zelk_report");
+    return "Reports opened";
+}
+
+QByteArray user_realtime() {
+    if (!app().publics.sys_connected) return {};
+    Openers& o = openers();
+    if (!o.is_open("zelk_realtime")) o.run("zelk_realtime");
+    return "Real Time Display opened";
+}
+
+QByteArray user_excel() {
+    QByteArray outcome;
+    if (!data_to_show(current_record_is_connected_logger(), outcome)) return outcome;
+    const ExportOutcome o = run_export(ExportKind::Excel2003);
+    if (!o.written()) {
+        box(o.message, "Export data to Excel", MessageIcon::Warning);
+        return "Export to Excel Failed - " + o.message;
+    }
+    if (o.rows_left_out > 0) box(left_out_text(o), "Export data to Excel", MessageIcon::Warning);
+    return "Exported to Excel: " + to_cp1252(o.path);
+}
+
+QByteArray user_open_dataset() {
+    const qint64 before = active_recno();
+    get_zelk7ds_and_open();
+    set_folder_exe();
+    toolbar_update();
+    const qint64 now = active_recno();
+    if (now == 0 || now == before) return "No Dataset was opened";
+    tables().go("master", now);
+    return "Dataset opened: " + tables().field("master", "filename").toByteArray().trimmed();
+}
+
+QByteArray user_trends() {
+    Openers& o = openers();
+    if (o.is_open("zelk_trend")) {
+        o.raise("zelk_trend");
+        return "The Trends window is open";
+    }
+    if (!tables().is_open("active")) {
+        box(kNoActiveDataSet);
+        return kNoActiveDataSet;
+    }
+    if (tables().reccount("active") == 0) {
+        box(kNoDataDownloaded, "Trend View", MessageIcon::Information);
+        return kNoDataDownloaded;
+    }
+    set_folder_exe();
+    o.run("zelk_trend");
+    return "Trends opened";
+}
+
+QByteArray user_status_report() {
+    const qint64 chosen = active_recno();
+    if (chosen == 0) return "Choose a Dataset first";
+    tables().go("master", chosen);
+    show_current_status_summary();
+    return "Logger Status of " + tables().field("master", "filename").toByteArray().trimmed();
+}
+
+void edit_phone_book() {
+    phonebook_table();
+    openers().run("phonebookedit");
+}
+
+} // namespace zelk
