@@ -6,6 +6,7 @@
 #include "production/diagnostic_window.h"
 #include "production/firmware_update_window.h"
 #include "production/general_toolbox_window.h"
+#include "production/inspector_openers_ui.h"
 #include "production/read_reset_logger_window.h"
 
 namespace zelk {
@@ -16,6 +17,7 @@ void register_production_openers(Openers& o) {
     o.set("zelk_general_toolbox", window_entry([] { return open_zelk_general_toolbox(); }));
     o.set("zelk_read_reset_logger", window_entry([] { return open_zelk_read_reset_logger(); }));
     o.set("equationtest", window_entry([] { return open_equation_test_window(); }));
+    register_inspector_openers(o);
 }
 
 } // namespace zelk
