@@ -81,9 +81,7 @@ PageDumpWindow::PageDumpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 QByteArray PageDumpWindow::listing_text() const {
-    QByteArray text = to_cp1252(listing_->toPlainText());
-    text.replace('\n', '\r');
-    return text;
+    return text_box_bytes(listing_->toPlainText());
 }
 
 void PageDumpWindow::show_listing(const QByteArray& listing) {

@@ -11,11 +11,40 @@
 
 namespace zelk {
 
+namespace {
+
+// Control characters of a listing (a byte listed as itself) show as their control pictures: a
+// text box would otherwise take some of them for line or paragraph breaks.
+// The no-break space, which a text box hands back as a plain one, shows as the blank symbol.
+constexpr char16_t kControlPictures = 0x2400;
+constexpr char16_t kNoBreakSpace = 0xA0;
+constexpr char16_t kBlankSymbol = 0x2423;
+
+} // namespace
+
 QString text_box_lines(const QByteArray& text) {
     QByteArray lines = text;
     lines.replace("\r\n", "\n");
     lines.replace('\r', '\n');
-    return from_cp1252(lines);
+    QString shown = from_cp1252(lines);
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 && c != u'\n' && c != u'\t')
+            c = QChar(kControlPictures + c.unicode());
+        else if (c.unicode() == kNoBreakSpace)
+            c = QChar(kBlankSymbol);
+    return shown;
+}
+
+QByteArray text_box_bytes(const QString& shown) {
+    QString text = shown;
+    for (QChar& c : text)
+        if (c.unicode() >= kControlPictures && c.unicode() < kControlPictures + 0x20)
+            c = QChar(c.unicode() - kControlPictures);
+        else if (c.unicode() == kBlankSymbol)
+            c = QChar(kNoBreakSpace);
+    QByteArray bytes = to_cp1252(text);
+    bytes.replace('\n', '\r');
+    return bytes;
 }
 
 TextToolWindow::TextToolWindow(const char* name, const QString& caption, bool on_top)
@@ -59,9 +88,7 @@ void TextToolWindow::append_text(const QByteArray& text) {
 }
 
 QByteArray TextToolWindow::text() const {
-    QByteArray bytes = to_cp1252(text_->toPlainText());
-    bytes.replace('\n', '\r');
-    return bytes;
+    return text_box_bytes(text_->toPlainText());
 }
 
 } // namespace zelk

@@ -35,7 +35,9 @@ class TextToolWindow final : public QWidget {
     QPlainTextEdit* text_ = nullptr;
 };
 
-// CR LF and lone CR as the line breaks of a text box.
+// CR LF and lone CR as the line breaks of a text box, other control characters as their
+// control pictures; and back, the lines ended by CR.
 QString text_box_lines(const QByteArray& text);
+QByteArray text_box_bytes(const QString& shown);
 
 } // namespace zelk
