@@ -8,6 +8,7 @@
 #include "production/log_inspectors.h"
 #include "production/page0_clone.h"
 #include "production/page_dump_window.h"
+#include "production/realtime_test_window.h"
 #include "production/text_tool_window.h"
 
 #include <QPlainTextEdit>
@@ -123,6 +124,10 @@ void register_inspector_openers(Openers& o) {
     o.set("raw_data_viewer", window_entry([] { return open_raw_data_viewer(); }));
     o.set("adownloadarray_viewer", window_entry([] { return open_adownloadarray_viewer(); }));
     o.set("zelkds", window_entry([] { return open_zelkds(); }));
+    o.set("art_test", [](const QVariantList&) {
+        run_art_test();
+        return QVariant();
+    });
 }
 
 } // namespace zelk
