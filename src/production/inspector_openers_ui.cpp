@@ -10,6 +10,8 @@
 #include "production/page_dump_window.h"
 #include "production/realtime_test_window.h"
 #include "production/text_tool_window.h"
+#include "production/weather_import.h"
+#include "production/weather_utilities_window.h"
 
 #include <QPlainTextEdit>
 
@@ -124,6 +126,14 @@ void register_inspector_openers(Openers& o) {
     o.set("raw_data_viewer", window_entry([] { return open_raw_data_viewer(); }));
     o.set("adownloadarray_viewer", window_entry([] { return open_adownloadarray_viewer(); }));
     o.set("zelkds", window_entry([] { return open_zelkds(); }));
+    o.set("vnutil", window_entry([] { return open_vnutil(); }));
+    o.set("vntrends", window_entry([] { return open_vntrends(); }));
+    o.set("import", window_entry([] {
+              VnImportOptions options = vn_import_options();
+              options.database = "mynew";
+              options.suffix = "kiv";
+              return run_vn_import(options, true);
+          }));
     o.set("art_test", [](const QVariantList&) {
         run_art_test();
         return QVariant();

@@ -1,7 +1,8 @@
 // The inspectors, decoders and viewers of the Diagnostic window as windows of one text box
 // (text_tool_window.h), and their openers by name: logview, showlog, clone_page0_from_log,
 // display_poly_page, polydisp1, show_probe_mode, show_alarms, show_lastreset,
-// raw_data_viewer, adownloadarray_viewer, zelkds and getpagehexdump.
+// raw_data_viewer, adownloadarray_viewer, zelkds; and getpagehexdump, art_test, vnutil,
+// vntrends and import.
 #pragma once
 
 namespace zelk {
