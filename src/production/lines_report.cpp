@@ -42,7 +42,8 @@ QSizeF LinesReport::page_size() const {
 }
 
 int LinesReport::lines_per_page() const {
-    const double room = page_size().height() - body_top() - kMargin - 2 * line_height();
+    const double heading = heading_.isEmpty() ? 0 : heading_.count('\n') + 1;
+    const double room = page_size().height() - body_top() - kMargin - (2 + heading) * line_height();
     return std::max(1, int(room / line_height()));
 }
 
@@ -59,8 +60,10 @@ void LinesReport::output_page(QPainter& painter, int page) {
     painter.setFont(line_font());
     double y = body_top();
     if (!heading_.isEmpty()) {
-        painter.drawText(QPointF(kMargin, y - line_height() / 2), heading_);
-        y += line_height();
+        for (const QString& line : heading_.split('\n')) {
+            painter.drawText(QPointF(kMargin, y - line_height() / 2), line);
+            y += line_height();
+        }
     }
     const int per = lines_per_page();
     const qsizetype first = qsizetype(page - 1) * per;

@@ -1,5 +1,5 @@
 // The report layouts of the technician tools that print lines of text (hexdump, vns,
-// vnmaster): a title, an optional heading line, then the lines in a fixed-pitch font, as many
+// vnmaster): a title, optional heading lines (split at line feeds), then the lines in a fixed-pitch font, as many
 // to a page as fit, and "Page n of m" at the foot. A4 portrait.
 #pragma once
 

@@ -16,13 +16,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace zelk {
 
 namespace {
 
-constexpr char kHeadings[] = "Byte(base1)  Chr   Dec     Hex    Comment";
+// Over the listing's columns (byte 0, character 8, decimal 14, hexadecimal 22, name 29); the
+// byte's caption is wider than its column and stands on a line of its own.
+constexpr char kHeadings[] = "Byte(base1)\n        Chr   Dec     Hex    Comment";
 
 QPointer<PageDumpWindow>& open_window() {
     static QPointer<PageDumpWindow> window;
@@ -69,6 +72,9 @@ PageDumpWindow::PageDumpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     listing_->setLineWrapMode(QPlainTextEdit::NoWrap);
     listing_->setAccessibleName("Listing");
     headings->setBuddy(listing_);
+    // The headings start where the listing's text does.
+    headings->setContentsMargins(
+        int(listing_->document()->documentMargin()) + listing_->frameWidth(), 0, 0, 0);
     layout->addWidget(listing_, 1);
     resize(560, 640);
 

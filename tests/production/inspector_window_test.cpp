@@ -10,6 +10,7 @@
 #include "production/page_dump_window.h"
 #include "production/text_tool_window.h"
 #include "production_fixture.h"
+#include "shots.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -59,6 +60,7 @@ TEST_F(InspectorWindowTest, PageDumpReadsListsAndPrints) {
     EXPECT_TRUE(listing.startsWith("  1     A      65     41     Ch1Long\r"))
         << listing.left(80).constData();
     EXPECT_EQ(listing.count('\r'), 259);
+    save_shot(w->grab(), "page_dump");
 
     logger().set_page_fault(2, sim::Misbehaviour::short_reply(100));
     display().boxes.clear();
@@ -122,6 +124,7 @@ TEST_F(InspectorWindowTest, LogViewAndTheCloneListTheChosenImage) {
     QTest::mouseClick(view->button("Select Log File"), Qt::LeftButton);
     const QString expected = text_box_lines(production_bytes("type60_logview.txt"));
     EXPECT_EQ(view->text_box()->toPlainText(), expected);
+    save_shot(view->grab(), "logview");
     EXPECT_EQ(s().requests.back().extensions, QStringList{"log"});
 
     s().chosen = {production_data("type60.log")};

@@ -5,6 +5,7 @@
 #include "production/diagnostic_window.h"
 #include "production/realtime_test_window.h"
 #include "production_fixture.h"
+#include "shots.h"
 #include "views/bar_guage_widget.h"
 
 #include <QPushButton>
@@ -48,6 +49,7 @@ TEST_F(RealtimeTestWindowTest, ModalAtItsDesignedSizeWithoutAStatusLineClosedByF
         w->display().activated();
         EXPECT_EQ(logger().wire_log().received().count('R'), 1);
         EXPECT_NE(w->gauges()[0]->reading().value_text, "No Data");
+        save_shot(w->grab(), "art_test");
         display().status_texts.clear();
         logger().set_fault('R', sim::Misbehaviour::silence());
         for (int k = 0; k < 3; ++k)
