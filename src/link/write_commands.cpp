@@ -33,22 +33,6 @@ bool raw_c_firmware(double firmware) {
     return code == 17 || code == 18 || code == 31 || code == 33 || code == 34;
 }
 
-PacedWrite page0_write(bool raw) {
-    PacedWrite w;
-    w.letter = 'C';
-    w.pinged = !raw;
-    w.not_acknowledged = "Write Config Not Acknowledged";
-    w.handshake_bytes = raw ? 2 : 1;
-    w.handshake_ms = comm_timeout_ms();
-    w.xon_anywhere = raw;
-    w.start_reason = raw ? "Start of Transfer Not Received " : "Timeout Before Transfer";
-    w.start_code = raw;
-    w.packet_ms = comm_timeout_ms() + 1000;
-    w.packet_text = "Sending Configuration Page 1 ~ Packet ";
-    w.short_text = "Checksum not received ~ Block length=";
-    return w;
-}
-
 bool alarm_command(char letter, const QByteArray& not_acknowledged, const QByteArray& success,
                    const QByteArray& failure) {
     Exchange exchange;
@@ -64,6 +48,22 @@ bool alarm_command(char letter, const QByteArray& not_acknowledged, const QByteA
 }
 
 } // namespace
+
+PacedWrite page0_write(bool raw) {
+    PacedWrite w;
+    w.letter = 'C';
+    w.pinged = !raw;
+    w.not_acknowledged = "Write Config Not Acknowledged";
+    w.handshake_bytes = raw ? 2 : 1;
+    w.handshake_ms = comm_timeout_ms();
+    w.xon_anywhere = raw;
+    w.start_reason = raw ? "Start of Transfer Not Received " : "Timeout Before Transfer";
+    w.start_code = raw;
+    w.packet_ms = comm_timeout_ms() + 1000;
+    w.packet_text = "Sending Configuration Page 1 ~ Packet ";
+    w.short_text = "Checksum not received ~ Block length=";
+    return w;
+}
 
 void syncfreset(dbf::Table& freset, dbf::Table& subfreset) {
     const QByteArray sync = freset.get("sync").text();

@@ -6,6 +6,7 @@
 // of the source record excepted, see MasterToConfig).
 #pragma once
 
+#include "link/command.h"
 #include "logger_model/config_build.h"
 
 #include <QByteArray>
@@ -16,6 +17,10 @@ namespace zelk {
 // firmware), 0.2 s, then page 1 by CommandPutconfig2; "Configuration Successful". Older types:
 // the older configuration write (older_commands.h).
 bool CommandPutConfig(ConfigSource source);
+// The page-0 framing of that write (also the page-0 clone's): "C" raw or echo-pinged, one XON
+// (two bytes holding one when raw) within comm_timeout, an XON within comm_timeout + 1 s after
+// every 16th byte.
+PacedWrite page0_write(bool raw);
 // Page 1 (256 bytes) by the paced write "L", 1; "Configuration Page 2 Successful".
 bool CommandPutconfig2(const QByteArray& page);
 // Calibration page `page` (2 and up) by the paced write "L", page; "Calibration Successful".

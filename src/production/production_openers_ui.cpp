@@ -8,6 +8,7 @@
 #include "production/factory_window.h"
 #include "production/firmware_update_window.h"
 #include "production/general_toolbox_window.h"
+#include "production/inspector_openers_ui.h"
 #include "production/read_reset_logger_window.h"
 #include "production/start_on_connect_window.h"
 
@@ -22,6 +23,7 @@ void register_production_openers(Openers& o) {
     o.set("start_on_connect", window_entry([] { return open_start_on_connect(); }));
     o.set("log_setup", window_entry([] { return open_log_setup(); }));
     o.set("equationtest", window_entry([] { return open_equation_test_window(); }));
+    register_inspector_openers(o);
 }
 
 } // namespace zelk

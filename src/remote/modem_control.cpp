@@ -307,9 +307,9 @@ bool ModemControl::dial_from_phone_book(const std::function<QByteArray()>& choos
     return dial();
 }
 
-void ModemControl::connection_lost() {
+void ModemControl::connection_lost(bool show_status) {
     set_buttons(true, false);
-    show("Remote Modem Connection Lost");
+    if (show_status) show("Remote Modem Connection Lost");
 }
 
 void ModemControl::closing() {

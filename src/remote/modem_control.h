@@ -65,7 +65,7 @@ class ModemControl {
     // chosen goes to the number box and is dialled.
     bool dial_from_phone_book(const std::function<QByteArray()>& choose);
     // The real-time display found the carrier lost and dropped the link.
-    void connection_lost();
+    void connection_lost(bool show_status = true);
     // Whatever closes the window: modem mode ends, the link is dropped and the port goes back
     // to the logger's port and speed. No hang-up is sent.
     void closing();

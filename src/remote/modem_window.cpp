@@ -146,12 +146,12 @@ ModemWindow* find_zelk_modem() {
     return w && w->isVisible() ? w : nullptr;
 }
 
-void modem_connection_lost() {
+void modem_connection_lost(bool show_status) {
     ModemWindow* w = find_zelk_modem();
     if (!w) return;
     w->raise();
     w->activateWindow();
-    w->control().connection_lost();
+    w->control().connection_lost(show_status);
 }
 
 } // namespace zelk

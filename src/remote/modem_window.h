@@ -63,7 +63,7 @@ class ModemWindow final : public QWidget {
 ModemWindow* open_zelk_modem();
 ModemWindow* find_zelk_modem();
 // The real-time display lost the modem's carrier: the open window comes forward with Connect
-// on, Disconnect off and "Remote Modem Connection Lost".
-void modem_connection_lost();
+// on, Disconnect off and "Remote Modem Connection Lost" (the real-time test window: without it).
+void modem_connection_lost(bool show_status = true);
 
 } // namespace zelk

@@ -29,8 +29,8 @@ void register_remote_openers(Openers& o) {
     });
     o.set("phonebookedit", window_entry([] { return open_phonebookedit(); }));
     o.set("zelk_modem", window_entry([] { return open_zelk_modem(); }));
-    o.set("modem_connection_lost", [](const QVariantList&) {
-        modem_connection_lost();
+    o.set("modem_connection_lost", [](const QVariantList& args) {
+        modem_connection_lost(args.value(0, true).toBool());
         return QVariant();
     });
     o.set("zelk_radio_control", window_entry([] { return open_zelk_radio_control(); }));

@@ -173,6 +173,7 @@ TEST_F(DiagnosticWindowTest, ThePolynomialPageFillsPolydispThenOpensItsDisplay) 
     for (int k = 0; k < 3; ++k)
         memcpy(page.data() + 4 * k, &values[k], 4);
     logger().set_page(kPolynomialPage, page);
+    openers().remove("polydisp1");
     EXPECT_FALSE(window_->button(Calibration, "View Pt Polynomial Page")->isEnabled());
     openers().set("polydisp1", log_.record("polydisp1"));
     click(Calibration, "View Pt Polynomial Page");

@@ -85,6 +85,11 @@ TEST_F(RemoteWindowTest, TheModemWindowDialsHangsUpAndHearsOfALostCarrier) {
     EXPECT_FALSE(link.carrier_lost());
     modem.drop_carrier();
     EXPECT_TRUE(link.carrier_lost());
+    // The real-time test window's variant leaves the status text as it is.
+    openers().run("modem_connection_lost", {false});
+    EXPECT_TRUE(w->connect_button()->isEnabled());
+    EXPECT_FALSE(w->disconnect_button()->isEnabled());
+    EXPECT_EQ(w->status()->currentMessage(), "Connection Established... CONNECT 19200");
     link.modem_connection_lost();
     EXPECT_TRUE(w->connect_button()->isEnabled());
     EXPECT_FALSE(w->disconnect_button()->isEnabled());

@@ -11,6 +11,7 @@ struct Misbehaviour {
     bool silent = false;           // send nothing, not even the echo
     int cut_after = -1;            // send only the first N bytes
     bool corrupt_checksum = false; // a checksum one off from the right one
+    int checksum_off_by = 1;       // how far off (-1: one lower)
     int hang_up_after = -1;        // drop the link once N bytes went out (0: before any)
     QByteArray answer;             // when set, these bytes replace the whole answer
     int byte_delay_ms = 0;         // pause before every byte sent
@@ -38,6 +39,12 @@ struct Misbehaviour {
     static Misbehaviour bad_checksum(int times = -1) {
         Misbehaviour m = limited(times);
         m.corrupt_checksum = true;
+        return m;
+    }
+    // A checksum `delta` away from the right one (-1: one lower).
+    static Misbehaviour checksum_off(int delta, int times = -1) {
+        Misbehaviour m = bad_checksum(times);
+        m.checksum_off_by = delta;
         return m;
     }
     static Misbehaviour drop_link_after(int bytes, int times = -1) {

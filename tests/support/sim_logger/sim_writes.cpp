@@ -34,7 +34,7 @@ quint32 SimLogger::serial_number() const {
 }
 
 QByteArray SimLogger::checksum_answer(quint16 sum) const {
-    if (fault_.corrupt_checksum) ++sum;
+    if (fault_.corrupt_checksum) sum = quint16(sum + fault_.checksum_off_by);
     return checksum16_bytes(sum) + kTrailingByte;
 }
 
@@ -194,7 +194,7 @@ void SimLogger::remote_request(const QByteArray& request) {
     out.append(char(answer & 0xFF));
     out.append(char(answer >> 8));
     quint16 sum = checksum16(out);
-    if (fault_.corrupt_checksum) ++sum;
+    if (fault_.corrupt_checksum) sum = quint16(sum + fault_.checksum_off_by);
     send(out + checksum16_bytes(sum) + kTrailingByte);
 }
 
