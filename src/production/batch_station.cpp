@@ -15,6 +15,12 @@
 
 namespace zelk {
 
+std::optional<RegistryRecord> live_record() {
+    const auto tables = link_tables();
+    if (!tables) return std::nullopt;
+    return tables->registry();
+}
+
 BatchStation::BatchStation(BatchWatch watch) : watch_(std::move(watch)) {}
 
 void BatchStation::set_colour(Rgb colour) {

@@ -19,6 +19,10 @@ namespace zelk {
 
 class RegistryRecord;
 
+// The registry record of the connected logger (the current one); nothing while the registry is
+// not open.
+std::optional<RegistryRecord> live_record();
+
 // The pause between cycles, ms.
 inline constexpr qint64 kBatchCyclePauseMs = 100;
 

@@ -22,12 +22,6 @@ namespace zelk {
 
 namespace {
 
-std::optional<RegistryRecord> live() {
-    const auto tables = link_tables();
-    if (!tables) return std::nullopt;
-    return tables->registry();
-}
-
 void put(QByteArray& page, int position, const QByteArray& bytes, int width) {
     page.replace(position - 1, width, bytes.leftJustified(width, '\0', true));
 }
@@ -54,7 +48,7 @@ QByteArray test_alarm_page(int output, bool armed, const QByteArray& version) {
     const int major = leading_number(parts.value(0)) + 50;
     const int minor = leading_number(parts.value(1));
     QByteArray p(256, '\0');
-    const std::optional<RegistryRecord> r = live();
+    const std::optional<RegistryRecord> r = live_record();
     const auto byte = [&](const char* field) { return char(r ? r->integer(field) & 0xFF : 0); };
     p[0] = byte("stdbaud");
     p[1] = byte("dlbaud");
@@ -131,7 +125,8 @@ bool BenchTest::factorytest(int test) {
                 return true;
             }
             pause(100);
-            const bool started = test_read_config() && live() && live()->integer("logstatus") == 65;
+            const bool started =
+                test_read_config() && live_record() && live_record()->integer("logstatus") == 65;
             store(started ? 1 : 0, started);
             return true;
         }
@@ -202,7 +197,7 @@ std::optional<double> BenchTest::test_RS485() {
 
 void BenchTest::set_test_alarm(int output, bool armed) {
     Publics& p = app().publics;
-    std::optional<RegistryRecord> r = live();
+    std::optional<RegistryRecord> r = live_record();
     if (!r) return;
     r->set("alarms", dbf::Value(test_alarm_condition(output, armed) + QByteArray(20, '\0')));
     r->set("alarmwait", dbf::Value(1.0));
@@ -264,10 +259,10 @@ std::optional<double> BenchTest::test_RTC() {
     message_display("Testing RTC");
     std::optional<double> result;
     if (test_read_config()) {
-        const qint64 t1 = live() ? live()->integer("logtime") : 0;
+        const qint64 t1 = live_record() ? live_record()->integer("logtime") : 0;
         pause(5000);
         if (test_read_config()) {
-            const qint64 t2 = live() ? live()->integer("logtime") : 0;
+            const qint64 t2 = live_record() ? live_record()->integer("logtime") : 0;
             result = 7.0 - double(t2 - t1);
         }
     }
@@ -330,7 +325,7 @@ bool BenchTest::set_to_test_factory_default() {
     message_display(p.errormessage);
     if (remote) {
         message_display("Modem Page...");
-        if (std::optional<RegistryRecord> r = live()) {
+        if (std::optional<RegistryRecord> r = live_record()) {
             for (const char* s : {"alarmdial1", "alarmresp1", "alarmdial2", "alarmresp2",
                                   "alarmdial3", "alarmresp3"})
                 r->set(s, dbf::Value(QByteArray(30, '\0')));

@@ -26,12 +26,6 @@ constexpr Rgb kWrittenGreen{0, 222, 0};
 constexpr int kWaterChannel = 4;
 constexpr qint64 kWaterProbe = 75;
 
-std::optional<RegistryRecord> live() {
-    const auto tables = link_tables();
-    if (!tables) return std::nullopt;
-    return tables->registry();
-}
-
 // The probe-75 first expression at x = count; the count itself when the expression fails (the
 // fault shown in a box).
 double water_first_expression(double count) {
@@ -118,7 +112,7 @@ bool BulkWater::find_record(const QByteArray& serial) {
 }
 
 void BulkWater::decide_due(Pass pass) {
-    const std::optional<RegistryRecord> r = live();
+    const std::optional<RegistryRecord> r = live_record();
     const bool has = r && find_record(r->text("serialnum"));
     due_ = pass == Pass::Bottom ? !has : has && !table_->get("topdone").logical();
     if (due_) set_colour(kBatchYellow);
@@ -140,7 +134,8 @@ bool BulkWater::cycle(Pass pass) {
     default:
         break;
     }
-    if (const std::optional<RegistryRecord> r = live()) set_label(r->text("serialnum").trimmed());
+    if (const std::optional<RegistryRecord> r = live_record())
+        set_label(r->text("serialnum").trimmed());
     if (due_ && app().publics.sys_connected) {
         if (pass == Pass::Bottom && !bottom_work()) return false;
         if (pass == Pass::Top) top_work();
@@ -152,7 +147,7 @@ bool BulkWater::cycle(Pass pass) {
 void BulkWater::report_no_reading() {
     if (reported_) return;
     reported_ = true;
-    const std::optional<RegistryRecord> r = live();
+    const std::optional<RegistryRecord> r = live_record();
     app().display().message_box("No real-time readings from logger " +
                                     (r ? r->text("serialnum").trimmed() : QByteArray()),
                                 {}, MessageIcon::None);
@@ -165,7 +160,7 @@ bool BulkWater::bottom_work() {
         report_no_reading();
         return true; // the logger stays due
     }
-    std::optional<RegistryRecord> r = live();
+    std::optional<RegistryRecord> r = live_record();
     if (!r || !table_) return true;
     const double firmware = r->number("firmware");
     // Compared in tenths: 5.4 read from the logger must count as 5.4.
@@ -187,7 +182,7 @@ bool BulkWater::bottom_work() {
 
     reset_and_stop(66, "Logger Stopped Trips Reset");
 
-    const qint64 vrefch = live() ? live()->integer("vrefch") : 0;
+    const qint64 vrefch = live_record() ? live_record()->integer("vrefch") : 0;
     if (open_logger_control_for_station() && (vrefch == 4 || vrefch == 5)) {
         calibrate_first_point(int(vrefch), 3.6);
         close_logger_control_for_station();
@@ -203,7 +198,7 @@ void BulkWater::top_work() {
         report_no_reading();
         return;
     }
-    std::optional<RegistryRecord> r = live();
+    std::optional<RegistryRecord> r = live_record();
     if (!r || !table_ || !find_record(r->text("serialnum"))) return;
     const double logtemp = p.rt_si[1], watertemp = p.rt_si[0];
     const double bottom = table_->get("bottom").number();
@@ -229,7 +224,7 @@ void BulkWater::top_work() {
     stop_logger("Logger Stopped");
 
     beep();
-    r = live();
+    r = live_record();
     if (!r) return;
     r->set("ch4calgain", dbf::Value(cal->gain));
     r->set("ch4caloff", dbf::Value(cal->offset));

@@ -51,21 +51,8 @@ class BulkWaterTest : public StationTest {
         return list;
     }
     // Runs `step` every 200 ms of program time while the pass runs.
-    void every_tick(std::function<void()> step) {
-        tick_ = std::move(step);
-        schedule_tick();
-    }
-    void schedule_tick() {
-        clock().schedule(200, [this] {
-            if (tick_) tick_();
-            if (clock().elapsed_ms() > kGiveUpMs) station->stop(); // a test gone wrong ends
-            if (station && station->running()) schedule_tick();
-        });
-    }
 
-    static constexpr qint64 kGiveUpMs = 600'000;
     std::unique_ptr<BulkWater> station;
-    std::function<void()> tick_;
 };
 
 TEST_F(BulkWaterTest, ABatchOfThreeWithOneSilentCalibratesTwoAndReportsTheThird) {
@@ -77,7 +64,7 @@ TEST_F(BulkWaterTest, ABatchOfThreeWithOneSilentCalibratesTwoAndReportsTheThird)
 
     int phase = 0;
     qint64 since = 0;
-    every_tick([&] {
+    tick_while(*station, [&] {
         const qint64 now = clock().elapsed_ms();
         switch (phase) {
         case 0: // the first logger
@@ -147,7 +134,7 @@ TEST_F(BulkWaterTest, TheTopPassWritesTheCalibrationOfALoggerWithABottomPoint) {
     t.flush();
     station->set_height_choice(1); // 500 mm
     clock().schedule(1, [&] {});
-    every_tick([&] {
+    tick_while(*station, [&] {
         if (!publics().comm_port_in_use && t.go(1) && t.get("topdone").logical()) station->stop();
     });
     station->top_pass();
@@ -186,7 +173,7 @@ TEST_F(BulkWaterTest, AnotherTypeEndsThePassAndLowFirmwareStopsTheBatchNotThePro
     display().boxes.clear();
     BatchStation::drop_at_once();
     plug(65, 78, 54);
-    every_tick([&] {
+    tick_while(*station, [&] {
         if (station->table()->reccount() == 1 && !publics().comm_port_in_use) station->stop();
     });
     station->bottom_pass();

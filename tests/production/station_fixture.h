@@ -12,6 +12,7 @@
 #include "logger_images.h"
 #include "peer_clock.h"
 #include "platform/wait.h"
+#include "production/batch_station.h"
 #include "sim_tester_box.h"
 #include "store_fixture.h"
 #include "transport_rigs.h"
@@ -87,6 +88,16 @@ class StationTest : public ::testing::Test {
         ASSERT_TRUE(tester.open()) << tester.pty().error_text().toStdString();
         clock().add_peer(&tester.pty());
         link_context().settings.set_comm_device_path(port, tester.slave_path());
+    }
+
+    // Runs `step` every 200 ms of program time while `station`'s pass runs; a pass still
+    // running after ten minutes of program time is stopped (a test gone wrong ends).
+    void tick_while(BatchStation& station, std::function<void()> step) {
+        clock().schedule(200, [this, &station, step] {
+            step();
+            if (clock().elapsed_ms() > 600'000) station.stop();
+            if (station.running()) tick_while(station, step);
+        });
     }
 
     sim::SimTesterBox tester;
