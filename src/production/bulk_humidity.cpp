@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
+#include "app/tables.h"
 #include "app/toolbar_state.h"
 #include "datasets/connection.h"
 #include "datasets/save.h"
@@ -29,6 +30,21 @@ namespace {} // namespace
 
 HumidityPoints& humidity_points() {
     return app().service<HumidityPoints>();
+}
+
+bool take_humidity_point(bool at75) {
+    Tables* tables = shared_tables();
+    dbf::Table* active = tables ? tables->table("active") : nullptr;
+    const std::optional<RegistryRecord> r = live_record();
+    const std::optional<double> v =
+        active && r ? humidity_reading(r->integer("logtype"), *active) : std::nullopt;
+    if (!v) {
+        message_display("No humidity reading in this dataset");
+        return false;
+    }
+    (at75 ? humidity_points().hum75 : humidity_points().hum33) = *v;
+    message_display((at75 ? "Humidity at 75% = " : "Humidity at 33% = ") + QByteArray::number(*v));
+    return true;
 }
 
 bool humidity_check_passes(double rhat54) {

@@ -6,6 +6,7 @@
 #include "link/comm_port.h"
 #include "platform/dbf/table.h"
 #include "production/bench_tester.h"
+#include "production/station_report.h"
 #include "production/tester_box.h"
 #include "station_fixture.h"
 
@@ -142,6 +143,16 @@ TEST_F(BenchTesterTest, ARunListsNewestFirstAndStopModeEndsAtTheFirstFailure) {
     EXPECT_EQ(display().boxes[1].title, "Testing Stopped");
     EXPECT_FALSE(pass_of(2));
     EXPECT_EQ(bench->results().count('\r'), 1); // only that row's line, no summary
+
+    // "Preview Failed" holds the rows whose pass is false: the failed one and the one the run
+    // never reached; "Preview Report" every row.
+    ASSERT_TRUE(bench->table()->go(2));
+    bench->table()->replace("pass", dbf::Value(true));
+    StationReport failed = factorytest_report(*bench->table(), true);
+    ASSERT_EQ(failed.rows(), 1);
+    EXPECT_EQ(failed.texts()[0][0], "2");
+    EXPECT_EQ(factorytest_report(*bench->table(), false).rows(), 2);
+    EXPECT_EQ(failed.page_count(), 1);
 }
 
 TEST_F(BenchTesterTest, AFailedReadFailsTheTestInsteadOfReusingTheLastValue) {
