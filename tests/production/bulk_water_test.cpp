@@ -152,6 +152,31 @@ TEST_F(BulkWaterTest, TheTopPassWritesTheCalibrationOfALoggerWithABottomPoint) {
     EXPECT_EQ(station->colour(), (Rgb{0, 222, 0}));
 }
 
+TEST_F(BulkWaterTest, ALoggerAlreadyWorkedIsConnectedButLeftAlone) {
+    plug(65, 101);
+    readings({1, 2, 3, 4, 5});
+    station = std::make_unique<BulkWater>(folder());
+    dbf::Table& t = *station->table();
+    t.append_blank();
+    t.replace("logger", dbf::Value("0000101"));
+    t.replace("topdone", dbf::Value(true));
+    t.flush();
+    const Rgb before = station->colour();
+    const int stops = logger().stop_count();
+    for (auto pass : {&BulkWater::bottom_pass, &BulkWater::top_pass}) {
+        tick_while(*station, [&] {
+            if (clock().elapsed_ms() > 20'000) station->stop();
+        });
+        (station.get()->*pass)();
+        EXPECT_TRUE(publics().sys_connected);
+        EXPECT_FALSE(station->due());
+        EXPECT_EQ(station->colour(), before);
+        EXPECT_EQ(t.reccount(), 1);
+        EXPECT_EQ(logger().stop_count(), stops);
+        EXPECT_EQ(station->label(), "0000101");
+    }
+}
+
 TEST_F(BulkWaterTest, AnotherTypeEndsThePassAndLowFirmwareStopsTheBatchNotTheProgram) {
     plug(60, 55);
     station = std::make_unique<BulkWater>(folder());

@@ -150,6 +150,32 @@ TEST_F(StationWindowTest, TheBenchTesterSeeksAndAsksTheTechnician) {
     EXPECT_EQ(lines[1], "29 Sleep current (uA)  Upper=50  Lower=0  Read=12   Pass ");
 }
 
+TEST_F(StationWindowTest, TheHumidityBoxesReachTheStationAndTheClockCheckerItsTimer) {
+    BulkHumidityWindow* h = open_bulkhumidity();
+    h->rh54_box()->setValue(55.5);
+    h->batch_box()->setValue(3);
+    h->group_box()->setValue(12);
+    EXPECT_EQ(h->station().rh54, 55.5);
+    EXPECT_EQ(h->station().batch, 3);
+    EXPECT_EQ(h->station().group, 12);
+    EXPECT_EQ(h->station().colour(), (Rgb{192, 192, 192}));
+
+    plug(60, 1234);
+    ConnectionMade();
+    RtClockTestWindow* c = open_rtclock_test();
+    EXPECT_EQ(c->period_box()->value(), 5);
+    click(*c, "Start Test");
+    EXPECT_TRUE(c->timer()->isActive());
+    EXPECT_EQ(c->timer()->interval(), 5000);
+    EXPECT_EQ(c->grid()->model()->rowCount(), 1);
+    c->tick();
+    EXPECT_EQ(c->grid()->model()->rowCount(), 2);
+    c->period_box()->setValue(0);
+    click(*c, "Start Test"); // never ticks: one record only
+    EXPECT_FALSE(c->timer()->isActive());
+    EXPECT_EQ(c->grid()->model()->rowCount(), 1);
+}
+
 TEST_F(StationWindowTest, ReferenceWatchSyncAndTheDTester) {
     plug(60, 1234);
     QByteArray p1 = page1("Station");
