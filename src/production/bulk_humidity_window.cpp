@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zelk {
@@ -98,9 +99,12 @@ void BulkHumidityWindow::refresh() {
 }
 
 void BulkHumidityWindow::closeEvent(QCloseEvent* event) {
+    // A pass runs inside a button's handler: it is asked to end, and the window goes once it
+    // has.
     if (station_->running()) {
         station_->stop();
         event->ignore();
+        QTimer::singleShot(50, this, &QWidget::close);
         return;
     }
     QWidget::closeEvent(event);

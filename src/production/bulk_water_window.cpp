@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zelk {
@@ -85,10 +86,12 @@ void BulkWaterWindow::refresh() {
 }
 
 void BulkWaterWindow::closeEvent(QCloseEvent* event) {
-    // A pass runs inside a button's handler: it is asked to end, and the window goes after it.
+    // A pass runs inside a button's handler: it is asked to end, and the window goes once it
+    // has.
     if (station_->running()) {
         station_->stop();
         event->ignore();
+        QTimer::singleShot(50, this, &QWidget::close);
         return;
     }
     QWidget::closeEvent(event);

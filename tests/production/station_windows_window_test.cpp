@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -104,6 +105,19 @@ TEST_F(StationWindowTest, TheWaterStationRunsItsPassFromTheButton) {
     EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Logger");
     EXPECT_EQ(m->data(m->index(0, 0)).toString().trimmed(), "0000100");
     EXPECT_EQ(m->data(m->index(2, 0)).toString().trimmed(), "0000300");
+}
+
+TEST_F(StationWindowTest, ClosingTheStationDuringAPassEndsThePassFirst) {
+    unplug();
+    QPointer<BulkWaterWindow> w = open_bulkwater();
+    clock().schedule(1000, [&] { w->close(); });
+    click(*w, "Read Top and Calibrate"); // runs until the close asks it to end
+    EXPECT_FALSE(w->station().running());
+    for (int i = 0; i < 50 && w; ++i) {
+        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(w);
 }
 
 TEST_F(StationWindowTest, TheBenchTesterSeeksAndAsksTheTechnician) {
