@@ -158,5 +158,30 @@ TEST_F(BulkHumidityTest, AnotherTypeIsRefusedAndTheCheckPassStopsTheLogger) {
     EXPECT_GE(logger().stop_count(), 1);
 }
 
+
+TEST_F(BulkHumidityTest, TheHotKeysTakeTheReadingOfTheDatasetShown) {
+    plug(55, 901);
+    ConnectionMade();
+    ASSERT_TRUE(publics().sys_connected);
+    dbf::Table* active = s().active();
+    ASSERT_TRUE(active);
+    ASSERT_GE(active->field_count(), 4);
+    ASSERT_EQ(active->field(3).name.toLower(), "ch2pnt");
+    active->append_blank();
+    active->replace(3, dbf::Value(612.0));
+    EXPECT_TRUE(take_humidity_point(true));
+    EXPECT_EQ(humidity_points().hum75, 612);
+    active->replace(3, dbf::Value(225.0));
+    EXPECT_TRUE(take_humidity_point(false));
+    EXPECT_EQ(humidity_points().hum33, 225);
+
+    // A logger of another kind has no humidity reading: the points stay.
+    plug(60, 902);
+    BatchStation::drop_at_once();
+    ConnectionMade();
+    EXPECT_FALSE(take_humidity_point(true));
+    EXPECT_EQ(humidity_points().hum75, 612);
+}
+
 } // namespace
 } // namespace zelk::test
