@@ -4,7 +4,6 @@
 #include "production/table_browse.h"
 
 #include <QPalette>
-#include <QPushButton>
 #include <QWidget>
 
 namespace zelk {
@@ -14,12 +13,6 @@ void paint_station_colour(QWidget& window, Rgb colour) {
     palette.setColor(QPalette::Window, QColor(colour.red, colour.green, colour.blue));
     window.setPalette(palette);
     window.setAutoFillBackground(true);
-}
-
-QPushButton* station_button(const QWidget& window, const QString& caption) {
-    for (QPushButton* b : window.findChildren<QPushButton*>())
-        if (b->text() == caption) return b;
-    return nullptr;
 }
 
 StationGridModel::StationGridModel(std::function<dbf::Table*()> table, QList<GridColumn> columns,

@@ -1,5 +1,5 @@
-// Pieces the station windows share: the window colour a station shows, its push buttons by
-// caption, and a read-only grid of a station table with chosen columns.
+// Pieces the station windows share: the window colour a station shows and a read-only grid of
+// a station table with chosen columns.
 #pragma once
 
 #include "views/gauge_colours.h"
@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QPushButton;
 class QWidget;
 
 namespace zelk {
@@ -24,8 +23,6 @@ class Table;
 
 // The window's background in the station's colour.
 void paint_station_colour(QWidget& window, Rgb colour);
-// The push button of `window` with this caption; nullptr when there is none.
-QPushButton* station_button(const QWidget& window, const QString& caption);
 
 // A read-only grid over a table: the records for which `keep` holds (all when unset), the
 // fields under the given headings.
