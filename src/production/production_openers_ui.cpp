@@ -3,13 +3,18 @@
 #include "app/openers.h"
 #include "app/window_entry.h"
 #include "logger_model/equation_test_window.h"
+#include "production/bench_tester_window.h"
 #include "production/bootload_station_window.h"
+#include "production/bulk_humidity_window.h"
+#include "production/bulk_water_window.h"
+#include "production/clock_testers_window.h"
 #include "production/diagnostic_window.h"
 #include "production/factory_window.h"
 #include "production/firmware_update_window.h"
 #include "production/general_toolbox_window.h"
 #include "production/inspector_openers_ui.h"
 #include "production/read_reset_logger_window.h"
+#include "production/reference_calibration_window.h"
 #include "production/start_on_connect_window.h"
 
 namespace zelk {
@@ -24,6 +29,20 @@ void register_production_openers(Openers& o) {
     o.set("log_setup", window_entry([] { return open_log_setup(); }));
     o.set("equationtest", window_entry([] { return open_equation_test_window(); }));
     register_inspector_openers(o);
+    o.set("bulkwater", window_entry([] { return open_bulkwater(); }));
+    o.set("bulkwaterhistory", window_entry([] { return open_bulkwaterhistory(); }));
+    o.set("bulkhumidity", window_entry([] { return open_bulkhumidity(); }));
+    o.set("testkvrx", window_entry([] { return open_testkvrx(); }));
+    o.set("calibratereference", window_entry([] { return open_calibratereference(); }));
+    o.set("zelk_watch", window_entry([] { return open_zelk_watch(); }));
+    o.set("zelk_sync", window_entry([] { return open_zelk_sync(); }));
+    o.set("rtclock_test", window_entry([] { return open_rtclock_test(); }));
+    o.set("rtclock_longtest", window_entry([] { return open_rtclock_longtest(); }));
+    o.set("time_test", window_entry([] { return open_time_test(); }));
+    o.set("vr3cabletest", window_entry([] { return open_vr3cabletest(); }));
+    o.set("dtester", window_entry([] { return open_dtester(); }));
+    o.set("get75", [](const QVariantList&) { return QVariant(take_humidity_point(true)); });
+    o.set("get33", [](const QVariantList&) { return QVariant(take_humidity_point(false)); });
 }
 
 } // namespace zelk

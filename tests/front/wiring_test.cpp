@@ -17,7 +17,6 @@ namespace {
 // Windows and hooks of subsystems not built yet. An entry leaves this list when its subsystem
 // registers it; the test fails when a registered name is still listed.
 const QStringList kNotBuiltYet = {
-    "rtclock_test", // clock checker of the Factory window
 };
 
 class WiringTest : public test::AppTest {

@@ -1,0 +1,60 @@
+// The bench test procedures of multi-channel loggers (`factory_test_procedure`): each row of
+// the table factorytest is one test, run by factorytest() by its type and number over the two
+// links at once: the connected logger on the logger link and the tester box on the tester port
+// (tester_box.h), which drives the logger's inputs and start trigger and senses its alarm
+// outputs. Readings only a technician can make (supply currents) are asked of the window.
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+
+namespace zelk {
+
+namespace dbf {
+class Table;
+}
+
+// The 256 bytes of configuration page 1 with the test alarm: alarm output 1 (pager) or 2
+// (external), armed or not, from the live record's fields and the program version text
+// (major + 50 and minor as bytes 90 and 91, counting from 1).
+QByteArray test_alarm_page(int output, bool armed, const QByteArray& version);
+// The four bytes of alarm condition 1 of the test alarm.
+QByteArray test_alarm_condition(int output, bool armed);
+
+class BenchTest {
+  public:
+    // Over factorytest (its current record is moved).
+    explicit BenchTest(dbf::Table& factorytest);
+
+    // getcurrent of the bench tester window: the number the technician typed for a prompt.
+    std::function<double(const QByteArray& prompt)> get_current_reading;
+
+    // factorytest: runs the row whose test is `test`, storing result and pass. False when the
+    // table has no such row.
+    bool factorytest(int test);
+
+    // The procedures, by the names the rows' steps use.
+    std::optional<double> read_test_rt(int channel);
+    std::optional<double> test_RS485();
+    void set_test_alarm(int output, bool armed);
+    void test_start_logger();
+    void test_start_logger_trigger();
+    bool test_read_config();
+    void test_stop_logger();
+    // 7 - (t2 - t1) for the logger's running seconds 5 s apart; nothing when a read failed.
+    std::optional<double> test_RTC();
+    // set_to_test_factory_default: the factory test configuration (no row calls it).
+    bool set_to_test_factory_default();
+
+  private:
+    void judge(double result);
+    void store(double result, bool pass);
+    void not_acknowledged();
+    void start_with(int logstatus, int period);
+
+    dbf::Table& table_;
+};
+
+} // namespace zelk
