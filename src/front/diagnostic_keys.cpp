@@ -96,7 +96,7 @@ QByteArray status_listing_text() {
     return text;
 }
 
-void run_diagnostic_key(DiagnosticKey key) {
+void run_diagnostic_key(DiagnosticKey key, const QByteArray& front_table) {
     switch (key) {
     case K::Trace:
         message_display("There is no single-step trace in this program");
@@ -112,7 +112,7 @@ void run_diagnostic_key(DiagnosticKey key) {
         if (!openers().has(entry))
             message_display(QByteArray(entry) + " is not available");
         else
-            openers().run(entry);
+            openers().run(entry, {front_table});
         break;
     }
     case K::TaskTimer:

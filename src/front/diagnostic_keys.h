@@ -31,7 +31,9 @@ struct DiagnosticKeyInfo {
 
 std::span<const DiagnosticKeyInfo> diagnostic_keys();
 
-void run_diagnostic_key(DiagnosticKey key);
+// `front_table` names the table of the window in front (its `filename`), for the keys that
+// take a reading from the view shown.
+void run_diagnostic_key(DiagnosticKey key, const QByteArray& front_table = {});
 
 // show_workarea's text: "area alias" of each open table, two to a line.
 QByteArray show_workarea_text();

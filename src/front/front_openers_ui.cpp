@@ -6,7 +6,9 @@
 #include "front/errorgen_window.h"
 #include "front/help_window.h"
 #include "front/history_window.h"
+#include "front/humidity_key_ui.h"
 #include "front/info_window.h"
+#include "front/main_window.h"
 #include "front/options_window.h"
 #include "logger_model/remote_query.h"
 
@@ -28,6 +30,10 @@ void register_front_openers(Openers& o) {
     o.set("show_help", [](const QVariantList& args) {
         show_help(args.value(0).toInt());
         return QVariant();
+    });
+    o.set("calchumidity", [](const QVariantList&) {
+        MainWindow* w = main_window();
+        return QVariant(calchumidity_into(w ? w->front_window() : nullptr));
     });
     o.set("hotkeyhelp", [](const QVariantList&) {
         hotkeyhelp();

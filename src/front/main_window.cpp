@@ -240,7 +240,10 @@ void MainWindow::build_keys() {
     for (const DiagnosticKeyInfo& info : diagnostic_keys()) {
         auto* key = new QShortcut(QKeySequence(QString::fromLatin1(info.sequence)), this);
         const DiagnosticKey which = info.key;
-        connect(key, &QShortcut::activated, this, [which] { run_diagnostic_key(which); });
+        connect(key, &QShortcut::activated, this, [this, which] {
+            const QWidget* front = front_window();
+            run_diagnostic_key(which, front->property("filename").toByteArray());
+        });
     }
 }
 

@@ -32,9 +32,9 @@ HumidityPoints& humidity_points() {
     return app().service<HumidityPoints>();
 }
 
-bool take_humidity_point(bool at75) {
+bool take_humidity_point(bool at75, const QByteArray& alias) {
     Tables* tables = shared_tables();
-    dbf::Table* active = tables ? tables->table("active") : nullptr;
+    dbf::Table* active = tables ? tables->table(alias) : nullptr;
     const std::optional<RegistryRecord> r = live_record();
     const std::optional<double> v =
         active && r ? humidity_reading(r->integer("logtype"), *active) : std::nullopt;

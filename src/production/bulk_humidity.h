@@ -7,6 +7,7 @@
 
 #include "production/batch_station.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -23,10 +24,10 @@ struct HumidityPoints {
     double hum33 = 0;
 };
 HumidityPoints& humidity_points(); // the current App's
-// get75 and get33 (Alt+Z, Alt+X): the raw channel-2 reading of the current sample of the
-// dataset shown (table `active`) becomes hum75 or hum33. False, with the status text, when
-// the logger type or the table has no such reading.
-bool take_humidity_point(bool at75);
+// get75 and get33 (Alt+Z, Alt+X): the raw humidity reading of the current row of the table
+// `alias` (the copy of the view in front; `active` when no view is) becomes hum75 or hum33.
+// False, with the status text, when the logger type or the table has no such reading.
+bool take_humidity_point(bool at75, const QByteArray& alias = "active");
 
 // The 54 % check: passes when the reading differs from 54 by less than 5.
 bool humidity_check_passes(double rhat54);

@@ -16,6 +16,7 @@
 #include "production/read_reset_logger_window.h"
 #include "production/reference_calibration_window.h"
 #include "production/start_on_connect_window.h"
+#include "production/table_browse_window.h"
 
 namespace zelk {
 
@@ -41,8 +42,19 @@ void register_production_openers(Openers& o) {
     o.set("time_test", window_entry([] { return open_time_test(); }));
     o.set("vr3cabletest", window_entry([] { return open_vr3cabletest(); }));
     o.set("dtester", window_entry([] { return open_dtester(); }));
-    o.set("get75", [](const QVariantList&) { return QVariant(take_humidity_point(true)); });
-    o.set("get33", [](const QVariantList&) { return QVariant(take_humidity_point(false)); });
+    // The hot keys name the table of the view in front; without it the dataset shown.
+    const auto point = [](bool at75) {
+        return [at75](const QVariantList& args) {
+            const QByteArray alias = args.isEmpty() ? QByteArray() : args[0].toByteArray();
+            return QVariant(take_humidity_point(at75, alias.isEmpty() ? "active" : alias));
+        };
+    };
+    o.set("get75", point(true));
+    o.set("get33", point(false));
+    o.set("vnsensor", [](const QVariantList&) {
+        vnsensor_hot_key();
+        return QVariant();
+    });
 }
 
 } // namespace zelk

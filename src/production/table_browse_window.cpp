@@ -1,5 +1,7 @@
 #include "production/table_browse_window.h"
 
+#include "production/weather_utilities.h"
+
 #include "app/app.h"
 #include "app/folders.h"
 #include "app/program_error.h"
@@ -90,6 +92,16 @@ void browse_master_record() {
     if (!master || master->eof()) return;
     auto* window = new TableBrowseWindow(
         "Master", new TableBrowseModel(shared_source("master"), master->recno()));
+    window->setModal(true);
+    centre_on_screen(*window);
+    window->exec();
+}
+
+void vnsensor_hot_key() {
+    if (!append_vnsensor_record()) return;
+    auto* window =
+        new TableBrowseWindow("Vnsensor", new TableBrowseModel(shared_source("vnsensor")),
+                              [] { close_vnsensor_table(); });
     window->setModal(true);
     centre_on_screen(*window);
     window->exec();

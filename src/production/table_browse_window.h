@@ -47,4 +47,8 @@ TableBrowseWindow* view_error_log();
 // returning when the user has closed it.
 void browse_master_record();
 
+// The diagnostic hot key Alt+V (vnsensor): the new sensor-board record appended, then the grid
+// of vnsensor until the user closes it, and the table closed with it.
+void vnsensor_hot_key();
+
 } // namespace zelk

@@ -11,6 +11,9 @@
 #include "link/link_tables.h"
 #include "link/read_commands.h"
 #include "link/write_commands.h"
+#include "logger_model/humidity_calibration.h"
+#include "platform/clock.h"
+#include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "views/realtime_layout.h"
 
@@ -82,6 +85,27 @@ double board_number(const QByteArray& text) {
     bool ok = false;
     const double n = text.trimmed().toDouble(&ok);
     return ok ? n : 0;
+}
+
+bool append_vnsensor_record() {
+    dbf::Table* t = vnsensor();
+    if (!t) {
+        warn("The table vnsensor could not be opened", kVnBoardTitle);
+        return false;
+    }
+    const auto r = record();
+    if (!r) {
+        warn("There is no logger record to take the calibration from", kVnBoardTitle);
+        return false;
+    }
+    const bool ok = append_vnsensor(*t, *r, current_clock().now().date());
+    if (!ok)
+        warn("The sensor record could not be written: " + to_cp1252(t->error()), kVnBoardTitle);
+    return ok;
+}
+
+void close_vnsensor_table() {
+    close_vnsensor();
 }
 
 bool vn_board_found(const QByteArray& text) {

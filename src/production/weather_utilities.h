@@ -20,6 +20,13 @@ inline constexpr char kVnBoardTitle[] = "Vindra Utility";
 inline constexpr char kVnLoggerTitle[] = "Vindra Utilities";
 inline constexpr int kVnCalibrationTries = 10;
 
+// The diagnostic hot key Alt+V: a new vnsensor record holding the current registry record's
+// channel 3 and 5 calibration and today's date, left current so that the technician types the
+// board number. False, with a box, when vnsensor or the record is missing.
+bool append_vnsensor_record();
+// Closes vnsensor (the hot key's grid closes it with itself).
+void close_vnsensor_table();
+
 // The board number box read as a number: 0 for an empty box or text.
 double board_number(const QByteArray& text);
 

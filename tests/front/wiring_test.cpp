@@ -3,6 +3,7 @@
 #include "app/openers.h"
 #include "app/toolbar_state.h"
 #include "app_fixture.h"
+#include "front/diagnostic_keys.h"
 #include "front/install_all.h"
 #include "front/menu_model.h"
 
@@ -16,8 +17,7 @@ namespace {
 
 // Windows and hooks of subsystems not built yet. An entry leaves this list when its subsystem
 // registers it; the test fails when a registered name is still listed.
-const QStringList kNotBuiltYet = {
-};
+const QStringList kNotBuiltYet = {};
 
 class WiringTest : public test::AppTest {
   protected:
@@ -32,6 +32,8 @@ class WiringTest : public test::AppTest {
         for (const ToolbarMemberInfo& member : toolbar_members())
             for (const char* need : member.needs)
                 names << QString::fromLatin1(need);
+        for (const DiagnosticKeyInfo& key : diagnostic_keys())
+            if (key.entry) names << QString::fromLatin1(key.entry);
         return names;
     }
 };

@@ -158,7 +158,6 @@ TEST_F(BulkHumidityTest, AnotherTypeIsRefusedAndTheCheckPassStopsTheLogger) {
     EXPECT_GE(logger().stop_count(), 1);
 }
 
-
 TEST_F(BulkHumidityTest, TheHotKeysTakeTheReadingOfTheDatasetShown) {
     plug(55, 901);
     ConnectionMade();
@@ -175,12 +174,27 @@ TEST_F(BulkHumidityTest, TheHotKeysTakeTheReadingOfTheDatasetShown) {
     EXPECT_TRUE(take_humidity_point(false));
     EXPECT_EQ(humidity_points().hum33, 225);
 
+    // The row chosen in the view in front counts, not the dataset's current row.
+    QTemporaryDir views;
+    const QString copy = views.path() + "/view1.dbf";
+    ASSERT_TRUE(active->copy_structure(copy));
+    ASSERT_TRUE(shared_tables()->open("view1", copy));
+    dbf::Table* view = shared_tables()->table("view1");
+    view->append_blank();
+    view->replace(3, dbf::Value(700.0));
+    view->append_blank();
+    view->replace(3, dbf::Value(701.0));
+    view->go(1);
+    EXPECT_TRUE(take_humidity_point(true, "view1"));
+    EXPECT_EQ(humidity_points().hum75, 700);
+    shared_tables()->close("view1");
+
     // A logger of another kind has no humidity reading: the points stay.
     plug(60, 902);
     BatchStation::drop_at_once();
     ConnectionMade();
     EXPECT_FALSE(take_humidity_point(true));
-    EXPECT_EQ(humidity_points().hum75, 612);
+    EXPECT_EQ(humidity_points().hum75, 700);
 }
 
 } // namespace

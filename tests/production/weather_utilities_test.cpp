@@ -3,6 +3,7 @@
 // in place of an Access file.
 #include "app/tables.h"
 #include "logger_tools_fixture.h"
+#include "platform/clock.h"
 #include "platform/dbf/table.h"
 #include "production/weather_import.h"
 #include "production/weather_utilities.h"
@@ -68,6 +69,26 @@ TEST_F(WeatherUtilitiesTest, TheBoardNumberMustBeANumberOfARecord) {
     ASSERT_FALSE(display().boxes.empty());
     EXPECT_EQ(display().boxes.back().text, "Sensor Board Number not found");
     EXPECT_EQ(cal_writes(), 0);
+}
+
+TEST_F(WeatherUtilitiesTest, TheSensorHotKeyRecordsTheLoggersCalibrationOfToday) {
+    connect_vindra(3, -7);
+    s().master().replace("ch3calgain", 1.5);
+    s().master().replace("ch5calgain", 0.5);
+    add_board(7, 1, 1);
+    ASSERT_TRUE(append_vnsensor_record()) << publics().errormessage.constData();
+    dbf::Table* t = vnsensor();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->reccount(), 2);
+    t->go_bottom();
+    EXPECT_EQ(t->get("humoffset").number(), 3);
+    EXPECT_EQ(t->get("humgain").number(), 1.5);
+    EXPECT_EQ(t->get("presoffset").number(), -7);
+    EXPECT_EQ(t->get("presgain").number(), 0.5);
+    EXPECT_EQ(t->get("date").date(), current_clock().now().date());
+    EXPECT_EQ(t->get("number").number(), 0) << "left for the technician to type";
+    close_vnsensor_table();
+    EXPECT_FALSE(shared_tables()->table("vnsensor"));
 }
 
 TEST_F(WeatherUtilitiesTest, CopyWritesTheBoardsCalibrationWithItsOffsetsNegated) {

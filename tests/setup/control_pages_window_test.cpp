@@ -5,10 +5,12 @@
 // failures that must stay visible, the three-pair layout's page 8, the test dial-out, and
 // pictures of the three pages.
 #include "app/openers.h"
+#include "front/humidity_key_ui.h"
 #include "front/toolbar_actions.h"
 #include "logger_fixture.h"
 #include "logger_images.h"
 #include "logger_model/config_image.h"
+#include "production/bulk_humidity.h"
 #include "setup/alarm_page_widget.h"
 #include "setup/alarm_select_widget.h"
 #include "setup/calibration_widget.h"
@@ -192,6 +194,27 @@ TEST_F(ControlPagesTest, OtherWindowsDriveTheEditorByItsControlsNames) {
     logger().set_realtime_body(sim::SimLogger::realtime_body(10, {43519, 20, 36000}, 0));
     QTest::keyClick(read, Qt::Key_H);
     EXPECT_EQ(c->text(12)->text(), "A9FF hex");
+}
+
+TEST_F(ControlPagesTest, TheHumidityHotKeyPutsItsCalibrationIntoTheEditor) {
+    ZelkControl* w = open();
+    ASSERT_TRUE(w);
+    w->set_current_page(4);
+    CalibrationWidget* c = w->Calibration1();
+    humidity_points() = {2000, 1000}; // gain 38.7 / 1000, offset -(36 - 38.7)
+    ASSERT_TRUE(calchumidity_into(w));
+    EXPECT_NEAR(c->text(10)->text().toDouble(), 2.7, 1e-9);
+    EXPECT_NEAR(c->text(11)->text().toDouble(), 0.0387, 1e-12);
+    bool known = false;
+    QMetaObject::invokeMethod(c, "press", Q_RETURN_ARG(bool, known), Q_ARG(QString, "Command9"));
+    EXPECT_EQ(logger().pages_written(), QList<int>{2});
+    EXPECT_NEAR(s().master().get("ch1caloff").number(), 2.7, 1e-6);
+    EXPECT_NEAR(s().master().get("ch1calgain").number(), 0.0387, 1e-9);
+
+    humidity_points() = {1000, 1000};
+    EXPECT_FALSE(calchumidity_into(w));
+    EXPECT_NEAR(c->text(10)->text().toDouble(), 2.7, 1e-9);
+    EXPECT_FALSE(calchumidity_into(nullptr));
 }
 
 // Page 1 as the layout lays it out (bytes counted from 1), for a dual-SMS logger.
