@@ -152,6 +152,13 @@ bool write_template(const std::vector<IntervalLine>& lines, QString* why) {
 
 } // namespace
 
+bool flow_reading(int choice) {
+    const auto& map = app().publics.out_ch_map;
+    if (choice < 1 || size_t(choice) > map.size()) return false;
+    const qint64 probe = map[size_t(choice - 1)][7].toLongLong();
+    return probe == 24 || probe == 26 || probe == 27 || probe == 28;
+}
+
 int week_of_year(const QDate& date) {
     const int jan1 = QDate(date.year(), 1, 1).dayOfWeek() % 7; // Sunday 0
     return (date.dayOfYear() - 1 + jan1) / 7 + 1;

@@ -56,6 +56,10 @@ struct IntervalLine {
     std::array<QByteArray, kReportColumns> cells{};
 };
 
+// Whether entry `choice` of the Report Writer's channel lists ("None" 0, reading column i is
+// i) is a reading of a flow probe (codes 24, 26, 27, 28), whose volume and flow choices show.
+bool flow_reading(int choice);
+
 // The starts of the lines of a period from `from` to `to` (milliseconds), before any is
 // dropped for being empty.
 std::vector<qint64> interval_starts(int period, qint64 from, qint64 to);

@@ -10,6 +10,8 @@
 #include "zelkmod/module_procedures.h"
 #include "zelkmod/zelk2_module.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 
 namespace zelk {
@@ -89,6 +91,23 @@ ValuesReportSetup open_values_report() {
     if (const auto first = d.first_visible_sample()) s.from = d.sam_dt(*first);
     if (const auto last = d.last_visible_sample()) s.to = d.sam_dt(*last);
     return s;
+}
+
+QString report_box_pattern() {
+    return app().environment.date_time.date_pattern() + " HH:mm:ss";
+}
+
+QDateTime report_box_time(const QString& text) {
+    QDateTime t = QDateTime::fromString(text, report_box_pattern());
+    t.setTimeZone(QTimeZone::utc());
+    return t;
+}
+
+void store_report_heading(const char* field, const QString& text) {
+    if (dbf::Table* o = zelk2_table("options")) {
+        o->replace(field, dbf::Value(to_cp1252(text)));
+        o->flush();
+    }
 }
 
 bool check_report_range(const QDateTime& from, const QDateTime& to) {

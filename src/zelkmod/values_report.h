@@ -50,6 +50,13 @@ struct ValuesReportSetup {
 };
 ValuesReportSetup open_values_report();
 
+// The range boxes of the report windows take "99/99/9999 99:99:99": the program's day and
+// month order and a 24-hour clock. A box's time, invalid when the text is no date-time.
+QString report_box_pattern();
+QDateTime report_box_time(const QString& text);
+// A heading line typed into a report window, stored in the module's options at once.
+void store_report_heading(const char* field, const QString& text);
+
 // "Preview" and "Print" first: a "to" before "from" refuses with "FROM Date-Time Must be less
 // that TO Date-Time" (stop icon, "Can't Report"); equal times pass. False when refused.
 bool check_report_range(const QDateTime& from, const QDateTime& to);

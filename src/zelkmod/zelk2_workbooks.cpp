@@ -288,8 +288,7 @@ WorkbookResult make_xls(const ExportSteps& steps) {
         value_bold.push_back(book.format(decimals_format(dp), true, false, LXW_ALIGN_RIGHT));
         worksheet_set_column(sheet, lxw_col_t(a + 1), lxw_col_t(a + 1), 16, value_formats.back());
     }
-    worksheet_set_row(sheet, 9, LXW_DEF_ROW_HEIGHT, bold);
-    worksheet_set_row(sheet, 11, LXW_DEF_ROW_HEIGHT, bold);
+    // Rows go out in order (constant memory): a row's format is set as it begins.
 
     const auto put = [&](lxw_row_t row, lxw_col_t col, const QByteArray& text, lxw_format* f) {
         worksheet_write_string(sheet, row, col, utf8(text).c_str(), f);
@@ -305,6 +304,7 @@ WorkbookResult make_xls(const ExportSteps& steps) {
     put(7, 0, "Logger ID   " + text_of("master1", "user"), plain);
     for (int a = 1; a <= readings; ++a)
         put(8, lxw_col_t(a + 1), map[size_t(a - 1)][4].toByteArray(), value_formats[size_t(a - 1)]);
+    worksheet_set_row(sheet, 9, LXW_DEF_ROW_HEIGHT, bold);
     put(9, 0, "Sample", bold);
     put(9, 1, "Date Time", dt_bold);
     for (int a = 1; a <= readings; ++a)
@@ -312,6 +312,7 @@ WorkbookResult make_xls(const ExportSteps& steps) {
     put(10, 0, "Number", plain);
     const bool known = !datetime_format(dateformat, timeformat).isEmpty();
     if (known) put(10, 1, dateformat == 1 ? "d/m/y" : "m/d/y", dt_head);
+    worksheet_set_row(sheet, 11, LXW_DEF_ROW_HEIGHT, bold);
     if (known) put(11, 1, timeformat == 1 ? "12hr" : "24hr", dt_bold);
 
     status("Writing Data");
