@@ -1,6 +1,8 @@
 // The status panel and battery indicator of the second viewer, and its statistics grid.
+#include "views/bar_guage_widget.h"
 #include "views/battery_widget.h"
 #include "zelk2_window_fixture.h"
+#include "zelkmod/gauge_widget.h"
 #include "zelkmod/log_status_widget.h"
 #include "zelkmod/stats_grid_widget.h"
 
@@ -98,6 +100,26 @@ TEST_F(VariantsTest, TheStatisticsGridOpensNoMenuAndColoursABlock) {
     EXPECT_EQ(g->item(0, 1)->background().color(), QColor(0, 128, 128));
     EXPECT_EQ(g->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_EQ(g->viewport()->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+TEST_F(VariantsTest, TheGaugeShowsTheChannelValueAndTheHeaderStripFillsNothing) {
+    add_dataset(Z2Dataset{});
+    bar_guage g;
+    g.channel = 1;
+    g.setup();
+    EXPECT_EQ(g.gauge()->settings().caption, "Level");
+    app_.publics.rt_ch[0] = 1.25;
+    g.Refresh();
+    EXPECT_EQ(g.gauge()->reading().value_text.trimmed(), "1.25m");
+    app_.publics.rt_txt_type = "D";
+    g.Refresh();
+    EXPECT_EQ(g.gauge()->reading().value_text, "1 Dec");
+
+    id_bar bar;
+    bar.boxes[1]->setText("written by the host");
+    bar.update_id_bar();
+    EXPECT_EQ(bar.boxes[1]->text(), "written by the host");
+    EXPECT_EQ(bar.boxes[0]->text(), "");
 }
 
 } // namespace
