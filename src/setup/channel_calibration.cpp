@@ -170,7 +170,7 @@ void ChannelCalibration::pick_probe(int index) {
     const bool keep = p->offset == kKeepCalibration;
     const QByteArray offset = keep ? box(10) : box_number(p->offset);
     const QByteArray gain = keep ? box(11) : box_number(p->gain);
-    if (is_vr4_logger()) spinner_ = std::clamp(p->dispdplace, 0, 9);
+    if (is_vr4_logger() && !offline) spinner_ = std::clamp(p->dispdplace, 0, 9);
     show_calibration_area(caltype_);
     show_compensation(p->allowcomp);
     set_box(13, p->allowcomp ? "1" : "0");
@@ -304,7 +304,7 @@ void ChannelCalibration::reload(int channel) {
         set_box(15, QByteArray::number(r.channel_integer(channel_, "addr1")));
         set_box(16, QByteArray::number(r.channel_integer(channel_, "addr2")));
     }
-    const bool vr4 = is_vr4_logger();
+    const bool vr4 = is_vr4_logger() && !offline;
     set("Spinner1", vr4);
     set("Label23", vr4);
     if (vr4) spinner_ = std::clamp(int(r.channel_integer(channel_, "dp")), 0, 9);
@@ -321,7 +321,7 @@ void ChannelCalibration::reload(int channel) {
         set_all_enabled(false);
     } else {
         set_all_enabled(true);
-        enable("Spinner1", true);
+        enable("Spinner1", !offline);
     }
     set_probe_index(int(allowedprobes_.indexOf(probe.name.trimmed())));
     changed_ = false;
@@ -390,6 +390,7 @@ void ChannelCalibration::calnotes() {
 }
 
 void ChannelCalibration::Command11() {
+    if (offline) return;
     Tables* tables = shared_tables();
     dbf::Table* types = tables ? tables->table("remote_types") : nullptr;
     if (!types) return;

@@ -55,11 +55,21 @@ struct CalibrationHost {
 
 enum class BoxEdit { Code, Typed };
 
+// What the offline editor says after a write.
+inline constexpr char kNothingSentText[] =
+    "Nothing was sent to a logger: the channel is saved in the dataset registry only.";
+
 class ChannelCalibration {
   public:
     ChannelCalibration();
 
     CalibrationHost host;
+    // The second viewer's editor: the same edits of the registry with every exchange with the
+    // logger taken out (no point, page, configuration, reading or stop is sent), the decimal
+    // places always the probe's, and a write that says nothing was sent.
+    bool offline = false;
+    // The single-point results the calibration maths left (the offline editor computes none).
+    std::optional<double> newcaloffset, newcalgain;
 
     // --- Loading -----------------------------------------------------------------------------
     // Titles the host's tabs for its view and loads its first channel (1 or 16).
@@ -140,6 +150,8 @@ class ChannelCalibration {
     bool read_back(const QByteArray& code);
     bool read_channel();
     void write();
+    void write_offline(RegistryRecord& record);
+    void offline_point(int point);
     bool store_channel(RegistryRecord& record);
     bool write_calibration_page();
     bool write_configuration();

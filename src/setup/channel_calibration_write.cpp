@@ -88,7 +88,33 @@ void ChannelCalibration::send_point(const QByteArray& point, int box_number_of_v
     }
 }
 
+// The offline editor's points: the flags of a taken point, or the results already at hand.
+void ChannelCalibration::offline_point(int point) {
+    if (intcal_) {
+        if (point == 1) {
+            first_point_ = true;
+            if (caltype_ == 1 || caltype_ == 3) second_point_ = true;
+        } else {
+            second_point_ = true;
+        }
+        return;
+    }
+    if (point == 1) {
+        if (caltype_ == 1 && newcaloffset) set_box(10, box_number(*newcaloffset));
+        if (caltype_ == 3 && newcalgain) set_box(11, box_number(*newcalgain));
+        return;
+    }
+    // No two-point calibration has run when its gain is still 0 (no calibration has that gain):
+    // the boxes keep their values rather than take a gain that would zero every reading.
+    if (publics().cal_2point_gain == 0) return;
+    newcaloffset = publics().cal_2point_offset;
+    newcalgain = publics().cal_2point_gain;
+    set_box(10, box_number(*newcaloffset));
+    set_box(11, box_number(*newcalgain));
+}
+
 void ChannelCalibration::Command4() {
+    if (offline) return offline_point(1);
     if (intcal_) {
         send_point("1", 6);
         return;
@@ -107,6 +133,7 @@ void ChannelCalibration::Command4() {
 }
 
 void ChannelCalibration::Command5() {
+    if (offline) return offline_point(2);
     if (intcal_) {
         send_point("2", 7);
         return;
@@ -149,7 +176,21 @@ bool ChannelCalibration::read_back(const QByteArray& code) {
     return true;
 }
 
+// The offline editor's calibration Clear and Reset: back to the stored values.
+static void reload_stored_calibration(ChannelCalibration& c, int channel) {
+    double offset = 0, gain = 1;
+    if (!channel_calibration(channel, &offset, &gain)) return;
+    c.set_box(10, box_number(offset));
+    c.set_box(11, box_number(gain));
+}
+
 void ChannelCalibration::Command7() {
+    if (offline && intcal_) {
+        reload_stored_calibration(*this, channel_);
+        if (host.redraw) host.redraw();
+        first_point_ = second_point_ = changed_ = false;
+        return;
+    }
     if (intcal_) {
         if (read_back("R")) changed_ = false;
         return;
@@ -159,6 +200,7 @@ void ChannelCalibration::Command7() {
 }
 
 void ChannelCalibration::Command8() {
+    if (offline && intcal_) return Command7();
     if (intcal_) {
         if (read_back("R")) changed_ = false;
         return;
@@ -172,8 +214,9 @@ void ChannelCalibration::Command8() {
 // --- Reading -----------------------------------------------------------------------------------
 
 bool ChannelCalibration::read_channel() {
-    const bool ok = command(CommandRead, "Downloading Realtime Data");
-    message_display(publics().errormessage);
+    // Offline: the channel's last real-time value, whatever is connected.
+    const bool ok = offline || command(CommandRead, "Downloading Realtime Data");
+    if (!offline) message_display(publics().errormessage);
     if (!ok) {
         app().display().message_box("Logger Read Failed", "Reading Current Value",
                                     MessageIcon::Warning);
@@ -196,6 +239,7 @@ void ChannelCalibration::Command6() {
 }
 
 void ChannelCalibration::read_key(char key) {
+    if (offline) return;
     const char k = char(std::toupper(quint8(key)));
     if (k != 'D' && k != 'H') return;
     if (!read_channel()) return;
@@ -237,7 +281,7 @@ bool ChannelCalibration::store_channel(RegistryRecord& r) {
     const std::optional<CatalogueProbe> probe =
         probe_index_ >= 0 ? catalogue_probe_named(allowedprobes_[probe_index_]) : std::nullopt;
     if (probe) r.set_channel(n, "probe", probe->idnumber);
-    if (is_vr4_logger())
+    if (is_vr4_logger() && !offline)
         r.set_channel(n, "dp", spinner_);
     else if (probe)
         r.set_channel(n, "dp", probe->dispdplace);
@@ -261,7 +305,11 @@ void ChannelCalibration::write() {
     if (intcal_) {
         const bool first = first_point_ || !control("Text6").shown;
         const bool second = second_point_ || !control("Text7").shown;
-        if (first && second) {
+        if (first && second && offline) {
+            reload_stored_calibration(*this, channel_);
+            if (host.redraw) host.redraw();
+            first_point_ = second_point_ = false;
+        } else if (first && second) {
             if (!read_back("C")) return;
         } else if (!changed_) {
             app().display().message_box(!first ? "No First Point" : "No Second Point",
@@ -282,8 +330,12 @@ void ChannelCalibration::write() {
                                 "Can not write configeration Values while this logger is running",
                                 MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
             return;
-        if (command(CommandStop, "Downloading Configeration")) r.set("logstatus", 0);
-        message_display(publics().errormessage);
+        if (offline) {
+            r.set("logstatus", 0);
+        } else {
+            if (command(CommandStop, "Downloading Configeration")) r.set("logstatus", 0);
+            message_display(publics().errormessage);
+        }
     }
     if (probemodified_ &&
         app().dialogs().ask("Saving the Calibration will Reset the Logger.\r\rAll logged data "
@@ -293,6 +345,7 @@ void ChannelCalibration::write() {
                             Buttons::OkCancel) != Answer::Ok)
         return;
     if (!store_channel(r)) return;
+    if (offline) return write_offline(r);
 
     if (logtype < 50) {
         if (command([] { return CommandPutCal(0, ConfigSource::Normal); }, "Uploading Calibration"))
@@ -306,6 +359,30 @@ void ChannelCalibration::write() {
     if (probemodified_ && !write_configuration()) return;
     set_caption_of_channel_tab(r);
     message_display(publics().errormessage);
+}
+
+void ChannelCalibration::write_offline(RegistryRecord& r) {
+    // Nothing goes to a logger, and the user is told so rather than left to think the logger
+    // took the calibration.
+    changed_ = false;
+    if (r.integer("logtype") < 50) {
+        app().display().message_box(kNothingSentText, "Calibration Saved",
+                                    MessageIcon::Information);
+        return;
+    }
+    publics().comm_port_in_use = true;
+    publics().comm_port_in_use = false;
+    derive_record_strings(r, channel_);
+    if (probemodified_) {
+        current_transport().ClearSerialBuff();
+        app().display().message_box("Configeration Write Failed...\r\r" +
+                                        QByteArray(kNothingSentText),
+                                    "Configeration Write Failed", MessageIcon::Warning);
+        return;
+    }
+    r.set_channel(channel_, "long", fit_to_field(r, channel_, "long", box(1)));
+    set_caption_of_channel_tab(r);
+    app().display().message_box(kNothingSentText, "Calibration Saved", MessageIcon::Information);
 }
 
 void ChannelCalibration::set_caption_of_channel_tab(const RegistryRecord& r) {

@@ -58,7 +58,11 @@ void BarGuage::Refresh() {
 }
 
 void BarGuage::show_reading(double v, double count, QByteArrayView style) {
-    reading_ = gauge_reading(setup_, v, count, style);
+    show_gauge_reading(gauge_reading(setup_, v, count, style));
+}
+
+void BarGuage::show_gauge_reading(const GaugeReading& reading) {
+    reading_ = reading;
     if (reading_.needle == NeedleState::Shown) needle_ = reading_.bearing;
     if (reading_.needle == NeedleState::Hidden) needle_.reset();
     request_repaint();

@@ -31,6 +31,8 @@ class BarGuage final : public QWidget {
     void Refresh();
     // The same for a given reading.
     void show_reading(double v, double count, QByteArrayView style);
+    // The same for a reading worked out elsewhere (a variant of the gauge).
+    void show_gauge_reading(const GaugeReading& reading);
     const GaugeReading& reading() const { return reading_; }
     // The bearing the needle shows, when it shows.
     std::optional<double> needle_bearing() const { return needle_; }

@@ -60,7 +60,7 @@ void Batstat::show_battery_count() {
 void Batstat::mousePressEvent(QMouseEvent* event) {
     if (!outline().contains(event->position().toPoint())) return QWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) show_voltages();
-    if (event->button() == Qt::RightButton) show_battery_count();
+    if (event->button() == Qt::RightButton && reads_battery_count) show_battery_count();
 }
 
 void Batstat::paintEvent(QPaintEvent*) {

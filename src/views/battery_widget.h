@@ -25,6 +25,8 @@ class Batstat final : public QWidget {
     void show_voltages();
     void show_battery_count();
 
+    // Whether a right-click reads the battery count (the second viewer's indicator does not).
+    bool reads_battery_count = true;
     // The right-click's page-0 read; the link's getpage0_with_U unless a test sets its own.
     std::function<std::optional<QByteArray>()> read_page0;
 

@@ -6,10 +6,13 @@
 #include "platform/cp1252.h"
 #include "zelkmod/zelk2_main_window.h"
 #include "zelkmod/zelk2_module.h"
+#include "zelkmod/zelk2_workbooks.h"
 #include "zelkmod/zelkmod_openers_ui.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
+#include <QUrl>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -24,6 +27,10 @@ int main(int argc, char** argv) {
         QMessageBox::critical(nullptr, "Zelk2", "Zelk2 cannot open its tables:\n\n" + why);
         return 1;
     }
+    // A workbook written is shown in the desktop's spreadsheet program.
+    zelk::zelk2_workbook_viewer().show = [](const QString& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
     zelk::register_zelkmod_openers(zelk::openers());
     zelk::register_output_openers(zelk::openers());
     zelk::zelk2_main window;

@@ -130,27 +130,34 @@ class VisibleRows final : public sheets::RowSource {
     WorkDataset& d_;
 };
 
-QString free_csv_name(const QString& folder, const QString& stem) {
-    QString path = folder + stem + ".csv";
+} // namespace
+
+QString free_export_name(const QString& folder, const QString& stem, const QString& extension) {
+    QString path = folder + stem + extension;
     for (int version = 2; QFileInfo::exists(path); ++version)
-        path = folder + stem + " Ver" + QString::number(version) + ".csv";
+        path = folder + stem + " Ver" + QString::number(version) + extension;
     return path;
 }
 
-} // namespace
+QString zelk2_export_folder() {
+    dbf::Table* options = zelk2_table("options");
+    QString folder = options ? from_cp1252(options->get("exportpath").text().trimmed()) : QString();
+    if (folder.isEmpty()) folder = zelk2_folder() + "export/";
+    if (!folder.endsWith('/')) folder += '/';
+    QDir().mkpath(folder);
+    return folder;
+}
 
 QString makecsv() {
     WorkDataset& d = zelk2().dataset;
     dbf::Table* m1 = zelk2_table("master1");
     dbf::Table* options = zelk2_table("options");
     if (!d.is_open() || !m1 || !options) return {};
-    QString folder = from_cp1252(options->get("exportpath").text().trimmed());
-    if (folder.isEmpty()) folder = zelk2_folder() + "export/";
-    if (!folder.endsWith('/')) folder += '/';
-    QDir().mkpath(folder);
+    const QString folder = zelk2_export_folder();
     const QString name = safe_file_name(
         from_cp1252(m1->eof() ? QByteArray() : m1->get("descript").text().trimmed()));
-    const QString path = free_csv_name(folder, name.isEmpty() ? QStringLiteral("dataset") : name);
+    const QString path =
+        free_export_name(folder, name.isEmpty() ? QStringLiteral("dataset") : name, ".csv");
 
     const auto& map = app().publics.out_ch_map;
     std::vector<sheets::SheetColumn> columns = {{"sam_num", sheets::CellKind::Number, 0},

@@ -41,6 +41,12 @@ void disp_line(const QByteArray& text);
 // next free number from 2. The user is told where the file went, or why it did not; the path,
 // empty when nothing was written.
 QString makecsv();
+// The module's export folder (options.exportpath, or its own "export/"), made when missing,
+// ending in "/".
+QString zelk2_export_folder();
+// `folder` + `stem` + `extension`, or when that is taken the same with " Ver" and the first
+// free number from 2 after the stem.
+QString free_export_name(const QString& folder, const QString& stem, const QString& extension);
 
 // out_ch_map of the chosen dataset from its master2 record: for channels 1 to 30 with a probe,
 // one row per reading its mode byte logs (Point bit 4, Average bit 5, Maximum bit 7, Minimum

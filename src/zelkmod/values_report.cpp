@@ -10,6 +10,8 @@
 #include "zelkmod/module_procedures.h"
 #include "zelkmod/zelk2_module.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 
 namespace zelk {
@@ -91,6 +93,23 @@ ValuesReportSetup open_values_report() {
     return s;
 }
 
+QString report_box_pattern() {
+    return app().environment.date_time.date_pattern() + " HH:mm:ss";
+}
+
+QDateTime report_box_time(const QString& text) {
+    QDateTime t = QDateTime::fromString(text, report_box_pattern());
+    t.setTimeZone(QTimeZone::utc());
+    return t;
+}
+
+void store_report_heading(const char* field, const QString& text) {
+    if (dbf::Table* o = zelk2_table("options")) {
+        o->replace(field, dbf::Value(to_cp1252(text)));
+        o->flush();
+    }
+}
+
 bool check_report_range(const QDateTime& from, const QDateTime& to) {
     if (to < from) {
         app().display().message_box("FROM Date-Time Must be less that TO Date-Time", "Can't Report",
@@ -98,6 +117,22 @@ bool check_report_range(const QDateTime& from, const QDateTime& to) {
         return false;
     }
     return true;
+}
+
+dbf::Table* emptied_report_template(int columns, QList<int>* fields, QString* why) {
+    dbf::Table* t = zelk2_table("report_template");
+    if (!t) {
+        if (why) *why = "report_template is not open";
+        return nullptr;
+    }
+    if (!t->zap() || !t->pack()) {
+        if (why) *why = t->error();
+        return nullptr;
+    }
+    *fields = {t->field_index("sam_dt"), t->field_index("dt_name")};
+    for (int k = 1; k <= columns; ++k)
+        *fields << t->field_index("c" + QByteArray::number(k));
+    return t;
 }
 
 bool fill_values_report(const std::array<int, kValuesReportColumns>& columns, const QDateTime& from,
@@ -121,18 +156,9 @@ bool fill_values_report(const std::array<int, kValuesReportColumns>& columns, co
     v.rptfromdt = from;
     v.rpttodt = to;
 
-    dbf::Table* t = zelk2_table("report_template");
-    if (!t) {
-        if (why) *why = "report_template is not open";
-        return false;
-    }
-    if (!t->zap() || !t->pack()) {
-        if (why) *why = t->error();
-        return false;
-    }
-    QList<int> fields = {t->field_index("sam_dt"), t->field_index("dt_name")};
-    for (int k = 1; k <= kValuesReportColumns; ++k)
-        fields << t->field_index("c" + QByteArray::number(k));
+    QList<int> fields;
+    dbf::Table* t = emptied_report_template(kValuesReportColumns, &fields, why);
+    if (!t) return false;
     WorkDataset& d = zelk2().dataset;
     const qint64 lo = dbf::Value(from).msecs(), hi = dbf::Value(to).msecs();
     std::vector<dbf::Value> values;
@@ -163,18 +189,12 @@ bool fill_values_report(const std::array<int, kValuesReportColumns>& columns, co
     return ok;
 }
 
-std::unique_ptr<TableReport> values_report_a4_port(QString* why) {
-    dbf::Table* t = zelk2_table("report_template");
-    auto rows = std::make_unique<dbf::Table>();
-    if (!t || !t->flush() || !rows->open(t->path(), dbf::OpenMode::ReadOnly)) {
-        if (why) *why = t ? rows->error() : QString("report_template is not open");
-        return nullptr;
-    }
+ReportHeader zelk2_report_header(const QString& title) {
     const ReportVariables& v = report_variables();
     ReportHeader h;
     h.line1 = from_cp1252(option_text("rpthead1"));
     h.line2 = from_cp1252(option_text("rpthead2"));
-    h.title = from_cp1252(v.rpthead3);
+    h.title = title;
     dbf::Table* m1 = zelk2_table("master1");
     if (m1 && !m1->eof()) {
         h.dataset = from_cp1252(m1->get("descript").text().trimmed());
@@ -186,6 +206,18 @@ std::unique_ptr<TableReport> values_report_a4_port(QString* why) {
     h.printed = "Printed " + format.datetime_text(app().clock().now());
     h.facts.push_back({"From", format.datetime_text(v.rptfromdt)});
     h.facts.push_back({"To", format.datetime_text(v.rpttodt)});
+    return h;
+}
+
+std::unique_ptr<TableReport> values_report_a4_port(QString* why) {
+    dbf::Table* t = zelk2_table("report_template");
+    auto rows = std::make_unique<dbf::Table>();
+    if (!t || !t->flush() || !rows->open(t->path(), dbf::OpenMode::ReadOnly)) {
+        if (why) *why = t ? rows->error() : QString("report_template is not open");
+        return nullptr;
+    }
+    const ReportVariables& v = report_variables();
+    ReportHeader h = zelk2_report_header(from_cp1252(v.rpthead3));
     std::vector<ReportColumn> columns;
     std::vector<int> cells;
     for (int k = 0; k < kValuesReportColumns; ++k) {

@@ -7,6 +7,7 @@
 #include "output/printing_ui.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
+#include "zelkmod/report_boxes_ui.h"
 #include "zelkmod/values_report.h"
 #include "zelkmod/zelk2_module.h"
 
@@ -22,22 +23,6 @@
 #include <QVBoxLayout>
 
 namespace zelk {
-
-namespace {
-
-// The boxes take "99/99/9999 99:99:99": the program's day and month order, a 24-hour clock.
-QString box_pattern() {
-    return app().environment.date_time.date_pattern() + " HH:mm:ss";
-}
-
-void store_heading(const char* field, const QString& text) {
-    if (dbf::Table* o = zelk2_table("options")) {
-        o->replace(field, dbf::Value(to_cp1252(text)));
-        o->flush();
-    }
-}
-
-} // namespace
 
 values_report::values_report(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("values_report");
@@ -74,8 +59,8 @@ values_report::values_report(QWidget* parent) : QWidget(parent, Qt::Window) {
     to = new QLineEdit(this);
     for (QLineEdit* box : {from, to})
         box->setInputMask("99/99/9999 99:99:99");
-    if (setup.from) from->setText(setup.from->toString(box_pattern()));
-    if (setup.to) to->setText(setup.to->toString(box_pattern()));
+    if (setup.from) from->setText(setup.from->toString(report_box_pattern()));
+    if (setup.to) to->setText(setup.to->toString(report_box_pattern()));
     form->addRow("from", from);
     form->addRow("to", to);
     layout->addLayout(form);
@@ -85,21 +70,15 @@ values_report::values_report(QWidget* parent) : QWidget(parent, Qt::Window) {
     preview->setIcon(QIcon(app().publics.folder_exe + "preview.bmp"));
     print = new QPushButton("Print", this);
     print->setIcon(QIcon(app().publics.folder_exe + "print.bmp"));
-    close_button = new lbutt(this);
-    close_button->setText("Close");
-    close_button->set_picture(app().publics.folder_exe + "close.bmp");
+    close_button = report_close_button(this);
     buttons->addWidget(preview);
     buttons->addWidget(print);
     buttons->addWidget(close_button);
     layout->addLayout(buttons);
 
-    connect(heading1, &QLineEdit::textEdited, this,
-            [](const QString& t) { store_heading("rpthead1", t); });
-    connect(heading2, &QLineEdit::textEdited, this,
-            [](const QString& t) { store_heading("rpthead2", t); });
+    keep_report_headings(heading1, heading2);
     connect(preview, &QPushButton::clicked, this, &values_report::preview_pressed);
     connect(print, &QPushButton::clicked, this, &values_report::print_pressed);
-    connect(close_button, &QPushButton::clicked, this, &QWidget::close);
 }
 
 values_report* values_report::open(QWidget* parent) {
@@ -112,9 +91,7 @@ values_report* values_report::open(QWidget* parent) {
 }
 
 QDateTime values_report::typed(const QLineEdit* box) const {
-    QDateTime t = QDateTime::fromString(box->text(), box_pattern());
-    t.setTimeZone(QTimeZone::utc());
-    return t;
+    return report_box_time(box->text());
 }
 
 bool values_report::prepare() {

@@ -135,6 +135,7 @@ bool open_zelk2_tables(Tables& tables, QString* why) {
     const Catalogue catalogues[] = {{"master", viewer},
                                     {"logtype", program_file("zelk2_logtype")},
                                     {"probes", program_file("probes")},
+                                    {"quanity", system_or_template("quanity")},
                                     {"yspan", system_or_template("yspan")}};
     for (const Catalogue& c : catalogues) {
         const dbf::OpenMode mode = QByteArrayView(c.alias) == "master" ? dbf::OpenMode::ReadWrite

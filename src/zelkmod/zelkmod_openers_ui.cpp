@@ -5,8 +5,10 @@
 #include "app/openers.h"
 #include "app/status_display.h"
 #include "zelkmod/graph_window.h"
+#include "zelkmod/report_writer_window.h"
 #include "zelkmod/values_report_window.h"
 #include "zelkmod/values_view_window.h"
+#include "zelkmod/zelk2_export_window.h"
 #include "zelkmod/zelk2_main_window.h"
 #include "zelkmod/zelk2_module.h"
 #include "zelkmod/zelk2_realtime_window.h"
@@ -51,6 +53,8 @@ bool start_zelk2_program() {
 void register_zelkmod_openers(Openers& o) {
     o.set("valuesview", opening([](QWidget* p) { return valuesview::open(p); }));
     o.set("values_report", opening([](QWidget* p) { return values_report::open(p); }));
+    o.set("report", opening([](QWidget* p) { return report::open(p); }));
+    o.set("export", opening([](QWidget* p) { return zelk2_export::open(p); }));
     o.set("drawgraph", opening([](QWidget* p) { return drawgraph::open(p); }));
     o.set("zelk2_realtime", opening([](QWidget* p) -> QObject* {
               zelk2_realtime window(p);

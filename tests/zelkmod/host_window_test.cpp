@@ -7,6 +7,7 @@
 #include "zelkmod/button_bars_widget.h"
 #include "zelkmod/dataset_selection.h"
 #include "zelkmod/graph_window.h"
+#include "zelkmod/report_writer_window.h"
 #include "zelkmod/selectors_widget.h"
 #include "zelkmod/small_controls.h"
 #include "zelkmod/small_controls_widget.h"
@@ -189,9 +190,9 @@ TEST_F(HostWindowTest, GraphAndValuesRefuseTooLittleData) {
     w.loggerbuttons1->graph->click();
     EXPECT_EQ(top_level<drawgraph>(), nullptr);
     EXPECT_EQ(display_.boxes.back().text, "Insufficient Data to Graph");
-    // Reports and Export come with the report windows.
+    // Four periodic samples are enough for the Report Writer.
     w.loggerbuttons1->reports->click();
-    EXPECT_EQ(display_.boxes.back().text, "This function is still under development");
+    EXPECT_NE(top_level<report>(), nullptr);
     w.databuttons1->statistics->click();
     EXPECT_EQ(display_.boxes.back().text, "This function is still under development");
 }

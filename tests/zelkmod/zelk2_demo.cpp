@@ -4,6 +4,8 @@
 //   zelk2_demo location   the location dataset and the values of its three blocks
 //   zelk2_demo host       the host window alone, the logger chosen
 //   zelk2_demo graph      the graph window alone, zoomed by a wheel turn
+//   zelk2_demo report     the Report Writer over the logger dataset
+//   zelk2_demo export     the export window over the logger dataset
 #include "app/app.h"
 #include "app/dialogs_ui.h"
 #include "app/openers.h"
@@ -55,7 +57,10 @@ int main(int argc, char** argv) {
         host.databuttons1->values->click();
     } else {
         host.dataset_grid1->enter_row(0);
-        if (mode != "host") host.loggerbuttons1->graph->click();
+        if (mode == "report") host.loggerbuttons1->reports->click();
+        if (mode == "export") host.loggerbuttons1->exporting->click();
+        if (mode != "host" && mode != "report" && mode != "export")
+            host.loggerbuttons1->graph->click();
         if (mode.isEmpty()) host.loggerbuttons1->values->click();
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -76,7 +76,7 @@ void GraphView::resizelegend() {
 
 void GraphView::update() {
     const int viewtype = view_.props().viewtype;
-    if (viewtype == 1 || viewtype == 2) return;
+    if (!every_layout && (viewtype == 1 || viewtype == 2)) return;
     RedrawFlag redrawing;
     ++updates_;
     std::tie(shown_first_, shown_last_) = shown_samples(view_.props());

@@ -35,6 +35,8 @@ class GraphView {
     GraphView& operator=(const GraphView&) = delete;
 
     DatasetView& view() { return view_; }
+    // The second viewer's graph draws in every layout, the values and statistics ones too.
+    bool every_layout = false;
     GraphData& data() { return data_; }
 
     // --- The panel ---------------------------------------------------------------------------

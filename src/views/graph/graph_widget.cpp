@@ -307,17 +307,18 @@ void GraphWidget::mouseReleaseEvent(QMouseEvent* event) {
         // A click on the plot, with either button: the graph's own menu.
         marker_shown_ = false;
         repaint_marker_strip(xmouse_, xmouse_);
+        if (!menus) return;
         std::unique_ptr<QMenu> menu = make_graph_popup();
         show_menu(*menu, event->globalPosition().toPoint());
         return;
     }
-    if (event->button() == Qt::RightButton && !over_box(at))
+    if (menus && event->button() == Qt::RightButton && !over_box(at))
         emit view_popup(event->globalPosition().toPoint());
 }
 
 void GraphWidget::contextMenuEvent(QContextMenuEvent* event) {
     // The mouse's right button is handled at its release; the menu key opens the graph's menu.
-    if (event->reason() == QContextMenuEvent::Keyboard) {
+    if (menus && event->reason() == QContextMenuEvent::Keyboard) {
         std::unique_ptr<QMenu> menu = make_graph_popup();
         show_menu(*menu, mapToGlobal(view_.geometry().box().center()));
     }

@@ -29,6 +29,9 @@ class GraphWidget final : public QWidget {
     ~GraphWidget() override;
 
     GraphView& logic() { return view_; }
+    // Whether the graph opens its own and the view's shortcut menus (the second viewer's opens
+    // none: a click on the plot only hides the marker line).
+    bool menus = true;
 
     // The view's steps: first show (setup, then makelegend), every later layout (graphresize,
     // resizelegend, redraw).

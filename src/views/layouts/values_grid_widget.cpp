@@ -120,11 +120,13 @@ void ValueGrid::update() {
         fit(c, ValuesModel::kValueWidth, QString());
 
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { emit view_popup(grid_->viewport()->mapToGlobal(at)); });
+    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (menus) emit view_popup(grid_->viewport()->mapToGlobal(at));
+    });
     head->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(head, &QWidget::customContextMenuRequested, this,
-            [this, head](const QPoint& at) { emit view_popup(head->mapToGlobal(at)); });
+    connect(head, &QWidget::customContextMenuRequested, this, [this, head](const QPoint& at) {
+        if (menus) emit view_popup(head->mapToGlobal(at));
+    });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
                 if (now.isValid()) view_.set_current_row(qint64(now.row()) + 1);

@@ -26,6 +26,8 @@ class ValueGrid final : public QWidget {
     int builds() const { return builds_; }
 
     QTableView* grid() const { return grid_; }
+    // Whether right clicks ask for the view's shortcut menu (the second viewer's grid: never).
+    bool menus = true;
     ValuesModel* model() const { return model_; }
 
     // Shows the copy's current row as the grid's current row.
