@@ -175,6 +175,13 @@ bool CommPort::carrier_detect() {
     return on;
 }
 
+bool CommPort::cts() {
+    if (!port_.isOpen() || lines_) return false;
+    const bool on = port_.pinoutSignals().testFlag(QSerialPort::ClearToSendSignal);
+    port_.clearError();
+    return on;
+}
+
 void CommPort::set_rts(bool on) {
     settings_.rts = on;
     if (!port_.isOpen()) return;

@@ -74,6 +74,9 @@ class CommPort final : public QObject, public SerialPortControl {
     bool dsr();
     // The carrier-detect line: held while a modem keeps its carrier. False when closed.
     bool carrier_detect();
+    // The clear-to-send line as the far end holds it; false when closed, and with lines other
+    // than the device's (they carry none).
+    bool cts();
     void set_rts(bool on);
     // DTR and RTS as set (they hold from the next open when the port is closed).
     bool dtr_enabled() const { return settings_.dtr; }

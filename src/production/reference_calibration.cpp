@@ -82,8 +82,7 @@ QByteArray watch_text() {
     lines << "DelayBeforeCharSend = " + QByteArray::number(p.delaybeforecharsend);
     lines << "Comm Port CD Holding state = " + truth(open && comm.carrier_detect());
     lines << "Comm Port DSR Holding state = " + truth(open && comm.dsr());
-    // The control reads no clear-to-send line: shown as not held.
-    lines << "Comm Port CTS Holding state = " + truth(false);
+    lines << "Comm Port CTS Holding state = " + truth(open && comm.cts());
     lines << "Comm Port Open = " + truth(open);
     lines << "Autotask = " + truth(app().tables().field("options", "autotask").toBool());
     lines << (main_timers().on(MainTimer::task_wizard_timer) ? "Task Wizard Timer ON"
