@@ -144,19 +144,12 @@ void acquire() {
 }
 
 void new_view(int layout) {
-    Publics& p = app().publics;
     if (!active_open()) {
         box(kNoActiveDataSet);
         return;
     }
     if (!data_check(M::Command1)) return;
-    const ViewPlace place = next_view_place(p.dataview);
-    const size_t n = p.dataview.size();
-    set_folder_exe();
-    const QVariant view =
-        openers().run("view", {place.top, place.left, QByteArray::number(qulonglong(n)), layout});
-    p.dataview[n - 1] = view.value<QObject*>();
-    p.dataview.resize(n + 1);
+    open_next_view(layout);
 }
 
 void print() {

@@ -194,15 +194,8 @@ QByteArray user_download() {
 QByteArray user_view(int layout) {
     QByteArray outcome;
     if (!data_to_show(current_record_is_connected_logger(), outcome)) return outcome;
-    Publics& p = app().publics;
-    const ViewPlace place = next_view_place(p.dataview);
-    const size_t n = p.dataview.size();
-    set_folder_exe();
-    const QVariant view =
-        openers().run("view", {place.top, place.left, QByteArray::number(qulonglong(n)), layout});
-    p.dataview[n - 1] = view.value<QObject*>();
-    p.dataview.resize(n + 1);
-    if (!p.dataview[n - 1]) return "The View could not be opened";
+    const size_t n = app().publics.dataview.size();
+    if (!open_next_view(layout)) return "The View could not be opened";
     static const char* const kKinds[] = {"Values", "Statistics", "Graph"};
     return QByteArray("View ") + QByteArray::number(qulonglong(n)) + " opened (" +
            kKinds[std::clamp(layout, 1, 3) - 1] + ")";

@@ -3,6 +3,8 @@
 #include "logger_model/logger_texts.h"
 
 #include "app/app.h"
+#include "app/folders.h"
+#include "app/openers.h"
 #include "app/publics.h"
 #include "app/table_access.h"
 
@@ -141,6 +143,18 @@ ViewPlace next_view_place(const std::vector<QPointer<QObject>>& dataview) {
         }
     }
     return {};
+}
+
+QObject* open_next_view(int layout) {
+    Publics& p = app().publics;
+    const ViewPlace place = next_view_place(p.dataview);
+    const size_t n = p.dataview.size();
+    set_folder_exe();
+    const QVariant view =
+        openers().run("view", {place.top, place.left, QByteArray::number(qulonglong(n)), layout});
+    p.dataview[n - 1] = view.value<QObject*>();
+    p.dataview.resize(n + 1);
+    return p.dataview[n - 1];
 }
 
 void set_line3() {

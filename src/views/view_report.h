@@ -49,6 +49,10 @@ struct ViewPlace {
 // With n the length of dataview: 22 pixels below and 10 right of element n - 1 when n is above
 // 1 and that element holds an open view; else top 1, left 1.
 ViewPlace next_view_place(const std::vector<QPointer<QObject>>& dataview);
+// A new view in `layout` through the "view" entry, at the next place from the program folder,
+// kept in the last element of dataview, which then gets a new empty element. The view, or
+// nullptr when none opened.
+QObject* open_next_view(int layout);
 
 // Before a printed report: when options.useid4l3 is set, copies the user field (the logger
 // ID) of the master record flagged active into options.reporttxt3. Otherwise the heading the

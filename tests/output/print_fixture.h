@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/options_model.h"
+#include "pdf_helpers.h"
 #include "platform/cp1252.h"
 #include "view_fixture.h"
 #include "views/graph/graph_view.h"
@@ -104,12 +105,7 @@ class PrintTest : public ViewTest {
     QString out(const QString& name) const { return root_.path() + "/" + name; }
 
     // The text of a PDF, laid out as its pages show it.
-    static QString pdf_text(const QString& path) {
-        QProcess p;
-        p.start("pdftotext", {"-layout", path, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static QString pdf_text(const QString& path) { return test::pdf_text(path); }
     static QString pdf_info(const QString& path) {
         QProcess p;
         p.start("pdfinfo", {path});
@@ -123,12 +119,8 @@ class PrintTest : public ViewTest {
     }
     // Page `page` as a picture at `dpi`; also kept in $ZELK7_SHOTS_DIR under `shot` when set.
     static QImage pdf_page(const QString& path, int page, int dpi, const QString& shot = {}) {
-        const QString stem = path + ".page" + QString::number(page);
-        QProcess p;
-        p.start("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", QString::number(page), "-l",
-                             QString::number(page), "-singlefile", path, stem});
-        p.waitForFinished(60000);
-        QImage image(stem + ".png");
+        const QImage image =
+            render_pdf_page(path, page, dpi, path + ".page" + QString::number(page));
         const QString dir = qEnvironmentVariable("ZELK7_SHOTS_DIR");
         if (!shot.isEmpty() && !dir.isEmpty() && !image.isNull()) {
             QDir().mkpath(dir);
@@ -140,15 +132,7 @@ class PrintTest : public ViewTest {
     }
     // Whether the picture holds a pixel near `colour`.
     static bool has_colour(const QImage& image, QColor colour, int tolerance = 40) {
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                        std::abs(c.blue() - colour.blue()) <=
-                    tolerance)
-                    return true;
-            }
-        return false;
+        return image_has_colour(image, colour, tolerance);
     }
 
     std::unique_ptr<DatasetView> view_;

@@ -5,6 +5,7 @@
 #include "app/openers.h"
 #include "output/output_openers_ui.h"
 #include "output/printing_ui.h"
+#include "pdf_helpers.h"
 #include "shots.h"
 #include "zelk2_fixture.h"
 #include "zelkmod/zelkmod_openers_ui.h"
@@ -53,32 +54,16 @@ class Zelk2WindowTest : public Zelk2Test {
         });
     }
 
-    static QString pdf_text(const QString& path) {
-        QProcess p;
-        p.start("pdftotext", {"-layout", path, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static QString pdf_text(const QString& path) { return test::pdf_text(path); }
     static QImage pdf_page(const QString& path, const QString& shot = {}) {
-        QProcess p;
-        p.start("pdftoppm", {"-png", "-r", "60", "-singlefile", path, path + ".page"});
-        p.waitForFinished(60000);
-        QImage image(path + ".page.png");
+        const QImage image = render_pdf_page(path, 1, 60, path + ".page");
         const QString dir = qEnvironmentVariable("ZELK7_SHOTS_DIR");
         if (!shot.isEmpty() && !dir.isEmpty() && !image.isNull())
             image.save(dir + "/" + shot + ".png");
         return image;
     }
     static bool has_colour(const QImage& image, QColor colour, int tolerance = 60) {
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                        std::abs(c.blue() - colour.blue()) <=
-                    tolerance)
-                    return true;
-            }
-        return false;
+        return image_has_colour(image, colour, tolerance);
     }
 
     qint64 add_river_logger() { return add_dataset(river_logger()); }
