@@ -11,6 +11,7 @@
 #include "link/read_commands.h"
 #include "link/write_commands.h"
 #include "logger_model/registry_record.h"
+#include "logger_model/status_byte.h"
 #include "platform/dbf/table.h"
 #include "platform/wait.h"
 #include "production/batch_station.h"
@@ -231,11 +232,11 @@ void BenchTest::start_with(int logstatus, int period) {
 }
 
 void BenchTest::test_start_logger() {
-    start_with(2, 1);
+    start_with(start_status(StartOption::Now, false, false), 1);
 }
 
 void BenchTest::test_start_logger_trigger() {
-    start_with(67, 60);
+    start_with(start_status(StartOption::OnTrigger, true, false), 60);
 }
 
 bool BenchTest::test_read_config() {

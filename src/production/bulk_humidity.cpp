@@ -17,6 +17,7 @@
 #include "link/sample_decoding.h"
 #include "logger_model/humidity_calibration.h"
 #include "logger_model/registry_record.h"
+#include "logger_model/status_byte.h"
 #include "platform/dbf/table.h"
 #include "platform/wait.h"
 #include "production/battery_calibration.h"
@@ -52,16 +53,7 @@ bool humidity_check_passes(double rhat54) {
 }
 
 int humidity_reset_status(qint64 logtype, qint64 channel1_mode) {
-    if (logtype >= 50) return 66;
-    int status = 1;
-    if (logtype == 10) {
-        if (channel1_mode & 0x02) status |= 0x40;
-        if (channel1_mode & 0x04) status |= 0x10;
-        if (channel1_mode & 0x08) status |= 0x20;
-    } else if (logtype == 11 && (channel1_mode & 0x02)) {
-        status |= 0x40;
-    }
-    return status;
+    return start_status_byte(logtype, StartOption::OnTime, true, false, channel1_mode);
 }
 
 BulkHumidity::BulkHumidity(const QString& folder)
@@ -156,7 +148,7 @@ void BulkHumidity::work_on_connect(Pass pass) {
             r.set("start", dbf::Value(0.0));
             r.set("stop", dbf::Value(0.0));
             r.set("startcond", dbf::Value(QByteArray(3, '\0')));
-            r.set("logstatus", dbf::Value(66.0));
+            r.set("logstatus", dbf::Value(double(start_status(StartOption::Now, true, false))));
             r.set("period", dbf::Value(60.0));
             r.set("lastprog", dbf::Value(current_clock().now().addSecs(1)));
         });
@@ -254,7 +246,8 @@ void BulkHumidity::store_record() {
 void BulkHumidity::stop_logger_routine() {
     const std::optional<RegistryRecord> r = live_record();
     const int status =
-        r ? humidity_reset_status(r->integer("logtype"), r->channel_integer(1, "modes")) : 66;
+        r ? humidity_reset_status(r->integer("logtype"), r->channel_integer(1, "modes"))
+          : start_status(StartOption::OnTime, true, false);
     reset_and_stop(status, "Logger Stopped Trips Reset");
 }
 

@@ -31,9 +31,8 @@ bool take_humidity_point(bool at75, const QByteArray& alias = "active");
 
 // The 54 % check: passes when the reading differs from 54 by less than 5.
 bool humidity_check_passes(double rhat54);
-// The logger status of the stop-logger routine: 66 for types 50 and up; 1 (start on time) for
-// older ones, type 10 adding bits 6, 4 and 5 for the average, maximum and minimum of channel
-// 1's mode byte (its bits 1, 2 and 3), type 11 bit 6 for the average.
+// The logger status of the stop-logger routine: a start on time that stops when full
+// (start_status_byte), 66 for types 50 and up, 1 and channel 1's readings below.
 int humidity_reset_status(qint64 logtype, qint64 channel1_mode);
 
 inline constexpr Rgb kHumidityOrange{255, 128, 0};

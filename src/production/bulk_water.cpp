@@ -11,6 +11,7 @@
 #include "logger_model/equations.h"
 #include "logger_model/probe_equations.h"
 #include "logger_model/registry_record.h"
+#include "logger_model/status_byte.h"
 #include "platform/dbf/table.h"
 #include "platform/wait.h"
 #include "production/battery_calibration.h"
@@ -180,7 +181,7 @@ bool BulkWater::bottom_work() {
     set_colour(kBatchGreen);
     due_ = false;
 
-    reset_and_stop(66, "Logger Stopped Trips Reset");
+    reset_and_stop(start_status(StartOption::OnTime, true, false), "Logger Stopped Trips Reset");
 
     const qint64 vrefch = live_record() ? live_record()->integer("vrefch") : 0;
     if (open_logger_control_for_station() && (vrefch == 4 || vrefch == 5)) {

@@ -13,6 +13,7 @@
 #include "link/read_commands.h"
 #include "link/write_commands.h"
 #include "logger_model/battery_voltage.h"
+#include "logger_model/status_byte.h"
 #include "platform/wait.h"
 #include "setup/channel_calibration.h"
 #include "views/battery_status.h"
@@ -35,15 +36,7 @@ void show_box(const QByteArray& text, const QByteArray& title, MessageIcon icon)
 } // namespace
 
 int stop_status(qint64 logtype, qint64 ch1modes) {
-    if (logtype >= 50) return 66;
-    int status = 1;
-    if (logtype == 10) {
-        if (ch1modes & 2) status |= 64;
-        if (ch1modes & 4) status |= 16;
-        if (ch1modes & 8) status |= 32;
-    }
-    if (logtype == 11 && (ch1modes & 2)) status |= 64;
-    return status;
+    return start_status_byte(logtype, StartOption::OnTime, true, false, ch1modes);
 }
 
 qint64 go_live_record() {

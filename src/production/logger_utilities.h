@@ -22,9 +22,8 @@ namespace zelk {
 inline constexpr int kConfigTries = 10;
 inline constexpr qint64 kCalibrationSettleMs = 1000;
 
-// The status byte the stop tool and the test starts write: 66 for types 50 and above; for the
-// older generation 1, and for type 10 bit 6 with Average, bit 4 with Maximum and bit 5 with
-// Minimum of channel 1's mode byte, for type 11 bit 6 with Average.
+// The status byte the stop tool and the test starts write: a start on time that stops when
+// full (start_status_byte), 66 for types 50 and above, 1 and channel 1's readings below.
 int stop_status(qint64 logtype, qint64 ch1modes);
 
 // The connected logger's record (live) made the current registry pair; its record number, 0

@@ -5,6 +5,7 @@
 #include "app/status_message.h"
 #include "datasets/connection.h"
 #include "link/command.h"
+#include "logger_model/status_byte.h"
 #include "production/factory_station.h"
 #include "production/logger_utilities.h"
 #include "views/alarm_popup.h"
@@ -128,7 +129,7 @@ bool StartOnConnect::start_logger(qint64 period) {
             t.replace("master", "start", 0);
             t.replace("master", "stop", 0);
             t.replace("master", "startcond", QByteArray(3, '\0'));
-            t.replace("master", "logstatus", 66);
+            t.replace("master", "logstatus", start_status(StartOption::Now, true, false));
             t.replace("master", "period", period);
             t.replace("master", "lastprog", app().clock().now().addSecs(kLastprogAheadS));
         },

@@ -179,27 +179,6 @@ int next_trips(qint64 trips) {
     return trips < 255 ? int(trips + 1) : 1;
 }
 
-int start_status(StartOption option, bool stop_when_full, bool stop_on_time) {
-    int status = 2;
-    if (option == StartOption::OnTrigger) status += 1;
-    if (option == StartOption::OnCondition) status += 2;
-    if (stop_when_full) status += 64;
-    if (stop_on_time) status += 128;
-    return status;
-}
-
-int older_start_status(qint64 logtype, StartOption option, qint64 ch1modes) {
-    int status = option == StartOption::OnTime ? 1 : 3;
-    if (logtype == 10) {
-        if (ch1modes & 0x02) status |= 0x40;
-        if (ch1modes & 0x04) status |= 0x10;
-        if (ch1modes & 0x08) status |= 0x20;
-    } else if (logtype == 11 && (ch1modes & 0x02)) {
-        status |= 0x40;
-    }
-    return status;
-}
-
 QDateTime whole_second(const QDateTime& t) {
     return t.addMSecs(-t.time().msec());
 }
@@ -310,7 +289,7 @@ StartOutcome start_logger(const StartChoices& c, const StartParts& parts) {
     const double firmware = r.number("firmware");
 
     // Restarting loses what the logger holds; downloaded samples no save holds are kept.
-    const bool running = r.integer("logstatus") & 0x01;
+    const bool running = r.integer("logstatus") & status_bit::kRunning;
     const bool unsaved = logger_data_unsaved(r.master().recno());
     if (const std::optional<StartBox> warn = restart_warning(running, unsaved))
         if (show(*warn) != Answer::Yes) return StartOutcome::Declined;
@@ -367,9 +346,8 @@ StartOutcome start_logger(const StartChoices& c, const StartParts& parts) {
     }
 
     store_alarm_conditions(r, parts.alarms, parts.alarmwait);
-    int status = start_status(c.option, c.stop_when_full, c.stop_on_time);
-    if (logtype < 50) status = older_start_status(logtype, c.option, r.channel_integer(1, "modes"));
-    r.set("logstatus", status);
+    r.set("logstatus", start_status_byte(logtype, c.option, c.stop_when_full, c.stop_on_time,
+                                         r.channel_integer(1, "modes")));
 
     const auto prepare_try = [&] {
         go_control_record();

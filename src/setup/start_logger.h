@@ -8,6 +8,7 @@
 
 #include "app/dialogs.h"
 #include "logger_model/registry_record.h"
+#include "logger_model/status_byte.h"
 #include "setup/stop_date.h"
 
 #include <QByteArray>
@@ -81,12 +82,6 @@ struct StartChoices {
 qint64 firmware_offset(qint64 offset, qint64 logtype, double firmware);
 // The trip count after a start: one more, and 1 after 255.
 int next_trips(qint64 trips);
-// The status byte of types 50 and up: 2 (now, on time), 3 (trigger), 4 (condition), + 64 to
-// stop when full, + 128 to stop on time.
-int start_status(StartOption option, bool stop_when_full, bool stop_on_time);
-// The older generation's: 1 on time, else 3; type 10 adds bit 6, 4, 5 for average, maximum,
-// minimum of channel 1's mode byte, type 11 bit 6 for its average.
-int older_start_status(qint64 logtype, StartOption option, qint64 ch1modes);
 
 // The offsets counted from lastprog = now + 1 s: start = start moment - now - 1 (on time only),
 // stop = stop moment - now (with stop on time only), each after the firmware rule.

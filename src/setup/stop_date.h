@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/environment.h"
+#include "logger_model/status_byte.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,9 +19,6 @@ struct ModeTicks {
 };
 // Bytes per sample: per ticked reading 2 with HiRes ticked, else 1.
 qint64 bytes_per_sample(std::span<const ModeTicks> editors);
-
-// The start options of the Start Logger page, by their option-group values.
-enum class StartOption { Now = 1, OnTime = 2, OnTrigger = 3, OnCondition = 4 };
 
 struct StopDateInputs {
     qint64 bytes_per_sample = 0;

@@ -9,6 +9,7 @@
 #include "link/memory_model.h"
 #include "logger_model/config_checks.h"
 #include "logger_model/logger_texts.h"
+#include "logger_model/status_byte.h"
 #include "setup/control_record.h"
 #include "setup/start_logger.h"
 
@@ -49,8 +50,11 @@ UserStartResult ended(UserStartOutcome outcome, const QByteArray& text) {
 // waiting for its start time (or already running, when the boundary came meanwhile).
 bool read_back_shows(const RegistryRecord& r, qint64 period, qint64 trips) {
     const qint64 status = r.integer("logstatus");
-    const bool started =
-        r.integer("logtype") >= 50 ? (status & 0x03) != 0 : (status % 16 == 1 || status % 16 == 3);
+    using namespace status_bit;
+    const qint64 state = status & kOlderState;
+    const bool started = r.integer("logtype") >= 50
+                             ? (status & (kRunning | kWaiting)) != 0
+                             : state == kOlderOnTime || older_logging(status);
     return started && r.integer("period") == period && r.integer("trips") == trips;
 }
 
@@ -75,8 +79,7 @@ int interval_for_period(qint64 period) {
 }
 
 int user_start_status(qint64 logtype, bool stop_when_full, qint64 ch1modes) {
-    if (logtype >= 50) return stop_when_full ? 66 : 2;
-    return older_start_status(logtype, StartOption::OnTime, ch1modes);
+    return start_status_byte(logtype, StartOption::OnTime, stop_when_full, false, ch1modes);
 }
 
 UserStartResult user_start_logger(const UserStartChoices& choices) {
@@ -86,7 +89,7 @@ UserStartResult user_start_logger(const UserStartChoices& choices) {
     if (!t) return {UserStartOutcome::NoLogger, "No Logger Connected - the Logger was not started"};
     RegistryRecord& r = t->record;
 
-    const bool running = r.integer("logstatus") & 0x01;
+    const bool running = r.integer("logstatus") & status_bit::kRunning;
     const bool unsaved = logger_data_unsaved(r.master().recno());
     if (const std::optional<StartBox> warn = restart_warning(running, unsaved))
         if (show(*warn) != Answer::Yes) return {UserStartOutcome::Declined, "Logger NOT Started"};
