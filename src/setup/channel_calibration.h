@@ -152,6 +152,8 @@ class ChannelCalibration {
     void write();
     void write_offline(RegistryRecord& record);
     void offline_point(int point);
+    // Box n (4 or 11) holds an empty or zero gain: the "... Gain Not Valid" box, true.
+    bool gain_refused(int n) const;
     bool store_channel(RegistryRecord& record);
     bool write_calibration_page();
     bool write_configuration();

@@ -14,6 +14,7 @@
 #include "logger_model/calibration.h"
 #include "logger_model/channel_fields.h"
 #include "logger_model/codecs.h"
+#include "logger_model/status_byte.h"
 #include "platform/wait.h"
 #include "setup/calibration_catalogue.h"
 #include "setup/channel_calibration.h"
@@ -301,10 +302,24 @@ bool ChannelCalibration::write_configuration() {
     return true;
 }
 
+bool ChannelCalibration::gain_refused(int n) const {
+    if (number(n) != 0) return false;
+    const QByteArray what = n == 11 ? "Calibration Gain" : "Scaling Gain";
+    app().display().message_box("The " + what +
+                                    " can not be empty or 0.\r\rWith a gain of 0 every reading of "
+                                    "the channel would be the same value.\r\rThe channel has NOT "
+                                    "been written.",
+                                what + " Not Valid", MessageIcon::Warning);
+    return true;
+}
+
 void ChannelCalibration::write() {
     if (intcal_) {
         const bool first = first_point_ || !control("Text6").shown;
         const bool second = second_point_ || !control("Text7").shown;
+        // The read-back sends the logger's own calibration request, so the scale is checked
+        // first; the logger's result replaces the calibration gain.
+        if (first && second && gain_refused(4)) return;
         if (first && second && offline) {
             reload_stored_calibration(*this, channel_);
             if (host.redraw) host.redraw();
@@ -317,12 +332,13 @@ void ChannelCalibration::write() {
             return;
         }
     }
-    if (!changed_) return;
+    if (!changed_ || gain_refused(4) || gain_refused(11)) return;
     std::optional<ControlTables> t = control_tables();
     if (!t) return;
     RegistryRecord& r = t->record;
     const qint64 logtype = r.integer("logtype");
-    if (logtype < 50 && r.integer("logstatus") == 3) {
+    // Types 10 and 11 keep channel 1's readings above the state nibble.
+    if (logtype < 50 && older_logging(r.integer("logstatus"))) {
         const QByteArray text = "This Logger must be stopped before calibration values can be "
                                 "written to it.\r\rDo you wish to STOP the logger and proceed "
                                 "with the calibration ?\r\r";

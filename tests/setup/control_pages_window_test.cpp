@@ -17,6 +17,7 @@
 #include "setup/channel_page_widget.h"
 #include "setup/channel_tabs_widget.h"
 #include "setup/logger_control_window.h"
+#include "setup/ma_channel_setup_window.h"
 #include "setup/pager_page_widget.h"
 #include "setup/setup_openers_ui.h"
 #include "shots.h"
@@ -215,6 +216,97 @@ TEST_F(ControlPagesTest, TheHumidityHotKeyPutsItsCalibrationIntoTheEditor) {
     EXPECT_FALSE(calchumidity_into(w));
     EXPECT_NEAR(c->text(10)->text().toDouble(), 2.7, 1e-9);
     EXPECT_FALSE(calchumidity_into(nullptr));
+}
+
+// An empty or zero gain would make every reading of the channel the same value: Write refuses
+// it, from the user's box or from the mA window, and sends nothing.
+TEST_F(ControlPagesTest, AnEmptyOrZeroGainIsRefusedAndNothingIsSent) {
+    type101();
+    ZelkControl* w = open();
+    ASSERT_TRUE(w);
+    w->set_current_page(4);
+    CalibrationWidget* c = w->Calibration1();
+    const struct {
+        int box; // 11 calibration gain, 4 scale gain
+        const char* text;
+        const char* title;
+    } cases[] = {{11, "", "Calibration Gain Not Valid"},
+                 {11, "0", "Calibration Gain Not Valid"},
+                 {4, "", "Scaling Gain Not Valid"},
+                 {4, "0.000", "Scaling Gain Not Valid"}};
+    for (const auto& k : cases) {
+        c->reload(1);
+        c->text(10)->setText("0.5");
+        c->text(k.box)->setText(k.text);
+        s().display.boxes.clear();
+        c->button("Command9")->click();
+        ASSERT_FALSE(s().display.boxes.empty()) << k.box << " " << k.text;
+        EXPECT_EQ(s().display.boxes.back().title, k.title);
+        EXPECT_TRUE(logger().pages_written().isEmpty()) << k.box << " " << k.text;
+        EXPECT_TRUE(logger().wire_log().received().isEmpty());
+        EXPECT_EQ(s().master().get("ch1calgain").number(), 1);
+        EXPECT_EQ(s().master().get("ch1caloff").number(), 0);
+        EXPECT_EQ(s().master().get("ch1sclgain").number(), 1);
+        EXPECT_TRUE(c->editor().changed());
+        s().dialogs.answers = {Answer::Cancel}; // leaving the channel: not written
+    }
+
+    // The mA window's equal ends give a scale gain of 0: refused in the same way.
+    s().dialogs.answers = {Answer::Cancel};
+    w->Page4()->choose_tab(1); // channel 2, the 4-20 mA input
+    MaChannelSetupWindow* ma = find_zelk_ma_channel_setup();
+    ASSERT_TRUE(ma);
+    ma->setup_page(1).low->setValue(7);
+    ma->setup_page(1).high->setValue(7);
+    s().display.boxes.clear();
+    ma->setup_page(1).send->click();
+    ASSERT_FALSE(s().display.boxes.empty());
+    EXPECT_EQ(s().display.boxes.back().title, "Scaling Gain Not Valid");
+    EXPECT_TRUE(logger().pages_written().isEmpty());
+    EXPECT_EQ(s().master().get("ch2sclgain").number(), 1);
+
+    // A gain typed back goes out.
+    c->text(4)->setText("2");
+    c->button("Command9")->click();
+    EXPECT_EQ(logger().pages_written(), QList<int>{2});
+    EXPECT_EQ(s().master().get("ch2sclgain").number(), 2);
+}
+
+// An older logger that logs keeps its state in the low nibble of its status: types 10 and 11
+// carry channel 1's readings above it (a type 10 started with Max and Min has 51).
+TEST_F(ControlPagesTest, AnOlderLoggerThatLogsIsAskedToStopBeforeItsCalibration) {
+    const struct {
+        int type, status;
+        bool logging;
+    } cases[] = {{10, 3, true},  {10, 19, true}, {10, 35, true}, {10, 51, true},
+                 {11, 67, true}, {10, 0, false}, {10, 1, false}};
+    for (const auto& k : cases) {
+        logger().set_type(k.type);
+        image_ = older_kw_image(k.type, k.status);
+        ZelkControl* w = open();
+        ASSERT_TRUE(w) << k.status;
+        w->set_current_page(4);
+        CalibrationWidget* c = w->Calibration1();
+        const QByteArray before = logger().config_image();
+        c->text(10)->setText("0.25");
+        s().dialogs.boxes.clear();
+        s().dialogs.answers = {Answer::No};
+        c->button("Command9")->click();
+        if (k.logging) {
+            EXPECT_EQ(
+                s().dialogs.titles(),
+                QByteArrayList{"Can not write configeration Values while this logger is running"})
+                << k.status;
+            EXPECT_EQ(logger().config_image(), before) << k.status; // No: nothing written
+            EXPECT_EQ(logger().stop_count(), 0);
+            EXPECT_TRUE(c->editor().changed());
+        } else {
+            EXPECT_TRUE(s().dialogs.titles().isEmpty()) << k.status;
+            EXPECT_EQ(quint8(logger().config_image()[87]), 25) << k.status; // 0.25 as T()
+        }
+        close_zelk_control();
+        settle();
+    }
 }
 
 // Page 1 as the layout lays it out (bytes counted from 1), for a dual-SMS logger.

@@ -29,23 +29,6 @@ namespace {
 
 namespace off = config_offset;
 
-// A KW logger of the older generation (99 bytes): channel 1 only (setting 12), firmware 1.2,
-// serial 4321, trip 2, 600 s a sample, last programmed 7 March 2024 13:05:08.
-QByteArray kw_image(int type, int status) {
-    QByteArray p(kKwImageSize, '\0');
-    p[0] = char(type);
-    p[1] = 12;
-    put(p, 2, QByteArray("\x00\x10\xE1", 3));
-    p[5] = 2;
-    p[6] = char(status);
-    p[7] = 12;
-    put(p, 16, QByteArray("\x07\x03\x14\x18\x0D\x05\x08", 7));
-    put(p, 23, QByteArray("\x02\x58", 2));
-    put(p, 27, text("Older Site", 60));
-    p[98] = 0x0D;
-    return p;
-}
-
 qint64 le_at(const QByteArray& page, int at, int width) {
     qint64 v = 0;
     for (int i = width - 1; i >= 0; --i)
@@ -147,8 +130,8 @@ TEST_F(StartPageTest, OlderLoggersTakeTheirOwnStatus) {
     for (const auto& c : cases) {
         close_window();
         logger().set_type(c.type);
-        connect_logger(kw_image(c.type, 3));
-        StartLoggerPage* page = start_page(kw_image(c.type, 3));
+        connect_logger(older_kw_image(c.type, 3));
+        StartLoggerPage* page = start_page(older_kw_image(c.type, 3));
         ASSERT_TRUE(page) << c.type;
         EXPECT_TRUE(page->battery()->isHidden());
         EXPECT_FALSE(page->start_button(StartOption::OnTrigger)->isEnabled());

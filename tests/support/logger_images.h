@@ -86,4 +86,22 @@ inline QByteArray older_type20_image() {
     return p;
 }
 
+// The older image of a KW logger (99 bytes; positions from 1 in the comments): channel 1 only
+// (setting 12), firmware 1.2, serial 4321, trip 2, 600 s a sample, last programmed 7 March
+// 2024 13:05:08, logger ID "Older Site".
+inline QByteArray older_kw_image(int type, int status) {
+    QByteArray p(99, '\0');
+    p[0] = char(type);                                         // 1: type
+    p[1] = 12;                                                 // 2: firmware 1.2
+    put(p, 2, QByteArray("\x00\x10\xE1", 3));                  // 3-5: serial, high first
+    p[5] = 2;                                                  // 6: trips
+    p[6] = char(status);                                       // 7: status
+    p[7] = 12;                                                 // 8: setting
+    put(p, 16, QByteArray("\x07\x03\x14\x18\x0D\x05\x08", 7)); // 17-23: 7.3.2024 13:05:08
+    put(p, 23, QByteArray("\x02\x58", 2));                     // 24-25: period 600
+    put(p, 27, text("Older Site", 60));                        // 28-87: ID
+    p[98] = 0x0D;                                              // 99: closing byte
+    return p;
+}
+
 } // namespace zelk::test
