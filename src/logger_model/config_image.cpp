@@ -75,9 +75,9 @@ void decode_page0(const QByteArray& p0, RegistryRecord& r, Catalogues& catalogue
     r.set("totsamples", le(p0, kTotsamples, 4));
     r.set("logtime", le(p0, kLogtime, 4));
     r.set("trips", byte_at(p0, kTrips));
+    // The stop follows the start's rule, as the Start Logger page writes both by one rule.
     r.set("start", config_time_value(byte_slice(p0, kStart, 4), logtype, firmware));
-    // The stop is read as the builder writes it, a signed 32-bit count, for every firmware.
-    r.set("stop", qint64(qint32(quint32(le(p0, kStop, 4)))));
+    r.set("stop", config_time_value(byte_slice(p0, kStop, 4), logtype, firmware));
     const auto d = [&](int k) { return byte_at(p0, kLastprog + k); };
     r.set("lastprog", lastprog_from_bytes(d(0), d(1), d(2), d(3), d(4), d(5), d(6)));
 
@@ -206,11 +206,12 @@ QByteArray serial_text(qint64 serial) {
 }
 
 qint64 config_time_value(QByteArrayView four_bytes, qint64 logtype, double firmware) {
-    const quint32 v = quint32(StringToInt(byte_slice(four_bytes, 0, 4)));
-    // Firmware below 1.9 keeps a 16-bit count (the check allows for the tenths stored in a
-    // double).
-    if (logtype >= 50 && logtype <= 99 && firmware < 1.85) return qint16(quint16(v & 0xffff));
-    return qint32(v);
+    const qint64 v = qint32(quint32(StringToInt(byte_slice(four_bytes, 0, 4))));
+    // Firmware below 1.9 counts in 16 bits: an offset with bit 15 set was written 65536 higher
+    // (the check allows for the tenths stored in a double).
+    if (logtype >= 50 && logtype <= 99 && firmware < 1.85 && v >= 0 && (v & 0x8000))
+        return v - 65536;
+    return v;
 }
 
 QByteArray older_image_from_log(const QByteArray& image) {

@@ -43,7 +43,8 @@ QDateTime lastprog_from_bytes(int century, int year, int month, int day, int hou
 QByteArray serial_text(qint64 serial);
 
 // A start or stop of the configuration image, as the logger stores it: a signed 32-bit count
-// of seconds; loggers of types 50-99 with firmware below 1.9 keep only 16 bits (signed).
+// of seconds; for loggers of types 50-99 with firmware below 1.9 a count with bit 15 set is
+// a negative 16-bit value, stored 65536 lower (the writer adds 65536 to such offsets).
 qint64 config_time_value(QByteArrayView four_bytes, qint64 logtype, double firmware);
 
 // The older image as the decoder takes it: a 120-byte ".log" image is cut to 109 bytes (ZN) or

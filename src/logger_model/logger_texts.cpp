@@ -87,4 +87,8 @@ QByteArray logger_id_text(const QByteArray& user) {
     return (end < 0 ? user : user.left(end)).trimmed();
 }
 
+QByteArray logger_id_field(const QByteArray& typed) {
+    return typed.leftJustified(60, ' ', true);
+}
+
 } // namespace zelk

@@ -34,5 +34,8 @@ QByteArray min_to_real_hourmin(double hours);
 // The logger ID as text: the 60 bytes of `user` as the logger holds them, up to the first zero
 // byte (the logger pads with zeros), trailing blanks trimmed.
 QByteArray logger_id_text(const QByteArray& user);
+// A typed Logger ID as the logger holds an ID: its first 60 characters, blank-filled to 60
+// (the registry's `user` field keeps raw bytes and would fill it with zeros).
+QByteArray logger_id_field(const QByteArray& typed);
 
 } // namespace zelk

@@ -309,7 +309,11 @@ bool vr2pramstomaster(const QByteArray& image, RegistryRecord& record, Catalogue
 int vr2makesetting(const RegistryRecord& record) {
     const int type = int(record.integer("logtype"));
     const auto point = [&](int n) { return (record.channel_integer(n, "modes") & 1) != 0; };
-    const bool p1 = point(1), p2 = point(2), p3 = point(3);
+    // Types 10 and 11 log channel 1's average, maximum and minimum through the status byte:
+    // any reading of it counts as its point does.
+    const bool p1 =
+        type == 10 || type == 11 ? (record.channel_integer(1, "modes") & 0x0F) != 0 : point(1);
+    const bool p2 = point(2), p3 = point(3);
     // Codes by the first condition that holds: both, only channel 1, only channel 2, neither.
     const auto pick = [&](int both, int one, int two, int neither) {
         if (p1 && p2) return both;

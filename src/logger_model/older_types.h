@@ -20,8 +20,9 @@ namespace zelk {
 bool vr2pramstomaster(const QByteArray& image, RegistryRecord& record, Catalogues& catalogues);
 
 // The setting code the configuration write sends for the record: from its logtype and the
-// Point bit of ch1modes .. ch3modes. When no channel has its Point bit, the code that logs
-// channel 1 alone. Types without a setting code (26 and up) give -1.
+// Point bit of ch1modes .. ch3modes (on types 10 and 11 any reading of channel 1). When no
+// channel has its Point bit, the code that logs channel 1 alone. Types without a setting code
+// (26 and up) give -1.
 int vr2makesetting(const RegistryRecord& record);
 
 // Which of channels 1-3 a setting code logs for a type: bit k - 1 set for channel k logged;

@@ -1,5 +1,6 @@
 #include "platform/cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zelk {
@@ -12,7 +13,19 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+bool has_code(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+    return std::find(kHigh.begin(), kHigh.end(), c) != kHigh.end();
+}
+
 } // namespace
+
+QList<char32_t> uncoded_characters(const QString& text) {
+    QList<char32_t> out;
+    for (const char32_t c : text.toUcs4())
+        if (!has_code(c) && !out.contains(c)) out << c;
+    return out;
+}
 
 QString from_cp1252(const QByteArray& bytes) {
     QString out;
@@ -36,14 +49,11 @@ QByteArray to_cp1252(const QString& text, bool* ok) {
         }
         int found = -1;
         for (int k = 0; k < int(kHigh.size()); ++k)
-            if (kHigh[k] == u)
-                found = k;
-        if (found < 0)
-            all = false;
+            if (kHigh[k] == u) found = k;
+        if (found < 0) all = false;
         out.append(found < 0 ? '?' : char(0x80 + found));
     }
-    if (ok)
-        *ok = all;
+    if (ok) *ok = all;
     return out;
 }
 

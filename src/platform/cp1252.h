@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace zelk {
@@ -13,5 +14,8 @@ QString from_cp1252(const QByteArray& bytes);
 
 // Characters without a code become '?'; `ok` (when given) tells whether every one had a code.
 QByteArray to_cp1252(const QString& text, bool* ok = nullptr);
+
+// The characters of `text` that have no code, each once, in the order they first come.
+QList<char32_t> uncoded_characters(const QString& text);
 
 } // namespace zelk

@@ -16,6 +16,7 @@
 #include "logger_model/channel_fields.h"
 #include "logger_model/codecs.h"
 #include "logger_model/config_image.h"
+#include "logger_model/logger_texts.h"
 #include "platform/cp1252.h"
 #include "platform/wait.h"
 
@@ -216,8 +217,9 @@ ResetOutcome FactoryReset::reset() {
     }
     const QDate today = app().clock().now().date();
     freset->replace("lastprog", dbf::Value(app().clock().now()));
-    freset->replace("user", dbf::Value("Factory Default Reset on " +
-                                       to_cp1252(app().environment.date_time.date_text(today))));
+    freset->replace("user", dbf::Value(logger_id_field(
+                                "Factory Default Reset on " +
+                                to_cp1252(app().environment.date_time.date_text(today)))));
     freset->replace("alarms", dbf::Value(QByteArray(24, '\0')));
     freset->flush();
     const bool hasremote = freset->get("hasremote").logical();

@@ -30,24 +30,20 @@ void StartConditionEditor::display() {
 bool StartConditionEditor::process() {
     const StartConditionChannel& row = channels_[row_];
     if (row.channel == 0) return true; // "No Condition": nothing to store
-    StatusDisplay& display = app().display();
     data_[0] = (row.channel - 1) | 0x80;
     const ConditionChannel c = condition_channel(row, *probes_, ap());
     if (c.scale_gain == 0) {
-        display.message_box(zero_scale_gain_text(row.name), kZeroScaleGainTitle,
-                            MessageIcon::Warning);
-        if (focus_value) focus_value();
+        refuse(zero_scale_gain_text(row.name), kZeroScaleGainTitle);
         return false;
     }
     set_condition_context(c);
     const std::optional<double> count =
         threshold_count(c, (value_ - c.scale_offset) / c.scale_gain, 100);
     if (!count) {
-        display.message_box(out_of_range_text(value_, row.name), kOutOfRangeTitle,
-                            MessageIcon::Warning);
-        if (focus_value) focus_value();
+        refuse(out_of_range_text(value_, row.name), kOutOfRangeTitle);
         return false;
     }
+    refused_.reset();
     const int whole = threshold_bytes_count(*count);
     data_[1] = whole % 256;
     data_[2] = whole / 256;
@@ -57,6 +53,14 @@ bool StartConditionEditor::process() {
         startcond[k] = char(data_[size_t(k)]);
     record_.set("startcond", dbf::Value(startcond));
     return true;
+}
+
+void StartConditionEditor::refuse(const QByteArray& text, const char* title) {
+    const Condition now{row_, above_, value_};
+    if (refused_ == now) return;
+    refused_ = now;
+    app().display().message_box(text, title, MessageIcon::Warning);
+    if (focus_value) focus_value();
 }
 
 void StartConditionEditor::choose_row(int row) {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace zelk {
 
@@ -30,8 +31,9 @@ class StartConditionEditor {
     void display();
     // start_condition_process: encodes the state into data1..data3 and, for a channel whose
     // value the sensor reaches, into startcond. True when stored and for "No Condition"
-    // (nothing stored); false, with a message box and nothing stored, when the value is out
-    // of the sensor's range or the channel's scale gain is 0.
+    // (nothing stored); false, and nothing stored, when the value is out of the sensor's range
+    // or the channel's scale gain is 0: a message box tells it once for each value, channel
+    // and direction refused, not at every focus change.
     bool process();
 
     // The user's events (code that sets the boxes acts the same).
@@ -54,6 +56,16 @@ class StartConditionEditor {
 
   private:
     double ap() const { return record_.number("t1avgtime"); }
+    // The box (and the focus back to the value) unless this condition was refused last.
+    void refuse(const QByteArray& text, const char* title);
+
+    struct Condition {
+        int row;
+        bool above;
+        double value;
+        friend bool operator==(const Condition&, const Condition&) = default;
+    };
+    std::optional<Condition> refused_;
 
     RegistryRecord record_;
     dbf::Table* probes_;

@@ -13,6 +13,8 @@
 #include "link/write_commands.h"
 #include "logger_model/config_build.h"
 #include "logger_model/config_checks.h"
+#include "logger_model/logger_texts.h"
+#include "platform/cp1252.h"
 #include "setup/alarm_page.h"
 #include "setup/control_record.h"
 
@@ -90,13 +92,25 @@ void refused_after_update(RegistryRecord& record, qint64 trips_before, const Sta
     message_display("Logger NOT Started");
 }
 
+// The record back as `before` holds it (the pointer on the connected record).
+void put_back(RegistryRecord& r, const LoggedUnder& before) {
+    for (int i = 0; i < before.master.size(); ++i)
+        r.master().replace(i, before.master[i]);
+    for (int i = 0; i < before.submaster.size(); ++i)
+        r.submaster().replace(i, before.submaster[i]);
+}
+
 // Replaces the connected logger's record and table after a start, keeping first the samples
-// no save holds. False, with errormessage, when they could not be kept.
-bool drop_connected_record() {
+// no save holds. They were logged under the record as it stood before the start, which also
+// tells whether a save holds them. False, with errormessage, when they could not be kept (the
+// record then holds them under that header).
+bool drop_connected_record(const LoggedUnder& before) {
     if (!go_control_record()) return true;
     auto reg = registry();
     if (!reg) return true;
     const qint64 rec = reg->master.recno();
+    RegistryRecord record = reg->record();
+    put_back(record, before);
     if (!keep_unsaved_logger_data(rec)) return false;
     // Kept: the record carries a name of its own now and stays.
     reg->go(rec);
@@ -222,6 +236,13 @@ std::optional<StartBox> start_refusal(const StartChoices& c, const QDateTime& no
                    {"Start on Condition is selected", "but no start condition has been specified",
                     "", "The Logger has not been started", "", "Please specify a Start Condition",
                     "or select a different Start option"});
+    if (c.period <= 0)
+        return box("Sample Period Warning !", {"The Sample Period can not be 00:00:00", "",
+                                               "Please change the Sample Period to a value",
+                                               "from 1 second to 9 hours 59 minutes 59 seconds", "",
+                                               "The Logger has NOT been started"});
+    if (!c.user_uncoded.isEmpty())
+        return logger_id_box(c.user_uncoded, "The Logger has NOT been started");
     if (c.avgsubint_shown) {
         if (c.avgsubint > 255)
             return subinterval_box({"The Averaging Sub Interval can not exceed 255", "",
@@ -255,6 +276,15 @@ std::optional<StartBox> start_refusal(const StartChoices& c, const QDateTime& no
     if (o.start > kLargestOffset) return too_far_box(true);
     if (o.stop > kLargestOffset) return too_far_box(false);
     return std::nullopt;
+}
+
+StartBox logger_id_box(const QList<char32_t>& uncoded, const QByteArray& outcome) {
+    QByteArrayList named;
+    for (const char32_t c : uncoded)
+        named << "U+" + QByteArray::number(quint32(c), 16).toUpper().rightJustified(4, '0');
+    return box("Logger ID Not Valid",
+               {"The Logger ID holds characters that the Logger can not store:", named.join(", "),
+                "", "Please change or remove them.", "", outcome});
 }
 
 StartBox no_reading_box() {
@@ -301,6 +331,7 @@ StartOutcome start_logger(const StartChoices& c, const StartParts& parts) {
     }
     // A box lets the timers run, and they may move the registry.
     go_control_record();
+    const LoggedUnder before = logged_under(r);
 
     wait_window("Starting Logger - Please Wait...");
     message_display("Starting Logger - Please Wait...");
@@ -311,6 +342,8 @@ StartOutcome start_logger(const StartChoices& c, const StartParts& parts) {
     if (c.option == StartOption::OnTime) r.set("start", offsets.start);
     if (c.option == StartOption::OnCondition) {
         if (!parts.start_condition_process()) {
+            // ConnectionMade keeps the samples no save holds, under their own header.
+            if (go_control_record()) put_back(r, before);
             ConnectionMade();
             clear_wait_window();
             message_display("Logger NOT Started, Start condition not valid");
@@ -324,7 +357,7 @@ StartOutcome start_logger(const StartChoices& c, const StartParts& parts) {
     r.set("period", c.period);
     const qint64 trips_before = r.integer("trips");
     r.set("trips", next_trips(trips_before));
-    r.set("user", dbf::Value(c.user.left(60)));
+    r.set("user", dbf::Value(logger_id_field(c.user)));
     r.set("wdinc", c.wdinc);
     r.set("t1avgtime", c.t1avgtime_shown ? c.t1avgtime : 0);
     r.set("avgsubint", c.avgsubint);
@@ -364,14 +397,23 @@ StartOutcome start_logger(const StartChoices& c, const StartParts& parts) {
         r.set("lastprog", moment.addSecs(1));
         return true;
     };
-    const StartOutcome sent = send_start(prepare_try);
+    const StartOutcome sent = send_start(prepare_try, before);
     if (sent != StartOutcome::Started) return sent;
     clear_wait_window();
     message_display("Logger Started");
     return StartOutcome::Started;
 }
 
-StartOutcome send_start(const std::function<bool()>& prepare_try) {
+LoggedUnder logged_under(const RegistryRecord& r) {
+    LoggedUnder u;
+    for (int i = 0; i < r.master().field_count(); ++i)
+        u.master << r.master().get(i);
+    for (int i = 0; i < r.submaster().field_count(); ++i)
+        u.submaster << r.submaster().get(i);
+    return u;
+}
+
+StartOutcome send_start(const std::function<bool()>& prepare_try, const LoggedUnder& before) {
     App& a = app();
     Publics& p = a.publics;
     wait_window("Starting Logger - Sending Configuration - Please Wait...");
@@ -396,7 +438,7 @@ StartOutcome send_start(const std::function<bool()>& prepare_try) {
         return StartOutcome::WriteFailed;
     }
 
-    if (!drop_connected_record()) {
+    if (!drop_connected_record(before)) {
         const QByteArray why = p.errormessage;
         clear_wait_window();
         message_display(why);
@@ -431,15 +473,20 @@ bool read_start_configuration(const std::function<void()>& failed) {
     return ok;
 }
 
-bool write_logger_id(const QByteArray& text) {
+bool write_logger_id(const QString& entry) {
     Publics& p = app().publics;
+    if (const QList<char32_t> uncoded = uncoded_characters(entry); !uncoded.isEmpty()) {
+        show(logger_id_box(uncoded, "The Logger ID has NOT been written"));
+        return false;
+    }
+    const QByteArray text = to_cp1252(entry);
     if (app().dialogs().ask("Write New Logger ID to Logger" + p.crlf + "without reStarting Logger?",
                             "Write Logger ID", MessageIcon::Question,
                             Buttons::YesNo) != Answer::Yes)
         return false;
     std::optional<ControlTables> t = go_control_record() ? control_tables() : std::nullopt;
     if (!t) return false;
-    t->record.set("user", dbf::Value(text.left(60)));
+    t->record.set("user", dbf::Value(logger_id_field(text)));
     const QByteArray page = config_page1(t->record, getversion());
     bool ok = false;
     {

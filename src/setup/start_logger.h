@@ -70,6 +70,7 @@ struct StartChoices {
     bool no_condition = false;           // the condition editor's list shows "No Condition"
     qint64 period = 0;                   // seconds
     QByteArray user;                     // the Logger ID entry
+    QList<char32_t> user_uncoded;        // its characters the logger's code page lacks
     qint64 wdinc = 0;
     qint64 t1avgtime = 0;
     bool t1avgtime_shown = false;
@@ -105,10 +106,14 @@ struct StartBox {
 // no save holds (they are then kept as a dataset of their own); nothing when neither.
 std::optional<StartBox> restart_warning(bool running, bool unsaved);
 // The checks that refuse a start before anything changes: a condition start without a
-// condition, the sub-interval and averaging time, a stop before the start or in the past, a
-// start moment already past, an offset beyond the logger's signed 32-bit count.
+// condition, a period of 0, a Logger ID the logger cannot hold, the sub-interval and averaging
+// time, a stop before the start or in the past, a start moment already past, an offset beyond
+// the logger's signed 32-bit count.
 std::optional<StartBox> start_refusal(const StartChoices& choices, const QDateTime& now,
                                       qint64 logtype, double firmware);
+// The Logger ID entry holds characters that have no code in the logger's code page: they
+// are named (as U+ code points), and `outcome` ends the box.
+StartBox logger_id_box(const QList<char32_t>& uncoded, const QByteArray& outcome);
 StartBox no_reading_box();
 StartBox compensation_box(const QByteArray& compcheck1, const QByteArray& compcheck2);
 
@@ -135,13 +140,20 @@ enum class StartOutcome {
 // connected record and table, and runs ConnectionMade.
 StartOutcome start_logger(const StartChoices& choices, const StartParts& parts);
 
+// The connected record's fields as they stood before a start changed them: the header its
+// downloaded samples were logged under.
+struct LoggedUnder {
+    QList<dbf::Value> master, submaster;
+};
+LoggedUnder logged_under(const RegistryRecord& record);
+
 // The write of a start once the record holds the new set-up: "Sending Configuration", up to
 // three tries of CommandPutConfig ("Normal"), each after `prepare_try` (which sets lastprog and
 // the offsets counted from it; false refuses the start, its reason already shown), the "Start
-// Logger Failed" box after the third failed try, then the samples no save holds kept, the
-// connected logger's record and table dropped and ConnectionMade run. Started: ConnectionMade
-// ran (its outcome in sys_connected) and the wait window is still up.
-StartOutcome send_start(const std::function<bool()>& prepare_try);
+// Logger Failed" box after the third failed try, then the samples no save holds kept under
+// `before`, the connected logger's record and table dropped and ConnectionMade run. Started:
+// ConnectionMade ran (its outcome in sys_connected) and the wait window is still up.
+StartOutcome send_start(const std::function<bool()>& prepare_try, const LoggedUnder& before);
 
 // "Stop Logger": the stop command, then `read_configuration` (the page's Read Configuration);
 // "Logger Stopped" or the stop's failure on the status line.
@@ -150,8 +162,9 @@ bool stop_logger(const std::function<bool()>& read_configuration);
 // `command`, the reason on the status line. `failed` runs (the window closes) before the wait
 // window goes when the read failed.
 bool read_start_configuration(const std::function<void()>& failed);
-// The Logger ID write (right button on the entry): asks, then `user` and page 1 from the record
-// to the logger without restarting it. False when declined or the write failed.
-bool write_logger_id(const QByteArray& text);
+// The Logger ID write (right button on the entry): refuses an entry the logger cannot hold,
+// asks, then `user` and page 1 from the record to the logger without restarting it. False when
+// refused, declined or the write failed.
+bool write_logger_id(const QString& entry);
 
 } // namespace zelk

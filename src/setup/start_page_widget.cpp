@@ -409,6 +409,7 @@ StartChoices StartLoggerPage::choices() const {
     c.no_condition = start_condition_->editor().row() == 0;
     c.period = period_seconds();
     c.user = to_cp1252(newuser_->text());
+    c.user_uncoded = uncoded_characters(newuser_->text());
     c.wdinc = wdinc_->value();
     c.t1avgtime = t1avgtime_->value();
     c.t1avgtime_shown = !t1avgtime_->isHidden();
@@ -450,7 +451,7 @@ bool StartLoggerPage::press_stop() {
 
 bool StartLoggerPage::write_logger_id() {
     const std::shared_ptr<void> held = hold_window ? hold_window() : nullptr;
-    return zelk::write_logger_id(to_cp1252(newuser_->text()));
+    return zelk::write_logger_id(newuser_->text());
 }
 
 bool StartLoggerPage::eventFilter(QObject* watched, QEvent* event) {

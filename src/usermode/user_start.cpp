@@ -104,6 +104,7 @@ UserStartResult user_start_logger(const UserStartChoices& choices) {
     message_display("Starting Logger - Please Wait...");
     // The question let the timers run, and they may have moved the registry.
     go_control_record();
+    const LoggedUnder before = logged_under(r);
     const qint64 trips_before = r.integer("trips");
     const int trips = next_trips(trips_before);
     r.set("period", interval.period);
@@ -134,7 +135,7 @@ UserStartResult user_start_logger(const UserStartChoices& choices) {
         r.set("lastprog", now.addSecs(1));
         return true;
     };
-    switch (send_start(prepare_try)) {
+    switch (send_start(prepare_try, before)) {
     case StartOutcome::WriteFailed:
         return ended(UserStartOutcome::WriteFailed, "Start Logger Failed... " + p.errormessage);
     case StartOutcome::NotKept:

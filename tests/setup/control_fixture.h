@@ -11,6 +11,7 @@
 #include "logger_images.h"
 #include "setup/logger_control_window.h"
 #include "setup/setup_openers_ui.h"
+#include "setup/start_logger.h"
 #include "test_helpers.h"
 
 #include <QApplication>
@@ -68,6 +69,15 @@ class ControlFixture : public ::testing::Test {
         EXPECT_TRUE(toolbar_press(ToolbarMember::Command5));
         return find_zelk_control();
     }
+    // The window opened on the Start Logger page.
+    StartLoggerPage* start_page(const QByteArray& img) {
+        window_ = open(img);
+        EXPECT_TRUE(window_);
+        if (!window_) return nullptr;
+        window_->set_current_page(2);
+        return window_->Page2();
+    }
+    QDateTime now() { return whole_second(clock().now()); }
     void close_window() {
         close_zelk_control();
         settle();
@@ -80,6 +90,7 @@ class ControlFixture : public ::testing::Test {
         return out;
     }
 
+    ZelkControl* window_ = nullptr;
     QString start_folder_ = QDir::currentPath();
     QTemporaryDir root_;
     LoggerStore l_{root_.path(), RigKind::Usb};

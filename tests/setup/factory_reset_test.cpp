@@ -113,6 +113,9 @@ TEST_F(FactoryResetTest, ARemoteLoggerGetsEveryPageInOrderAndKeepsItsBatteryCali
     EXPECT_EQ(freset().get("lastprog").datetime(), started);
     EXPECT_EQ(RegistryRecord::padded(freset(), "alarms", '\0'), QByteArray(24, '\0'));
     EXPECT_EQ(logger().page(1).mid(off::kUser, 35), "Factory Default Reset on 07/03/2024");
+    // Blank-filled, as the logger holds its ID.
+    EXPECT_EQ(logger().page(1).mid(off::kUser, 60),
+              text("Factory Default Reset on 07/03/2024", 60));
     // The blank modem page: zeros but the two result-code strings.
     EXPECT_EQ(logger().page(8).mid(240, 5), "ATQ0\r");
     EXPECT_EQ(logger().page(8).left(240), QByteArray(240, '\0'));

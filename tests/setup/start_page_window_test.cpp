@@ -38,16 +38,7 @@ qint64 le_at(const QByteArray& page, int at, int width) {
 
 class StartPageTest : public ControlFixture {
   protected:
-    StartLoggerPage* start_page(const QByteArray& img) {
-        window_ = open(img);
-        EXPECT_TRUE(window_);
-        if (!window_) return nullptr;
-        window_->set_current_page(2);
-        return window_->Page2();
-    }
     QByteArray page0() { return logger().page(0); }
-    QDateTime now() { return whole_second(clock().now()); }
-    ZelkControl* window_ = nullptr;
 };
 
 TEST_F(StartPageTest, AStartReachesTheLoggerAndTheWindowShowsItReadBack) {
@@ -273,7 +264,7 @@ TEST_F(StartPageTest, StopAndTheLoggerIdWrite) {
     EXPECT_EQ(s().dialogs.asked.back(),
               "Write Logger ID: Write New Logger ID to Logger\r\nwithout reStarting Logger?");
     EXPECT_EQ(logger().pages_written(), QList<int>{1});
-    EXPECT_EQ(logger().page(1).mid(off::kUser, 60), QByteArray("Weir 12").leftJustified(60, '\0'));
+    EXPECT_EQ(logger().page(1).mid(off::kUser, 60), text("Weir 12", 60));
     EXPECT_EQ(quint8(logger().page(1)[off::kMajor]), version_bytes(getversion()).first);
     EXPECT_EQ(page0(), p0);
     EXPECT_TRUE(s().master().get("user").text().startsWith("Weir 12"));
