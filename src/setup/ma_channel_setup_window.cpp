@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -53,6 +54,9 @@ MaChannelSetupWindow::MaChannelSetupWindow()
     pages_->addTab(make_calibration_page(MaLoop::ZeroTo20, cal_[1]), "Calibrate with 0mA and 20mA");
     for (int k = 0; k < 4; ++k)
         pages_->widget(k)->setObjectName(QStringLiteral("Page%1").arg(k + 1));
+    // All four captions whole and in sight: the window grows to them.
+    pages_->setUsesScrollButtons(false);
+    pages_->tabBar()->setElideMode(Qt::ElideNone);
     finished_ = new QPushButton("Finished", this);
     finished_->setObjectName("finished");
     connect(finished_, &QPushButton::clicked, this, &QWidget::close);

@@ -245,6 +245,21 @@ TEST_F(SmallWindowsTest, TheMaWindowFillsAndWritesTheCalibrationEditor) {
     EXPECT_EQ(page.high->value(), 160);
 }
 
+TEST_F(SmallWindowsTest, TheMaWindowShowsItsFourTabCaptionsWhole) {
+    MaChannelSetupWindow* w = open_zelk_ma_channel_setup(2, "Intake Flow", "Ch", "l/s");
+    ASSERT_TRUE(w);
+    settle();
+    QTabBar* bar = w->findChild<QTabWidget*>("Pageframe1")->tabBar();
+    ASSERT_EQ(bar->count(), 4);
+    EXPECT_EQ(bar->tabText(3), "Calibrate with 0mA and 20mA");
+    for (int k = 0; k < 4; ++k) {
+        const QRect tab = bar->tabRect(k);
+        EXPECT_GT(tab.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(k))) << k;
+        EXPECT_LE(tab.right(), bar->width()) << k; // in sight, not behind a scroll button
+    }
+    save_shot(w->grab(), "zelk_ma_channel_setup_tabs");
+}
+
 TEST_F(SmallWindowsTest, ThePrototypePanelCountsTheTickedReadings) {
     connect_logger(type60());
     s().tables().go_registry(s().active_record());
