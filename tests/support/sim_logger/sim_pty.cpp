@@ -8,6 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 namespace zelk::sim {
 
 SimPty::SimPty(SimLogger& logger, QObject* parent) : SimLink(logger, parent) {
@@ -19,7 +22,49 @@ SimPty::~SimPty() {
     close();
 }
 
+namespace {
+// The serial port's lock file of a pseudo-terminal ("LCK..pts_7"), in any of the folders the
+// port opener looks in. A number freed by one test process can come back to another before
+// the first one's port has dropped its lock; such a number would be refused as in use.
+bool lock_file_held(const char* slave_name) {
+    std::string base = slave_name;
+    if (base.rfind("/dev/", 0) == 0) base.erase(0, 5);
+    for (char& c : base)
+        if (c == '/') c = '_';
+    static const char* const kDirs[] = {"/var/lock",         "/etc/locks", "/var/spool/locks",
+                                        "/var/spool/uucp",   "/tmp",       "/var/tmp",
+                                        "/var/lock/lockdev", "/run/lock"};
+    for (const char* dir : kDirs)
+        if (::access((std::string(dir) + "/LCK.." + base).c_str(), F_OK) == 0) return true;
+    return false;
+}
+
+bool open_one_pair(PtyPair& pair, QString& error);
+} // namespace
+
 bool open_pty_pair(PtyPair& pair, QString& error) {
+    // Keep a pair whose number is still locked open while taking the next, so the kernel hands
+    // out another number; close those afterwards.
+    std::vector<PtyPair> skipped;
+    bool ok = false;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        ok = open_one_pair(pair, error);
+        if (!ok) break;
+        if (!lock_file_held(pair.slave_path.toLocal8Bit().constData())) break;
+        skipped.push_back(pair);
+        pair = PtyPair{};
+        ok = false;
+        error = QStringLiteral("every pseudo-terminal offered was locked");
+    }
+    for (const PtyPair& s : skipped) {
+        ::close(s.master);
+        ::close(s.slave);
+    }
+    return ok;
+}
+
+namespace {
+bool open_one_pair(PtyPair& pair, QString& error) {
     auto fail = [&](const char* step) {
         error = QStringLiteral("%1: %2").arg(QLatin1String(step),
                                              QString::fromLocal8Bit(std::strerror(errno)));
@@ -48,6 +93,7 @@ bool open_pty_pair(PtyPair& pair, QString& error) {
     ::fcntl(pair.master, F_SETFD, FD_CLOEXEC);
     return true;
 }
+} // namespace
 
 bool SimPty::open() {
     close();
