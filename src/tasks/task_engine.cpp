@@ -120,19 +120,22 @@ QByteArray status_bar_text(const QByteArray& status, const QByteArray& message) 
     return (status + " " + message).trimmed();
 }
 
-// The recipe, and for a modem task that did not pass, the hang-up of a line still up.
-void run_task_recipe(const TaskRow& row, const QByteArray& recipe) {
+// A modem run ends the call it made, whatever failed: the port's closing alone may leave the
+// line up, and the next run's "ATZ" would then go down it to the logger.
+void hang_up_left_call(const TaskRow& row) {
     Publics& p = app().publics;
+    if (row.connection() != TaskConnection::Modem || !modem_call_may_be_up()) return;
+    const QByteArray kept = p.revo_module_status;
+    p.revo_module_status = "Ready";
+    subtask_disconnect_from_modem();
+    // A run that had passed takes the hang-up's outcome; one that failed keeps its own.
+    if (kept != "Ready") p.revo_module_status = kept;
+}
+
+void run_task_recipe(const TaskRow& row, const QByteArray& recipe) {
     try {
         if (row.connection() != TaskConnection::None) run_recipe(recipe);
     } catch (const RecipeAbandoned&) {
-    }
-    if (row.connection() == TaskConnection::Modem && p.revo_module_status != "Ready" &&
-        p.comm_mode_modem) {
-        const QByteArray kept = p.revo_module_status;
-        p.revo_module_status = "Ready";
-        subtask_disconnect_from_modem();
-        p.revo_module_status = kept;
     }
 }
 
@@ -248,6 +251,7 @@ bool revo_do_task() {
         end_log_row(task_log_comment("Fail", e.what()));
         throw;
     }
+    hang_up_left_call(*row);
     close_task_controls();
     end_log_row(task_log_comment(p.revo_module_status, p.revo_message));
     message_display(status_bar_text(p.revo_module_status, p.revo_message));
