@@ -4,9 +4,10 @@
 // (portnumber, phonnumber, nodenumber) and follow the step convention (tasks/task_engine.h).
 //
 // The steps drive the logic of the modem, radio and TCP windows (remote/modem_control.h,
-// remote/radio_link.h, link/tcp_control.h) as a user drives the windows; each is held for the
-// run from its opening to its disconnect step, and the dispatcher closes whatever a recipe left
-// open. Every connect step ends with a logger connected (ConnectionMade answered) or fails.
+// remote/radio_link.h, link/tcp_control.h) as a user drives the windows (the modem steps the
+// modem window on the screen, when the program has one); each is held for the run from its
+// opening to its disconnect step, and the dispatcher closes whatever a recipe left open. Every
+// connect step ends with a logger connected (ConnectionMade answered) or fails.
 #pragma once
 
 #include <QByteArray>
