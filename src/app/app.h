@@ -50,10 +50,13 @@ struct AppHooks {
     std::function<bool(ToolbarMember)> press_toolbar;
     // Ends the event loop once zelk_shutdown is done.
     std::function<void()> end_program;
+    // Told by zelk_shutdown before the tables close: a task run under way ends its log row.
+    std::function<void()> end_task_run;
 
     template <class Visit> void visit(Visit&& v) const {
         v("AppHooks::press_toolbar", bool(press_toolbar));
         v("AppHooks::end_program", bool(end_program));
+        v("AppHooks::end_task_run", bool(end_task_run));
     }
 };
 

@@ -34,6 +34,7 @@ void zelk_shutdown() {
         return;
     }
     p.shutdownflag = true;
+    if (a.hooks.end_task_run) a.hooks.end_task_run();
 
     Tables* tables = shared_tables();
     if (tables) tables->close_all();

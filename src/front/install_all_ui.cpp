@@ -26,6 +26,7 @@
 #include "production/table_browse_window.h"
 #include "remote/remote_openers_ui.h"
 #include "setup/setup_openers_ui.h"
+#include "tasks/task_engine.h"
 #include "tasks/tasks_openers_ui.h"
 #include "usermode/usermode_openers_ui.h"
 #include "views/layouts/view_openers_ui.h"
@@ -44,7 +45,7 @@ namespace {
 
 // A hook added to one of these must also be listed in its visit, which the wiring test reads.
 using AnyHook = std::function<void()>;
-static_assert(sizeof(AppHooks) == 2 * sizeof(AnyHook));
+static_assert(sizeof(AppHooks) == 3 * sizeof(AnyHook));
 static_assert(sizeof(LinkHooks) == 7 * sizeof(AnyHook));
 static_assert(sizeof(DatasetHooks) == 3 * sizeof(AnyHook));
 static_assert(sizeof(PalmHooks) == 1 * sizeof(AnyHook));
@@ -64,6 +65,7 @@ void install_all(App& a) {
     // The ground asks the toolbar and the end of the event loop.
     a.hooks.press_toolbar = [](ToolbarMember member) { return toolbar_press(member); };
     a.hooks.end_program = [] { QCoreApplication::quit(); };
+    a.hooks.end_task_run = [] { end_task_run_on_stop(); };
 
     // The link asks the dataset store and its own windows.
     LinkHooks& link = link_context().hooks;

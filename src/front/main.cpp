@@ -11,6 +11,7 @@
 #include "front/install_all.h"
 #include "front/main_window.h"
 #include "front/zelk_application_ui.h"
+#include "tasks/task_engine.h"
 
 #include <QMessageBox>
 
@@ -36,6 +37,8 @@ int run(zelk::ZelkApplication& qapp) {
     zelk::zelk_set();
     zelk::zelk_public();
     if (!zelk::zelk_use()) return 1;
+    // Runs that a kill cut short are told apart from runs under way.
+    zelk::mark_interrupted_task_runs();
     // The shutdown hook: ending the program by any other way still writes the backups once.
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &qapp, [] {
         if (!zelk::app().publics.shutdownflag) zelk::zelk_shutdown();

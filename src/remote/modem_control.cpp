@@ -22,6 +22,8 @@ constexpr qint64 kResetPauseMs = 100;
 constexpr qint64 kEchoOffPauseMs = 500;
 constexpr qint64 kPrefixPauseMs = 200;
 constexpr qint64 kEscapeGapMs = 10;
+// Below the status line's idle reset (10 s), so the dial's text stays until its outcome.
+constexpr qint64 kStatusKeepMs = 5000;
 
 struct Word {
     DialResult result;
@@ -85,7 +87,7 @@ void dial_failed(const std::function<void(const QByteArray&)>& show, const QByte
 }
 
 bool dial_sequence(qint64 port, const QByteArray& number,
-                   const std::function<void(const QByteArray&)>& show) {
+                   const std::function<void(const QByteArray&)>& show, DialOutcome& outcome) {
     App& a = app();
     Publics& p = a.publics;
     comms_timer(false);
@@ -131,6 +133,7 @@ bool dial_sequence(qint64 port, const QByteArray& number,
         }
     }
     send_to_port("ATDT" + dialled + ",\r");
+    outcome.dialled = true;
     show("Connecting to Remote Modem...");
     message_display("Connecting to Remote Modem...");
 
@@ -144,10 +147,13 @@ bool dial_sequence(qint64 port, const QByteArray& number,
     bool timed_out = false;
     while (word == DialResult::None) {
         const qint64 left = deadline - clock.elapsed_ms();
-        if (left <= 0 || !wait_until([&] { return comm.in_buffer_count() > 0; }, left)) {
+        if (left <= 0) {
             timed_out = true;
             break;
         }
+        keep_status_message();
+        if (!wait_until([&] { return comm.in_buffer_count() > 0; }, std::min(left, kStatusKeepMs)))
+            continue;
         while (comm.in_buffer_count() > 0) {
             pause(kResultSettleMs);
             batch = read_port();
@@ -158,6 +164,7 @@ bool dial_sequence(qint64 port, const QByteArray& number,
         show("Remote Modem Did Not Responed");
         message_display("Remote Modem Did Not Responed");
     }
+    outcome.word = word;
     const QByteArray text = result_text(word, batch.trimmed());
     show(text);
     message_display(text);
@@ -175,8 +182,10 @@ bool dial_sequence(qint64 port, const QByteArray& number,
 } // namespace
 
 bool modem_dial(qint64 port, const QByteArray& number,
-                const std::function<void(const QByteArray&)>& show) {
-    const bool up = dial_sequence(port, number, show);
+                const std::function<void(const QByteArray&)>& show, DialOutcome* outcome) {
+    DialOutcome got;
+    const bool up = dial_sequence(port, number, show, got);
+    if (outcome) *outcome = got;
     comms_timer(true);
     return up;
 }
@@ -238,6 +247,20 @@ void ModemControl::choose_port(qint64 port) {
     if (changed) changed();
 }
 
+void ModemControl::set_number(const QByteArray& number) {
+    if (number == number_) return;
+    number_ = number;
+    if (changed) changed();
+}
+
+void ModemControl::ended() const {
+    if (action_ended) action_ended();
+}
+
+bool ModemControl::call_may_be_up() const {
+    return call_begun_ && app().publics.comm_mode_modem;
+}
+
 void ModemControl::fail(const QByteArray& text) {
     show(text);
     app().publics.revo_module_status = "Fail";
@@ -245,15 +268,30 @@ void ModemControl::fail(const QByteArray& text) {
 
 bool ModemControl::dial() {
     if (busy_) return false;
-    const BusyFlag busy(busy_);
-    const bool up = modem_dial(port_, number_, [this](const QByteArray& text) { show(text); });
-    if (up) set_buttons(false, true);
+    bool up = false;
+    {
+        const BusyFlag busy(busy_);
+        up = modem_dial(
+            port_, number_, [this](const QByteArray& text) { show(text); }, &last_dial_);
+        if (last_dial_.dialled) call_begun_ = true;
+        if (up) set_buttons(false, true);
+    }
+    ended();
     return up;
 }
 
 bool ModemControl::hang_up() {
     if (busy_) return false;
-    const BusyFlag busy(busy_);
+    bool done = false;
+    {
+        const BusyFlag busy(busy_);
+        done = hang_up_sequence();
+    }
+    ended();
+    return done;
+}
+
+bool ModemControl::hang_up_sequence() {
     Publics& p = app().publics;
     show("Disconnecting from Remote Modem");
     comms_timer(false);
@@ -276,6 +314,7 @@ bool ModemControl::hang_up() {
         return false;
     }
     show("Modem Disconnected");
+    call_begun_ = false;
     p.comm_mode_modem = false;
     set_buttons(true, false);
     drop_link();
@@ -286,15 +325,19 @@ bool ModemControl::hang_up() {
 
 qint64 ModemControl::auto_seek() {
     if (busy_) return 0;
-    const BusyFlag busy(busy_);
-    seek_.fill({});
-    const qint64 found =
-        seek_modem(kModemPorts, "ATZ", "Port OK Modem NOT Found", [this](qint64 n, auto text) {
-            seek_[size_t(n - 1)] = text;
-            if (changed) changed();
-        });
-    if (found > 0) port_ = found;
-    if (changed) changed();
+    qint64 found = 0;
+    {
+        const BusyFlag busy(busy_);
+        seek_.fill({});
+        found =
+            seek_modem(kModemPorts, "ATZ", "Port OK Modem NOT Found", [this](qint64 n, auto text) {
+                seek_[size_t(n - 1)] = text;
+                if (changed) changed();
+            });
+        if (found > 0) port_ = found;
+        if (changed) changed();
+    }
+    ended();
     return found;
 }
 
@@ -313,11 +356,40 @@ void ModemControl::connection_lost(bool show_status) {
 }
 
 void ModemControl::closing() {
+    call_begun_ = false;
     app().publics.comm_mode_modem = false;
     drop_link();
     modemdisconnect();
     hand_back_port();
     comms_timer(true);
+}
+
+namespace {
+
+struct ShownModem {
+    ModemControl* control = nullptr;
+    std::function<void()> close;
+};
+
+ShownModem& shown() {
+    return app().service<ShownModem>();
+}
+
+} // namespace
+
+void set_shown_modem(ModemControl* control, std::function<void()> close) {
+    shown() = {control, control ? std::move(close) : std::function<void()>()};
+}
+
+ModemControl* shown_modem_control() {
+    return has_app() ? shown().control : nullptr;
+}
+
+bool close_shown_modem() {
+    if (!shown_modem_control()) return false;
+    const std::function<void()> close = shown().close;
+    if (close) close();
+    return true;
 }
 
 } // namespace zelk

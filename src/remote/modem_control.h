@@ -8,7 +8,8 @@
 // Outcomes go to revo_module_status ("Pass" or "Fail") and revo_message for the task steps
 // that press the buttons in code. A dial that ends with a result word other than "CONNECT"
 // (BUSY, NO CARRIER, NO ANSWER, NO DIALTONE, DELAYED) is a failure with that word's text: the
-// modem answered, but no call is up.
+// modem answered, but no call is up. While the dial waits for the result word the status
+// line keeps "Connecting to Remote Modem..." (the idle reset of the status line is held off).
 #pragma once
 
 #include <QByteArray>
@@ -31,13 +32,20 @@ DialResult find_result_word(const QByteArray& batch);
 // without surrounding blanks.
 QByteArray result_text(DialResult word, const QByteArray& reply);
 
+// What a dial came to.
+struct DialOutcome {
+    bool dialled = false; // the dial command went out: a call may have begun
+    DialResult word = DialResult::None;
+    bool up() const { return word == DialResult::Connect; }
+};
+
 // The dial of `number` through the modem on `port` (the connect of the modem window and of the
 // USER-mode connection page): the link dropped first, the port and number saved as the modem
 // defaults, the modem reset and dialled, the result word awaited for up to 60 s. `show` gets
 // each text the caller's status line shows. True when the call is up ("CONNECT"); the logger
-// is not read. Timer1 is off meanwhile and on after.
+// is not read. Timer1 is off meanwhile and on after. `outcome`, when given, gets the details.
 bool modem_dial(qint64 port, const QByteArray& number,
-                const std::function<void(const QByteArray&)>& show);
+                const std::function<void(const QByteArray&)>& show, DialOutcome* outcome = nullptr);
 
 class ModemControl {
   public:
@@ -53,12 +61,18 @@ class ModemControl {
     // A change of the port choice (1-8; others are brought inside).
     void choose_port(qint64 port);
     QByteArray number() const { return number_; }
-    void set_number(const QByteArray& number) { number_ = number; }
+    void set_number(const QByteArray& number);
 
     // Connect: the dial; returns when it has ended. True when the call is up ("CONNECT").
     bool dial();
     // Disconnect: the hang-up. True when the modem said "OK" to "ATH".
     bool hang_up();
+    // The last dial's details.
+    const DialOutcome& last_dial() const { return last_dial_; }
+    // A dial command went out and no hang-up has been acknowledged since, while modem mode
+    // holds: a call may be up, and only "+++" and "ATH" end it for sure (a modem told to
+    // ignore DTR keeps it when the port closes).
+    bool call_may_be_up() const;
     // "Auto Seek Modem": results go to seek_text(port).
     qint64 auto_seek();
     // "Phone Book": `choose` shows the list ("MODEM") and returns ret_phonenumber; a number
@@ -79,11 +93,15 @@ class ModemControl {
 
     // Told after every change of what the window shows.
     std::function<void()> changed;
+    // Told when a dial, hang-up or seek has ended (a close asked for meanwhile may go on).
+    std::function<void()> action_ended;
 
   private:
     void show(const QByteArray& text);
     void set_buttons(bool connect, bool disconnect);
     void fail(const QByteArray& text);
+    bool hang_up_sequence();
+    void ended() const;
 
     qint64 port_ = 1;
     QByteArray number_;
@@ -92,6 +110,15 @@ class ModemControl {
     QByteArray status_;
     std::array<QByteArray, kModemPorts> seek_{};
     bool busy_ = false;
+    DialOutcome last_dial_;
+    bool call_begun_ = false;
 };
+
+// The modem window on the screen, for the task steps that drive it: set by the window while it
+// is open, with `close` closing it (its closing steps run); cleared when it closes.
+void set_shown_modem(ModemControl* control, std::function<void()> close);
+ModemControl* shown_modem_control();
+// Closes the window on the screen; false when none is open.
+bool close_shown_modem();
 
 } // namespace zelk

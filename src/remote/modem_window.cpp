@@ -1,5 +1,6 @@
 #include "remote/modem_window.h"
 
+#include "app/app.h"
 #include "app/window_entry.h"
 #include "app/window_placement_ui.h"
 #include "platform/cp1252.h"
@@ -78,29 +79,29 @@ ModemWindow::ModemWindow(QWidget* parent)
     layout->addWidget(status_);
 
     control_.changed = [this] { refresh(); };
+    control_.action_ended = [this] { close_when_idle(); };
     refresh();
-    text1_->setText(from_cp1252(control_.number()));
 
     connect(ports_, &PortChoice::chosen, this, [this](int port) { control_.choose_port(port); });
     connect(text1_, &QLineEdit::textEdited, this,
             [this](const QString& text) { control_.set_number(to_cp1252(text)); });
     connect(connect_, &QPushButton::clicked, this, [this] { press_connect(); });
     connect(disconnect_, &QPushButton::clicked, this, [this] { press_disconnect(); });
-    connect(seek_, &QPushButton::clicked, this, [this] {
-        control_.auto_seek();
-        close_when_idle();
-    });
+    connect(seek_, &QPushButton::clicked, this, [this] { control_.auto_seek(); });
     connect(phone_book_, &QPushButton::clicked, this, [this] {
         control_.dial_from_phone_book([this] { return run_phonebook("MODEM", this); });
-        text1_->setText(from_cp1252(control_.number()));
-        close_when_idle();
+        close_when_idle(); // the list may be cancelled without a dial
     });
     open_window() = this;
+    // The task steps drive this window, the one the user sees.
+    set_shown_modem(&control_, [this] { close(); });
     centre_on_screen(*this);
 }
 
 ModemWindow::~ModemWindow() {
     control_.changed = nullptr;
+    control_.action_ended = nullptr;
+    if (has_app() && shown_modem_control() == &control_) set_shown_modem(nullptr, {});
 }
 
 void ModemWindow::refresh() {
@@ -109,21 +110,20 @@ void ModemWindow::refresh() {
     connect_->setEnabled(control_.connect_enabled());
     disconnect_->setEnabled(control_.disconnect_enabled());
     status_->showMessage(from_cp1252(control_.status()));
+    // A number set in code (by a task step) shows; one being typed is the control's already.
+    if (const QString number = from_cp1252(control_.number()); text1_->text() != number)
+        text1_->setText(number);
     for (int n = 1; n <= kModemPorts; ++n)
         seek_labels_[size_t(n - 1)]->setText(from_cp1252(control_.seek_text(n)));
 }
 
 bool ModemWindow::press_connect() {
     control_.set_number(to_cp1252(text1_->text()));
-    const bool up = control_.dial();
-    close_when_idle();
-    return up;
+    return control_.dial();
 }
 
 bool ModemWindow::press_disconnect() {
-    const bool done = control_.hang_up();
-    close_when_idle();
-    return done;
+    return control_.hang_up();
 }
 
 void ModemWindow::close_when_idle() {
@@ -131,7 +131,9 @@ void ModemWindow::close_when_idle() {
 }
 
 void ModemWindow::closeEvent(QCloseEvent* event) {
-    if (close_.closing(event, control_.busy())) control_.closing();
+    if (!close_.closing(event, control_.busy())) return;
+    if (shown_modem_control() == &control_) set_shown_modem(nullptr, {});
+    control_.closing();
 }
 
 ModemWindow* open_zelk_modem() {

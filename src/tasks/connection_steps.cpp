@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/main_timers.h"
+#include "app/openers.h"
 #include "app/status_message.h"
 #include "app/table_access.h"
 #include "app/toolbar_state.h"
@@ -22,6 +23,7 @@
 #include "tasks/task_tables.h"
 
 #include <memory>
+#include <utility>
 
 namespace zelk {
 
@@ -29,6 +31,7 @@ namespace {
 
 struct TaskControls {
     std::unique_ptr<ModemControl> modem;
+    bool shown_modem = false; // the run drives the modem window on the screen
     std::unique_ptr<RadioControl> radio;
     std::unique_ptr<TcpControl> tcp;
 };
@@ -69,7 +72,31 @@ void drop_logger() {
     ConnectionLost();
 }
 
+// The modem window of the run: the one on the screen when the program has windows (the task
+// drives it as a user would, and the user may use it meanwhile), else one of the run's own.
+// Looked up at each use: the user may close the window while a step waits.
+ModemControl* task_modem() {
+    if (controls().shown_modem) return shown_modem_control();
+    return controls().modem.get();
+}
+
+} // namespace
+
+ModemControl& open_task_modem_control() {
+    if (ModemControl* modem = task_modem()) return *modem;
+    openers().run("zelk_modem"); // opened, or the open one brought forward
+    if (ModemControl* shown = shown_modem_control()) {
+        controls().shown_modem = true;
+        return *shown;
+    }
+    controls().modem = std::make_unique<ModemControl>();
+    return *controls().modem;
+}
+
+namespace {
+
 void close_modem() {
+    if (std::exchange(controls().shown_modem, false)) close_shown_modem();
     if (auto modem = std::move(controls().modem)) modem->closing();
 }
 
@@ -150,17 +177,20 @@ void subtask_connect_to_modem() {
     if (!step_ready()) return;
     Publics& p = publics();
     const TaskRow row = task();
-    close_modem();
-    controls().modem = std::make_unique<ModemControl>();
-    ModemControl& modem = *controls().modem;
+    ModemControl& modem = open_task_modem_control();
     modem.choose_port(row.portnumber);
     modem.set_number(row.phonnumber);
     status() = "Waiting";
     modem.dial();
+    const DialOutcome dial = modem.last_dial();
     wait_until([] { return status() != "Waiting"; }, kModemDialWaitMs);
     if (status() != "Pass") {
-        p.revo_message = "during connection to Remote Modem";
-        close_modem();
+        // The modem's own word (BUSY, NO CARRIER ...) is the run's message.
+        const bool modem_said = dial.word != DialResult::None && !dial.up();
+        if (!modem_said || p.revo_message.isEmpty())
+            p.revo_message = "during connection to Remote Modem";
+        // A dial that went out is ended by the dispatcher's hang-up; none went out, none to end.
+        if (!dial.dialled) close_modem();
         return;
     }
     status() = "Waiting";
@@ -171,15 +201,14 @@ void subtask_connect_to_modem() {
         status() = "Ready";
         return;
     }
+    // The call stays up for the dispatcher's hang-up: closing the port alone may not end it.
     p.revo_message = "during Modem connection to Logger";
-    close_modem();
     throw RecipeAbandoned{};
 }
 
 void subtask_disconnect_from_modem() {
     if (!step_ready()) return;
-    if (!controls().modem) controls().modem = std::make_unique<ModemControl>();
-    controls().modem->hang_up();
+    open_task_modem_control().hang_up();
     wait_until([] { return status() != "Waiting"; }, kModemDialWaitMs);
     if (status() == "Pass")
         status() = "Ready";
@@ -187,6 +216,11 @@ void subtask_disconnect_from_modem() {
         publics().revo_message = "during disconnection from Remote Modem";
     close_modem();
     subtask_release_comm_port();
+}
+
+bool modem_call_may_be_up() {
+    const ModemControl* modem = task_modem();
+    return modem && modem->call_may_be_up();
 }
 
 void open_task_radio_control() {

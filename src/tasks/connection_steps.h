@@ -4,14 +4,17 @@
 // (portnumber, phonnumber, nodenumber) and follow the step convention (tasks/task_engine.h).
 //
 // The steps drive the logic of the modem, radio and TCP windows (remote/modem_control.h,
-// remote/radio_link.h, link/tcp_control.h) as a user drives the windows; each is held for the
-// run from its opening to its disconnect step, and the dispatcher closes whatever a recipe left
-// open. Every connect step ends with a logger connected (ConnectionMade answered) or fails.
+// remote/radio_link.h, link/tcp_control.h) as a user drives the windows (the modem steps the
+// modem window on the screen, when the program has one); each is held for the run from its
+// opening to its disconnect step, and the dispatcher closes whatever a recipe left open. Every
+// connect step ends with a logger connected (ConnectionMade answered) or fails.
 #pragma once
 
 #include <QByteArray>
 
 namespace zelk {
+
+class ModemControl;
 
 inline constexpr qint64 kCommConnectWaitMs = 10000;
 inline constexpr qint64 kModemDialWaitMs = 80000;
@@ -30,14 +33,23 @@ void subtask_logger_disconnect();
 // With options.releasecom: closes the main window's serial port. Runs whatever the status.
 void subtask_release_comm_port();
 
-// Dials the task's number on the modem of the task's port, then reads the logger through the
-// call. A dial that fails: "Fail" (or "Waiting") and "during connection to Remote Modem", the
-// modem window closed. A call up whose logger does not answer within 21 s: "Waiting" and
-// "during Modem connection to Logger", the window closed and the recipe ended.
+// Opens the modem window `zelk_modem` (through its opener; a window of the run's own when the
+// program has none), sets its port and number to the task's and dials, then reads the logger
+// through the call. The window stays usable for the user while the run holds it. A dial that
+// fails: "Fail" (or "Waiting") with the modem's own text for a result word that says no call
+// is up (BUSY, NO CARRIER, NO ANSWER, NO DIALTONE, DELAYED), else "during connection to Remote
+// Modem"; the window is closed at once when no dial command went out. A call up whose logger
+// does not answer within 21 s: "Waiting" and "during Modem connection to Logger", the recipe
+// ended. A dial that went out is left to the dispatcher's hang-up.
 void subtask_connect_to_modem();
+// The run's modem window, opened (or the open one brought forward) through its opener
+// "zelk_modem"; the control of one of the run's own when the program has no such window.
+ModemControl& open_task_modem_control();
 // Hangs the modem up and closes the modem window; "Fail" (or "Waiting") with "during
 // disconnection from Remote Modem" when the modem does not acknowledge.
 void subtask_disconnect_from_modem();
+// The run's modem dialled and no hang-up was acknowledged since: the call must be ended.
+bool modem_call_may_be_up();
 
 // The radio window of the run (the recipe opens it first; the connect step opens it when it
 // has not): Multi Node to the module address of phonnumber and the channel nodenumber, then

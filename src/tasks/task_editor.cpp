@@ -226,6 +226,7 @@ void TaskEditor::save_it_away() {
     t.replace("task", "at_from", at_from_picker);
     t.replace("task", "to_date", to_picker);
     t.replace("task", "frequnits", double(view_.frequnits));
+    flush_task_table();
 }
 
 void TaskEditor::previous() {
@@ -250,6 +251,7 @@ void TaskEditor::new_task() {
     static const TaskConnection kChoices[] = {TaskConnection::Direct, TaskConnection::Modem,
                                               TaskConnection::Radio, TaskConnection::Tcp};
     append_new_task(kChoices[std::clamp(connection_choice_, 1, 4) - 1], port_choice);
+    flush_task_table();
     refresh();
 }
 
@@ -293,6 +295,7 @@ void TaskEditor::run() {
             tables().replace("task", "dataset", to_cp1252(add_html_ext(from_cp1252(row.dataset))));
     }
     if (keep > 0) go_task(keep);
+    flush_task_table();
     switch_scheduler(true);
 }
 
@@ -330,24 +333,28 @@ void TaskEditor::edit_text(const char* field, const QByteArray& value) {
         const int width = field_width(field);
         tables().replace("task", field, width > 0 ? v.left(width) : v);
     }
+    flush_task_table();
     refresh();
 }
 
 void TaskEditor::choose_kind(const QByteArray& kind) {
     if (!has_rows()) return;
     tables().replace("task", "task", kind.trimmed());
+    flush_task_table();
     refresh();
 }
 
 void TaskEditor::choose_units(int frequnits) {
     if (!has_rows()) return;
     tables().replace("task", "frequnits", double(frequnits));
+    flush_task_table();
     view_.frequnits = frequnits;
 }
 
 void TaskEditor::choose_once(bool once) {
     if (!has_rows()) return;
     tables().replace("task", "once", once);
+    flush_task_table();
     refresh();
 }
 
@@ -360,6 +367,7 @@ void TaskEditor::choose_connection(int connection) {
         t.replace("task", "radio", connection_choice_ == 3);
         t.replace("task", "tcp", connection_choice_ == 4);
         t.replace("task", "rs485", false);
+        flush_task_table();
     }
     refresh();
 }
@@ -367,12 +375,16 @@ void TaskEditor::choose_connection(int connection) {
 void TaskEditor::choose_active(bool active) {
     if (!has_rows()) return;
     tables().replace("task", "active", active);
+    flush_task_table();
     view_.active = active;
 }
 
 void TaskEditor::choose_port(int port) {
     port_choice = std::clamp(port, 0, 8);
-    if (has_rows()) tables().replace("task", "portnumber", double(port_choice));
+    if (has_rows()) {
+        tables().replace("task", "portnumber", double(port_choice));
+        flush_task_table();
+    }
     refresh();
 }
 

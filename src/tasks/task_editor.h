@@ -1,7 +1,8 @@
 // The task editor `zelk_task` as logic: the `task` row shown, what each control shows and
 // whether it is enabled or visible (refresh), the values the pickers and the period and format
 // lists hold until the save routine writes them, and the buttons. The window is a thin view
-// over it (tasks/task_editor_window.h).
+// over it (tasks/task_editor_window.h). Every change goes to `task.dbf` at once, so a task
+// made or edited survives a crash.
 //
 // While the editor is open the scheduler is off: opening switches the task timer off; Run
 // switches it on and Stop leaves it off (both then close the window). Delete and Clear Log

@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <map>
+#include <utility>
 
 namespace zelk {
 
@@ -24,6 +25,7 @@ namespace {
 
 struct EngineState {
     bool running = false;
+    qint64 log_row = 0; // the task_log row of the run under way, until it is ended
     std::map<QByteArray, Recipe> recipes = task_recipe_book();
     QByteArrayList boxes;
     QSet<qint64> refusals_logged; // task rows (by record number) whose refusal is logged
@@ -95,6 +97,7 @@ class RunScope {
         app_.set_display(&display_);
         app_.set_dialogs(&dialogs_);
         state().running = false;
+        state().log_row = 0;
     }
 
   private:
@@ -117,19 +120,22 @@ QByteArray status_bar_text(const QByteArray& status, const QByteArray& message) 
     return (status + " " + message).trimmed();
 }
 
-// The recipe, and for a modem task that did not pass, the hang-up of a line still up.
-void run_task_recipe(const TaskRow& row, const QByteArray& recipe) {
+// A modem run ends the call it made, whatever failed: the port's closing alone may leave the
+// line up, and the next run's "ATZ" would then go down it to the logger.
+void hang_up_left_call(const TaskRow& row) {
     Publics& p = app().publics;
+    if (row.connection() != TaskConnection::Modem || !modem_call_may_be_up()) return;
+    const QByteArray kept = p.revo_module_status;
+    p.revo_module_status = "Ready";
+    subtask_disconnect_from_modem();
+    // A run that had passed takes the hang-up's outcome; one that failed keeps its own.
+    if (kept != "Ready") p.revo_module_status = kept;
+}
+
+void run_task_recipe(const TaskRow& row, const QByteArray& recipe) {
     try {
         if (row.connection() != TaskConnection::None) run_recipe(recipe);
     } catch (const RecipeAbandoned&) {
-    }
-    if (row.connection() == TaskConnection::Modem && p.revo_module_status != "Ready" &&
-        p.comm_mode_modem) {
-        const QByteArray kept = p.revo_module_status;
-        p.revo_module_status = "Ready";
-        subtask_disconnect_from_modem();
-        p.revo_module_status = kept;
     }
 }
 
@@ -147,7 +153,34 @@ void log_refusal_once(const TaskRow& row, const QByteArray& why) {
     message_display(one_line(row.name + ": " + why));
 }
 
+// Ends the run's log row once; a row already ended (by a stop of the program) stays.
+void end_log_row(const QByteArray& comment) {
+    const qint64 log = std::exchange(state().log_row, 0);
+    if (log > 0) finish_task_log(log, wall_now(), comment);
+}
+
+// The schedule after a run of the current row that ended now.
+void move_schedule(const TaskRow& row, bool passed) {
+    TableAccess& t = app().tables();
+    const QDateTime end = utc_now();
+    const ScheduleUpdate next =
+        passed ? schedule_after_run(row, end)
+               : schedule_after_failure(row, end, consecutive_failed_runs(row, 16));
+    if (passed) t.replace("task", "lastactive", end);
+    t.replace("task", "nextactive", next.nextactive);
+    if (next.executed) t.replace("task", "executed", true);
+    flush_task_table();
+}
+
 } // namespace
+
+int mark_interrupted_task_runs() {
+    return mark_unfinished_runs(wall_now(), kInterruptedComment);
+}
+
+void end_task_run_on_stop() {
+    if (state().running) end_log_row(kStoppedComment);
+}
 
 bool step_ready() {
     return app().publics.revo_module_status == "Ready";
@@ -197,7 +230,7 @@ bool revo_do_task() {
     if (!row) return false;
     const RunScope scope;
     Publics& p = app().publics;
-    const qint64 log = append_task_log(*row, wall_now());
+    state().log_row = append_task_log(*row, wall_now());
     p.revo_module_status = "Ready";
     p.revo_message.clear();
     const std::optional<TaskRecipes> def = find_taskdef(row->task);
@@ -215,11 +248,12 @@ bool revo_do_task() {
             (p.errormessage.isEmpty() ? QByteArray() : " - " + p.errormessage.trimmed());
     } catch (const std::exception& e) {
         close_task_controls();
-        finish_task_log(log, wall_now(), task_log_comment("Fail", e.what()));
+        end_log_row(task_log_comment("Fail", e.what()));
         throw;
     }
+    hang_up_left_call(*row);
     close_task_controls();
-    finish_task_log(log, wall_now(), task_log_comment(p.revo_module_status, p.revo_message));
+    end_log_row(task_log_comment(p.revo_module_status, p.revo_message));
     message_display(status_bar_text(p.revo_module_status, p.revo_message));
     release_comm_after_run();
     return true;
@@ -244,7 +278,12 @@ void revo_engine() {
                 continue;
             }
         }
-        if (!task_due(*row, wall_now())) continue;
+        if (const auto reach = nextactive_in_reach(*row, utc_now())) {
+            t.replace("task", "nextactive", *reach);
+            flush_task_table();
+            continue;
+        }
+        if (!task_due(*row, utc_now())) continue;
 
         p.sys_status = kTaskWizardPrefix + row->name + "...";
         message_display("Running...");
@@ -253,12 +292,8 @@ void revo_engine() {
             revo_do_task();
         }
         if (!go_task(recno)) continue; // the run deleted its own row
-        // A failed run waits for its next time too, instead of running again at every pass.
-        const QDateTime end = wall_now();
-        const ScheduleUpdate next = schedule_after_run(*row, end);
-        if (p.revo_module_status == "Ready") t.replace("task", "lastactive", end);
-        t.replace("task", "nextactive", next.nextactive);
-        if (next.executed) t.replace("task", "executed", true);
+        // A failed run is tried again after a pause, not at every pass nor only next time.
+        move_schedule(*row, p.revo_module_status == "Ready");
     }
     message_display("");
     if (noted > 0) go_task(noted);

@@ -41,9 +41,11 @@ void run_recipe(const QByteArray& name);
 void unknown();
 
 // One pass over `task`: every row that is due (tasks/task_schedule.h) is run in table order.
-// After a run the row's schedule moves on to the next time of its series, whether the run
-// passed or not; a passed run also sets `lastactive`. A row whose interval cannot be followed
-// is not run; the first pass of the program that meets it logs the refusal once.
+// After a passed run the row's schedule moves on to the next time of its series and
+// `lastactive` is set; after a failed one the row is due again after a pause that grows with
+// each failure in a row (tasks/task_schedule.h), so a once row is tried until it passes. The
+// row goes to disk at once. A row whose interval cannot be followed is not run; the first pass
+// of the program that meets it logs the refusal once.
 void revo_engine();
 
 // Runs the current `task` row once: a `task_log` row at the start, the recipe of the row's
@@ -55,6 +57,15 @@ bool revo_do_task();
 QByteArray task_log_comment(const QByteArray& status, const QByteArray& message);
 
 bool task_run_under_way();
+
+inline constexpr char kInterruptedComment[] = "Interrupted";
+inline constexpr char kStoppedComment[] = "Interrupted - the program was closed";
+// At start-up: the log rows of runs that never ended (the program was killed during them) get
+// the comment "Interrupted" and the time they were found as their end. How many.
+int mark_interrupted_task_runs();
+// zelk_shutdown, before the tables close: the run under way (if any) has its log row ended now,
+// "Interrupted - the program was closed"; the run's own end writes nothing more to it.
+void end_task_run_on_stop();
 // The boxes and questions that the last run answered itself, in order (their texts).
 QByteArrayList last_run_boxes();
 

@@ -7,6 +7,8 @@
 
 #include "platform/clock.h"
 
+#include <algorithm>
+
 namespace zelk {
 
 namespace {
@@ -215,6 +217,46 @@ bool finish_task_log(qint64 recno, const QDateTime& end, const QByteArray& comme
     const bool ok = t.replace("task_log", "comment", width > 0 ? comment.left(width) : comment);
     if (dbf::Table* log = table("task_log")) log->flush();
     return ok;
+}
+
+int consecutive_failed_runs(const TaskRow& row, int most) {
+    dbf::Table* log = table("task_log");
+    if (!log) return 0;
+    int failed = 0;
+    log->scan([&](const dbf::RecordView& r) {
+        if (r.value("task_id").number() != row.task_id ||
+            r.value("name").text().trimmed() != row.name)
+            return true;
+        failed = r.value("comment").text().startsWith("Pass") ? 0 : failed + 1;
+        return true;
+    });
+    return std::min(failed, most);
+}
+
+int mark_unfinished_runs(const QDateTime& found, const QByteArray& comment) {
+    dbf::Table* log = table("task_log");
+    if (!log) return 0;
+    QList<qint64> unfinished;
+    log->scan([&](const dbf::RecordView& r) {
+        if (r.value("start").datetime().isValid() && !r.value("end").datetime().isValid() &&
+            r.value("comment").text().trimmed().isEmpty())
+            unfinished << r.recno();
+        return true;
+    });
+    const qint64 keep = log->recno();
+    for (qint64 recno : unfinished) {
+        log->go(recno);
+        log->replace("end", dbf::Value(found));
+        log->replace("comment", dbf::Value(comment));
+    }
+    if (keep >= 1 && keep <= log->reccount()) log->go(keep);
+    if (!unfinished.isEmpty()) log->flush();
+    return int(unfinished.size());
+}
+
+bool flush_task_table() {
+    dbf::Table* t = table("task");
+    return t && t->flush();
 }
 
 bool store_ftp_password(const QByteArray& plain) {

@@ -3,8 +3,9 @@
 // catalogue `taskdef` (per task kind the fields it uses and the recipe of each connection
 // kind). All three are shared tables opened for the whole run (zelk_use).
 //
-// Date-times in the tables are wall-clock readings without a zone; they are read and compared
-// as such (wall_time), so a summer-time change moves no run time.
+// Date-times in the tables carry no zone. `at_from`, `to_date` and the log's `start` and `end`
+// are local wall-clock readings (wall_time), as the windows show them; the scheduler's
+// `nextactive` and `lastactive` are UTC (tasks/task_schedule.h).
 #pragma once
 
 #include <QByteArray>
@@ -22,7 +23,8 @@ struct TaskRow {
     double task_id = 0;
     QByteArray name, task;
     bool active = false, once = false, executed = false;
-    QDateTime at_from, to_date, nextactive, lastactive; // null when empty
+    QDateTime at_from, to_date;       // local readings; null when empty
+    QDateTime nextactive, lastactive; // UTC; null when empty
     qint64 freq = 0, frequnits = 0;
     bool comm = false, modem = false, radio = false, tcp = false;
     qint64 portnumber = 0;
@@ -79,6 +81,16 @@ std::optional<TaskRecipes> find_taskdef(const QByteArray& kind);
 qint64 append_task_log(const TaskRow& row, const QDateTime& start);
 // The run's end and outcome on log row `recno` (the comment cut to the field).
 bool finish_task_log(qint64 recno, const QDateTime& end, const QByteArray& comment);
+// The failed runs of `row` (its task_id and name) at the end of the log, after its last pass;
+// at most `most`.
+int consecutive_failed_runs(const TaskRow& row, int most);
+// Log rows that have a start but neither an end nor a comment belong to runs that never
+// finished (the program was killed): they get `comment` and `found` as their end. How many.
+int mark_unfinished_runs(const QDateTime& found, const QByteArray& comment);
+
+// Writes the current `task` row and the table's header to disk, so that a task made or
+// changed is not lost when the program dies.
+bool flush_task_table();
 
 // --- The FTP password of the current row, stored sealed (tasks/secret_store.h) -------------
 // Seals `plain` into `ftppass` (an empty password empties the field). False, with

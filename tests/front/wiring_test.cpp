@@ -6,6 +6,10 @@
 #include "front/diagnostic_keys.h"
 #include "front/install_all.h"
 #include "front/menu_model.h"
+#include "remote/modem_control.h"
+#include "tasks/connection_steps.h"
+
+#include <QApplication>
 
 #include <QSet>
 #include <QStringList>
@@ -50,6 +54,17 @@ TEST_F(WiringTest, EveryNameTheMenuAndToolbarOpenIsRegisteredOrStillToCome) {
     for (const QString& name : names_opened())
         if (!o.has(name.toLatin1()) && !kNotBuiltYet.contains(name)) missing << name;
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
+// The modem window has no menu bar or toolbar button: the modem task steps open it.
+TEST_F(WiringTest, TheModemTaskStepsOpenTheModemWindow) {
+    ASSERT_TRUE(openers().has("zelk_modem"));
+    const ModemControl& modem = open_task_modem_control();
+    EXPECT_TRUE(openers().is_open("zelk_modem"));
+    EXPECT_EQ(&modem, shown_modem_control()) << "the task drives the window on the screen";
+    close_task_controls();
+    QApplication::processEvents();
+    EXPECT_FALSE(openers().is_open("zelk_modem"));
 }
 
 TEST_F(WiringTest, TheTaskTimerRunsTheSchedulerPass) {

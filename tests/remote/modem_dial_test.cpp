@@ -3,6 +3,7 @@
 // lost mid-download, the hang-up's guard times, every result word, the phone book's "Before
 // ATDT" line, the modem search and the port hand-back.
 #include "app/options_model.h"
+#include "app/status_message.h"
 #include "datasets/connection.h"
 #include "datasets/save.h"
 #include "link/download_update.h"
@@ -181,6 +182,24 @@ TEST_F(ModemDialTest, AResultInPiecesIsReadWholeAndOnlyOkIsNoResult) {
     EXPECT_EQ(control->status(), "Connection NOT Negotiated");
     EXPECT_EQ(publics().revo_message, "Connection NOT Negotiated");
     EXPECT_EQ(publics().revo_module_status, "Fail");
+}
+
+TEST_F(ModemDialTest, TheDialsTextStaysOnTheStatusLineUntilTheOutcome) {
+    // The main window's messagetimer: 10 s after its last start it puts back the idle text.
+    auto starts = std::make_shared<int>(0);
+    display().on_message_timer = [this, starts] {
+        clock().schedule(10000, [this, starts, mine = ++*starts] {
+            if (mine == *starts) display().set_status_text(idle_status_text());
+        });
+    };
+    modem.set_dial_answer({{}, 0, 0}); // the remote modem never answers
+    EXPECT_FALSE(dial());
+    display().on_message_timer = nullptr;
+    const QByteArrayList shown = messages();
+    const qsizetype dialling = shown.lastIndexOf("Connecting to Remote Modem...");
+    ASSERT_GE(dialling, 0);
+    EXPECT_EQ(shown.mid(dialling + 1, 1), QByteArrayList{"Remote Modem Did Not Responed"})
+        << shown.join(" | ").toStdString();
 }
 
 TEST_F(ModemDialTest, ASilentOrLowerCaseModemIsNotResponding) {

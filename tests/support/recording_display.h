@@ -36,7 +36,10 @@ class RecordingDisplay final : public StatusDisplay {
         wait_cancel = std::move(on_cancel);
         if (wait_cancel) ++wait_cancel_offers;
     }
-    void start_message_timer() override { ++message_timer_starts; }
+    void start_message_timer() override {
+        ++message_timer_starts;
+        if (on_message_timer) on_message_timer();
+    }
     void start_timer1() override { ++timer1_starts; }
     void message_box(const QByteArray& text, const QByteArray& title, MessageIcon icon) override {
         boxes.push_back({text, title, icon});
@@ -44,6 +47,7 @@ class RecordingDisplay final : public StatusDisplay {
     }
     std::function<void()> on_box; // told after each box, while the code that raised it waits
     std::function<void(const QByteArray&)> on_status; // told each status text as it is shown
+    std::function<void()> on_message_timer;           // told each start of messagetimer
 
     QByteArray last_status() const { return status_texts.isEmpty() ? "" : status_texts.last(); }
 

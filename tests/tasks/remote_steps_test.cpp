@@ -1,100 +1,15 @@
 // Modem and radio tasks against the simulated modem and radio module on pseudo-terminals, with
 // the simulated logger behind them: the connect steps read the logger and pass only when it
-// answered, a failed run hangs the modem up, and each failure is logged with its text.
-#include "link/comm_port.h"
-#include "remote/radio_programmer.h"
-#include "sim_modem.h"
-#include "sim_radio.h"
-#include "task_fixture.h"
-#include "tasks/connection_steps.h"
+// answered, every run that dialled ends its call, and each failure is logged with its text
+// (the modem's own word when it gave one).
+#include "remote_task_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace zelk::test {
 namespace {
 
-constexpr qint64 kRemotePort = 2;
-
-// The simulated modem's lines while `comm` is open on its port.
-class ModemLinesOnPort final : public ModemLines {
-  public:
-    ModemLinesOnPort(sim::SimModem& modem, const CommPort& comm) : modem_(modem), comm_(comm) {}
-    void set_dtr(bool on) override {
-        if (comm_.port() == kRemotePort) modem_.set_dtr(on);
-    }
-    bool dsr() override { return comm_.port() == kRemotePort; }
-    bool carrier_detect() override { return comm_.port() == kRemotePort && modem_.carrier(); }
-
-  private:
-    sim::SimModem& modem_;
-    const CommPort& comm_;
-};
-
-class RemoteStepsTest : public TaskTest {
-  protected:
-    RemoteStepsTest() {
-        Type60Logger::log(logger, 1, 300);
-        for (qint64 n = 1; n <= 8; ++n)
-            link_context().settings.set_comm_device_path(n,
-                                                         "/nonexistent/tty" + QString::number(n));
-        register_recipe("test_modem", [] {
-            subtask_connect_to_modem();
-            subtask_get_dataset();
-            subtask_disconnect_from_modem();
-        });
-        register_recipe("test_rad", [] {
-            open_task_radio_control();
-            subtask_connect_to_radio();
-            subtask_get_dataset();
-            subtask_disconnect_from_radio();
-        });
-    }
-    ~RemoteStepsTest() override {
-        link_context().comm().set_modem_lines(nullptr);
-        link_context().comm().close();
-    }
-    std::function<qint64()> now() {
-        return [this] { return clock().elapsed_ms(); };
-    }
-    sim::SimModem::Scheduler scheduler() {
-        return [this](qint64 delay, std::function<void()> action) {
-            clock().schedule(delay, std::move(action));
-        };
-    }
-    void watch_pty(sim::PtyPeer& pty) {
-        clock().add_activity([&pty] { return pty.moved(); });
-        clock().add_busy([&pty] { return !pty.quiet(); });
-    }
-    sim::SimModem& add_modem(bool with_logger = true) {
-        modem_ =
-            std::make_unique<sim::SimModem>(with_logger ? &logger : nullptr, now(), scheduler());
-        EXPECT_TRUE(modem_->open());
-        watch_pty(modem_->pty());
-        link_context().settings.set_comm_device_path(kRemotePort, modem_->slave_path());
-        CommPort& comm = link_context().comm();
-        comm.set_modem_lines(std::make_shared<ModemLinesOnPort>(*modem_, comm));
-        return *modem_;
-    }
-    sim::SimRadio& add_radio(bool with_logger = true) {
-        radio_ = std::make_unique<sim::SimRadio>(with_logger ? &logger : nullptr,
-                                                 radio_guard_prefix(), now(), scheduler());
-        EXPECT_TRUE(radio_->open());
-        watch_pty(radio_->pty());
-        link_context().settings.set_comm_device_path(kRemotePort, radio_->slave_path());
-        return *radio_;
-    }
-    qint64 remote_task(TaskConnection c, const QByteArray& number, qint64 node = 0) {
-        const qint64 row = add_task(c);
-        set_task(row, "portnumber", double(kRemotePort));
-        set_task(row, "phonnumber", number);
-        set_task(row, "nodenumber", double(node));
-        return row;
-    }
-
-  private:
-    std::unique_ptr<sim::SimModem> modem_;
-    std::unique_ptr<sim::SimRadio> radio_;
-};
+class RemoteStepsTest : public RemoteTaskTest {};
 
 TEST_F(RemoteStepsTest, ModemTaskDialsDownloadsAndHangsUp) {
     sim::SimModem& modem = add_modem();
@@ -108,13 +23,48 @@ TEST_F(RemoteStepsTest, ModemTaskDialsDownloadsAndHangsUp) {
     EXPECT_EQ(tables().reccount("master"), 2) << "the connected logger and its saved copy";
 }
 
-TEST_F(RemoteStepsTest, BusyLineFailsTheDial) {
+TEST_F(RemoteStepsTest, TheModemsWordReachesTheLog) {
     sim::SimModem& modem = add_modem();
-    modem.set_dial_answer({{"\r\nBUSY\r\n"}, 2000, 5});
-    remote_task(TaskConnection::Modem, "5551234");
+    const qint64 row = remote_task(TaskConnection::Modem, "5551234");
+    const std::pair<const char*, const char*> cases[] = {
+        {"\r\nBUSY\r\n", "Fail No Connection...Remote Modem Engaged"},
+        {"\r\nNO CARRIER\r\n", "Fail Remote Modem reports No Carrier"},
+        {"\r\nNO ANSWER\r\n", "Fail Remote Modem did not Answer"},
+    };
+    for (const auto& [word, comment] : cases) {
+        modem.set_dial_answer({{word}, 2000, 5});
+        tables().go("task", row);
+        ASSERT_TRUE(revo_do_task());
+        EXPECT_EQ(comments().last(), comment);
+        EXPECT_TRUE(modem.line_texts().last().endsWith("ATH")) << "the dial is ended";
+        EXPECT_FALSE(publics().comm_mode_modem);
+    }
+    modem.set_dial_answer({{}, 0, 0}); // no word in 60 s: the step's own text
+    tables().go("task", row);
+    ASSERT_TRUE(revo_do_task());
+    EXPECT_EQ(comments().last(), "Fail during connection to Remote Modem");
+    EXPECT_TRUE(modem.line_texts().last().endsWith("ATH")) << "a call may still come up";
+}
+
+TEST_F(RemoteStepsTest, CallToASilentLoggerIsHungUpAndTheNextRunFindsTheModemReady) {
+    // The modem keeps a call when the port's DTR drops (AT&D0), as many are set up.
+    tables().append_blank("phonebook");
+    tables().replace("phonebook", "number", QByteArray("5551234"));
+    tables().replace("phonebook", "b4_atdt", QByteArray("AT&D0"));
+    sim::SimModem& modem = add_modem(false);
+    const qint64 row = remote_task(TaskConnection::Modem, "5551234");
     revo_engine();
-    EXPECT_EQ(comments(), QByteArrayList{"Fail during connection to Remote Modem"});
-    EXPECT_FALSE(publics().comm_mode_modem);
+    EXPECT_EQ(modem.escapes(), 1) << "\"+++\" between its guard times";
+    EXPECT_EQ(modem.hang_ups(), 1);
+    EXPECT_FALSE(modem.online());
+
+    tables().go("task", row);
+    ASSERT_TRUE(revo_do_task());
+    EXPECT_EQ(comments(), QByteArrayList({"Timeout during Modem connection to Logger",
+                                          "Timeout during Modem connection to Logger"}));
+    EXPECT_EQ(modem.line_texts().count("ATZ"), 2) << "both resets reached the modem";
+    EXPECT_EQ(modem.line_texts().count("ATDT5551234,"), 2);
+    EXPECT_EQ(modem.hang_ups(), 2);
 }
 
 TEST_F(RemoteStepsTest, CallWithoutALoggerBehindIsATimeout) {

@@ -4,6 +4,7 @@
 // test_tcp that a test registers. The link and the dataset store are installed, the toolbar's
 // download is pressed through the toolbar, and the clock is a NetClock that moves only while
 // the simulated logger (behind a loopback TCP port), the local servers and the program wait.
+// copy_of_disk and restart_over play a program killed and started again.
 #pragma once
 
 #include "app/app.h"
@@ -58,40 +59,7 @@ class TaskTest : public ::testing::Test {
   protected:
     explicit TaskTest(QDateTime start = QDateTime(QDate(2024, 3, 7), QTime(13, 5, 8))) {
         make_program_folder();
-        auto clock = std::make_unique<NetClock>(start);
-        clock_ = clock.get();
-        clock_->add_activity([] { return net_activity(); });
-        clock_->add_busy([] { return net_transfers_under_way() > 0; });
-        clock_->add_activity([this] { return traffic_; });
-        clock_->add_busy([this] {
-            for (const sim::SimLink* l : links_)
-                if (l->pending_bytes() > 0) return true;
-            return false;
-        });
-        app_ = std::make_unique<App>(AppPaths::under(root_.path(), program_.path() + "/"),
-                                     std::move(clock));
-        app_->set_display(&display);
-        app_->set_dialogs(&dialogs);
-        app_->hooks.end_program = [] {};
-        const InstallResult installed = install_missing_tables();
-        EXPECT_TRUE(installed.ok) << installed.error.toStdString();
-        {
-            dbf::Table options; // not the first start after an update
-            EXPECT_TRUE(options.open(get_zelk_system_folder_path() + "options.dbf"));
-            options.replace("new", dbf::Value(false));
-            EXPECT_TRUE(options.close());
-        }
-        zelk_set();
-        zelk_public();
-        EXPECT_TRUE(zelk_use());
-        wire_store(*app_);
-        app_->hooks.press_toolbar = [](ToolbarMember m) { return toolbar_press(m); };
-        link_context().hooks.beep = [] {};
-        link_context().hooks.release_usb_control = [] {};
-        link_context().hooks.release_tcp_control = [] {};
-        link_context().settings.set_comm_default_pattern("/nonexistent/zelk-tty%1");
-        app_->publics.delaybeforecharsend = 0;
-        tables().go("options", 1);
+        start_program(root_.path(), std::move(start));
         logger.set_clock([] { return current_clock().elapsed_ms(); });
         logger.set_parameter_timeout_ms(800);
         logger.set_page(2, cal_page("Air Temp"));
@@ -100,10 +68,24 @@ class TaskTest : public ::testing::Test {
         links_.clear();
         tcp_logger_.reset();
         pty_logger_.reset();
-        app_->transport.reset();
-        if (Tables* t = shared_tables()) t->close_all();
-        app_.reset();
+        stop_program();
         QDir::setCurrent(start_folder_);
+    }
+
+    // The data folders as they are on disk now, copied: what a program killed at this moment
+    // would leave behind (nothing is closed or flushed for it).
+    std::shared_ptr<QTemporaryDir> copy_of_disk() {
+        auto copy = std::make_shared<QTemporaryDir>();
+        copy_tree(QDir(data_root_), copy->path());
+        return copy;
+    }
+    // A new start of the program over `root` (from copy_of_disk), `later_ms` after now.
+    void restart_over(std::shared_ptr<QTemporaryDir> root, qint64 later_ms = 60000) {
+        const QDateTime start = clock().now().addMSecs(later_ms);
+        links_.clear();
+        stop_program();
+        restarted_root_ = std::move(root);
+        start_program(restarted_root_->path(), start);
     }
 
     App& app() { return *app_; }
@@ -184,6 +166,62 @@ class TaskTest : public ::testing::Test {
     ScriptedDialogs dialogs;
 
   private:
+    void start_program(const QString& root, QDateTime start) {
+        data_root_ = root;
+        auto clock = std::make_unique<NetClock>(std::move(start));
+        clock_ = clock.get();
+        clock_->add_activity([] { return net_activity(); });
+        clock_->add_busy([] { return net_transfers_under_way() > 0; });
+        clock_->add_activity([this] { return traffic_; });
+        clock_->add_busy([this] {
+            for (const sim::SimLink* l : links_)
+                if (l->pending_bytes() > 0) return true;
+            return false;
+        });
+        app_ =
+            std::make_unique<App>(AppPaths::under(root, program_.path() + "/"), std::move(clock));
+        app_->set_display(&display);
+        app_->set_dialogs(&dialogs);
+        app_->hooks.end_program = [] {};
+        app_->hooks.end_task_run = [] { end_task_run_on_stop(); };
+        const InstallResult installed = install_missing_tables();
+        EXPECT_TRUE(installed.ok) << installed.error.toStdString();
+        {
+            dbf::Table options; // not the first start after an update
+            EXPECT_TRUE(options.open(get_zelk_system_folder_path() + "options.dbf"));
+            options.replace("new", dbf::Value(false));
+            EXPECT_TRUE(options.close());
+        }
+        zelk_set();
+        zelk_public();
+        EXPECT_TRUE(zelk_use());
+        wire_store(*app_);
+        app_->hooks.press_toolbar = [](ToolbarMember m) { return toolbar_press(m); };
+        link_context().hooks.beep = [] {};
+        link_context().hooks.release_usb_control = [] {};
+        link_context().hooks.release_tcp_control = [] {};
+        link_context().settings.set_comm_default_pattern("/nonexistent/zelk-tty%1");
+        app_->publics.delaybeforecharsend = 0;
+        tables().go("options", 1);
+    }
+    void stop_program() {
+        if (!app_) return;
+        app_->transport.reset();
+        if (Tables* t = shared_tables()) t->close_all();
+        app_.reset();
+    }
+    static void copy_tree(const QDir& from, const QString& to) {
+        QDir().mkpath(to);
+        for (const QFileInfo& entry :
+             from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString target = to + "/" + entry.fileName();
+            if (entry.isDir())
+                copy_tree(QDir(entry.absoluteFilePath()), target);
+            else
+                QFile::copy(entry.absoluteFilePath(), target);
+        }
+    }
+
     void make_program_folder() {
         const QDir built(qEnvironmentVariable("ZELK7_PROGRAM_DIR"));
         for (const QFileInfo& entry :
@@ -210,6 +248,8 @@ class TaskTest : public ::testing::Test {
     QString start_folder_ = QDir::currentPath();
     QTemporaryDir program_;
     QTemporaryDir root_;
+    QString data_root_;
+    std::shared_ptr<QTemporaryDir> restarted_root_;
     NetClock* clock_ = nullptr; // owned by the App
     std::unique_ptr<App> app_;
     std::unique_ptr<sim::SimTcpServer> tcp_logger_;

@@ -101,6 +101,28 @@ TEST_F(TaskWindowTest, ATaskMadeInTheEditorRunsOnItsSchedule) {
     EXPECT_TRUE(task_wizard_timer_on()) << "the timer goes on after its pass";
 }
 
+TEST_F(TaskWindowTest, TasksMadeInTheEditorSurviveAKill) {
+    TaskEditorWindow* w = editor();
+    click(w, "Optiongroup2_1"); // Direct
+    for (const char* name : {"Morning", "Evening"}) {
+        click(w, "Command6"); // New
+        type(w, "txtName", name);
+        choose(w, "Combo1", kTestKind);
+    }
+    click(w, "Command4"); // Run: the scheduler on, the window closed
+    QApplication::processEvents();
+    ASSERT_TRUE(task_wizard_timer_on());
+
+    // Killed now, nothing closed: the restart finds both tasks and schedules them.
+    restart_over(copy_of_disk());
+    ASSERT_EQ(tables().reccount("task"), 2);
+    QByteArrayList ran;
+    register_recipe("test_dir", [&] { ran << current_task()->name; });
+    revo_engine();
+    EXPECT_EQ(ran, QByteArrayList({"Morning", "Evening"}));
+    EXPECT_EQ(comments(), QByteArrayList({"Pass", "Pass"}));
+}
+
 TEST_F(TaskWindowTest, FieldsFollowTheKindAndTheConnection) {
     TaskEditorWindow* w = editor();
     click(w, "Command6");
