@@ -39,18 +39,30 @@ bool ConnectionPanelLogic::connect() {
     return kind_ == LinkKind::Usb ? connect_usb() : connect_serial();
 }
 
-bool ConnectionPanelLogic::connect_usb() {
+bool ConnectionPanelLogic::open_link() {
+    if (exchange_holds_port()) return false;
+    const App& a = app();
+    if (kind_ == LinkKind::Usb) {
+        if (a.transport_kind == TransportKind::Usb && a.publics.usb_handle != 0) return true;
+        return open_usb();
+    }
+    const CommPort& comm = link_context().comm();
+    if (a.transport_kind == TransportKind::Serial && comm.is_open() && comm.port() == port_ &&
+        a.publics.comms_mode == comms_mode_of(kind_))
+        return true;
+    return open_serial();
+}
+
+bool ConnectionPanelLogic::open_usb() {
     Publics& p = app().publics;
     switch_2_usb();
     p.comms_mode = comms_mode_of(kind_);
     p.in_usb_mode = true;
     // The wrapper shows the no-cable and more-than-one boxes itself.
-    if (!usb_connect_download_cable()) return false;
-    ConnectionMade();
-    return true;
+    return usb_connect_download_cable();
 }
 
-bool ConnectionPanelLogic::connect_serial() {
+bool ConnectionPanelLogic::open_serial() {
     Publics& p = app().publics;
     switch_2_rs232();
     p.comms_mode = comms_mode_of(kind_);
@@ -59,7 +71,17 @@ bool ConnectionPanelLogic::connect_serial() {
     // The port opens with the control's current settings, as the Comms page or another
     // window left them.
     comm.set_port(port_);
-    if (!open_comm_port(comm, 1)) return false;
+    return open_comm_port(comm, 1);
+}
+
+bool ConnectionPanelLogic::connect_usb() {
+    if (!open_usb()) return false;
+    ConnectionMade();
+    return true;
+}
+
+bool ConnectionPanelLogic::connect_serial() {
+    if (!open_serial()) return false;
     ConnectionMade();
     return true;
 }

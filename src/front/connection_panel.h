@@ -29,8 +29,14 @@ class ConnectionPanelLogic {
     // True when the transport opened and ConnectionMade ran.
     bool connect();
     void disconnect();
+    // Connect without ConnectionMade, for the stations that connect whatever answers: the
+    // chosen transport made current and opened, unless it is already. False when it could not
+    // be opened (told as Connect tells it) or an exchange holds the port.
+    bool open_link();
 
   private:
+    bool open_usb();
+    bool open_serial();
     bool connect_usb();
     bool connect_serial();
 
