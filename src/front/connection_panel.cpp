@@ -9,6 +9,7 @@
 #include "link/comm_error.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"
+#include "link/tcp_socket.h"
 #include "link/transport_switch.h"
 #include "link/usb_cable.h"
 
@@ -41,16 +42,23 @@ bool ConnectionPanelLogic::connect() {
 
 bool ConnectionPanelLogic::open_link() {
     if (exchange_holds_port()) return false;
+    // A link already open (a Connect, the TCP window, a modem call) is the current one.
     const App& a = app();
-    if (kind_ == LinkKind::Usb) {
-        if (a.transport_kind == TransportKind::Usb && a.publics.usb_handle != 0) return true;
-        return open_usb();
+    LinkContext& link = link_context();
+    switch (a.transport_kind) {
+    case TransportKind::Usb:
+        if (a.publics.usb_handle != 0) return true;
+        break;
+    case TransportKind::Serial:
+        if (link.comm().is_open()) return true;
+        break;
+    case TransportKind::Tcp:
+        if (link.tcp().is_connected()) return true;
+        break;
+    case TransportKind::None:
+        break;
     }
-    const CommPort& comm = link_context().comm();
-    if (a.transport_kind == TransportKind::Serial && comm.is_open() && comm.port() == port_ &&
-        a.publics.comms_mode == comms_mode_of(kind_))
-        return true;
-    return open_serial();
+    return kind_ == LinkKind::Usb ? open_usb() : open_serial();
 }
 
 bool ConnectionPanelLogic::open_usb() {

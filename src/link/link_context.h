@@ -34,9 +34,9 @@ struct LinkHooks {
     // save_dataset of the dataset store without a file name: the current pair and `active` as a
     // Zelk7DS file under its default name in the data folder (the range download's save).
     std::function<bool()> save_dataset;
-    // The link the main window's connection panel names, made current and opened as its
-    // Connect does, but with no logger read: the production stations' loops, which connect
-    // whatever answers. True when it is open.
+    // The current link when it is open, else the one the main window's connection panel
+    // names, made current and opened as its Connect does but with no logger read: the
+    // production stations' loops, which connect whatever answers. True when it is open.
     std::function<bool()> open_chosen_link;
 
     template <class Visit> void visit(Visit&& v) const {

@@ -25,7 +25,7 @@ std::optional<RegistryRecord> live_record() {
 bool open_station_link() {
     const auto& open = link_context().hooks.open_chosen_link;
     if (open ? open() : current_transport().portopen()) return true;
-    message_display("The logger's port could not be opened: the station waits for nothing");
+    message_display("The station cannot start: the logger's port could not be opened");
     return false;
 }
 

@@ -23,10 +23,10 @@ class RegistryRecord;
 // not open.
 std::optional<RegistryRecord> live_record();
 
-// The link a station's loop watches, opened before its first ping: the one the main window's
-// connection panel names, opened as its Connect opens it but with no logger read (the loop
-// connects whatever answers); without a main window the current transport as it stands. False,
-// the reason told by the opening, when it could not be opened.
+// The link a station's loop watches, opened before its first ping: the current link when it is
+// open, else the one the main window's connection panel names, opened as its Connect opens it
+// but with no logger read (the loop connects whatever answers); without a main window the
+// current transport as it stands. False, the reason told by the opening, when none is open.
 bool open_station_link();
 
 // The pause between cycles, ms.
