@@ -248,6 +248,7 @@ TEST_F(BenchWindowTest, TheAlarmPageKeepsTheLoggersTexts) {
         pump_events();
         publics().disconnects = 3;
         ConnectionLost();
+        logger().link_up(); // the silent start may have left a request half heard
     }
 }
 
@@ -270,6 +271,7 @@ TEST_F(BenchWindowTest, WithTheLoggerUnpluggedNoRowPasses) {
 
     // Plugged in again, the same rows pass.
     logger().clear_faults();
+    logger().link_up();
     before_start = {};
     const QStringList again = run(w);
     ASSERT_FALSE(again.isEmpty());
