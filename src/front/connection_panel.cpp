@@ -9,6 +9,7 @@
 #include "link/comm_error.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"
+#include "link/tcp_socket.h"
 #include "link/transport_switch.h"
 #include "link/usb_cable.h"
 
@@ -39,18 +40,37 @@ bool ConnectionPanelLogic::connect() {
     return kind_ == LinkKind::Usb ? connect_usb() : connect_serial();
 }
 
-bool ConnectionPanelLogic::connect_usb() {
+bool ConnectionPanelLogic::open_link() {
+    if (exchange_holds_port()) return false;
+    // A link already open (a Connect, the TCP window, a modem call) is the current one.
+    const App& a = app();
+    LinkContext& link = link_context();
+    switch (a.transport_kind) {
+    case TransportKind::Usb:
+        if (a.publics.usb_handle != 0) return true;
+        break;
+    case TransportKind::Serial:
+        if (link.comm().is_open()) return true;
+        break;
+    case TransportKind::Tcp:
+        if (link.tcp().is_connected()) return true;
+        break;
+    case TransportKind::None:
+        break;
+    }
+    return kind_ == LinkKind::Usb ? open_usb() : open_serial();
+}
+
+bool ConnectionPanelLogic::open_usb() {
     Publics& p = app().publics;
     switch_2_usb();
     p.comms_mode = comms_mode_of(kind_);
     p.in_usb_mode = true;
     // The wrapper shows the no-cable and more-than-one boxes itself.
-    if (!usb_connect_download_cable()) return false;
-    ConnectionMade();
-    return true;
+    return usb_connect_download_cable();
 }
 
-bool ConnectionPanelLogic::connect_serial() {
+bool ConnectionPanelLogic::open_serial() {
     Publics& p = app().publics;
     switch_2_rs232();
     p.comms_mode = comms_mode_of(kind_);
@@ -59,7 +79,17 @@ bool ConnectionPanelLogic::connect_serial() {
     // The port opens with the control's current settings, as the Comms page or another
     // window left them.
     comm.set_port(port_);
-    if (!open_comm_port(comm, 1)) return false;
+    return open_comm_port(comm, 1);
+}
+
+bool ConnectionPanelLogic::connect_usb() {
+    if (!open_usb()) return false;
+    ConnectionMade();
+    return true;
+}
+
+bool ConnectionPanelLogic::connect_serial() {
+    if (!open_serial()) return false;
     ConnectionMade();
     return true;
 }

@@ -29,8 +29,15 @@ class ConnectionPanelLogic {
     // True when the transport opened and ConnectionMade ran.
     bool connect();
     void disconnect();
+    // Connect without ConnectionMade, for the stations that connect whatever answers: a
+    // current link that is open already is kept, else the chosen one is made current and
+    // opened. False when it could not be opened (told as Connect tells it) or an exchange
+    // holds the port.
+    bool open_link();
 
   private:
+    bool open_usb();
+    bool open_serial();
     bool connect_usb();
     bool connect_serial();
 

@@ -15,10 +15,13 @@
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"
 #include "flow/flow_openers_ui.h"
+#include "front/connection_panel_widget.h"
 #include "front/front_openers_ui.h"
+#include "front/main_window.h"
 #include "front/toolbar_actions.h"
 #include "link/link_context.h"
 #include "link/link_openers_ui.h"
+#include "link/serial_transport.h"
 #include "link/tcp_window.h"
 #include "link/usb_window.h"
 #include "output/output_openers_ui.h"
@@ -46,7 +49,7 @@ namespace {
 // A hook added to one of these must also be listed in its visit, which the wiring test reads.
 using AnyHook = std::function<void()>;
 static_assert(sizeof(AppHooks) == 3 * sizeof(AnyHook));
-static_assert(sizeof(LinkHooks) == 7 * sizeof(AnyHook));
+static_assert(sizeof(LinkHooks) == 8 * sizeof(AnyHook));
 static_assert(sizeof(DatasetHooks) == 3 * sizeof(AnyHook));
 static_assert(sizeof(PalmHooks) == 1 * sizeof(AnyHook));
 
@@ -79,6 +82,11 @@ void install_all(App& a) {
     link.beep = [] { QApplication::beep(); };
     link.release_usb_control = [] { release_zelk_usb_control(); };
     link.release_tcp_control = [] { release_zelk_tcp_control(); };
+    link.open_chosen_link = [] {
+        MainWindow* main = main_window();
+        return main ? main->connection_panel()->logic().open_link()
+                    : current_transport().portopen();
+    };
 
     // The dataset store asks its dialogs, the registry browse of diagnostic mode and the
     // USER-mode window's status.

@@ -34,6 +34,10 @@ struct LinkHooks {
     // save_dataset of the dataset store without a file name: the current pair and `active` as a
     // Zelk7DS file under its default name in the data folder (the range download's save).
     std::function<bool()> save_dataset;
+    // The current link when it is open, else the one the main window's connection panel
+    // names, made current and opened as its Connect does but with no logger read: the
+    // production stations' loops, which connect whatever answers. True when it is open.
+    std::function<bool()> open_chosen_link;
 
     template <class Visit> void visit(Visit&& v) const {
         v("LinkHooks::ConnectionMade", bool(ConnectionMade));
@@ -43,6 +47,7 @@ struct LinkHooks {
         v("LinkHooks::release_usb_control", bool(release_usb_control));
         v("LinkHooks::release_tcp_control", bool(release_tcp_control));
         v("LinkHooks::save_dataset", bool(save_dataset));
+        v("LinkHooks::open_chosen_link", bool(open_chosen_link));
     }
 };
 

@@ -149,7 +149,8 @@ QByteArray loadcalpage(int page, ConfigSource source) {
                                   IsVr4(factory.integer("logtype"), *tables->logtype));
 }
 
-bool CommandPutNewSerialnum(const QByteArray& number) {
+bool CommandPutNewSerialnum(const QByteArray& number, bool* sent_out) {
+    if (sent_out) *sent_out = false;
     Exchange exchange;
     SerialTransport& t = exchange.t();
     const QByteArray digits = number.trimmed();
@@ -162,6 +163,7 @@ bool CommandPutNewSerialnum(const QByteArray& number) {
     if (!ping_sequence(t)) return false;
     if (!ping_command(t, 'N', "New Serial Number Write  Not Acknowledged")) return false;
     t.PutSerialStr(sent);
+    if (sent_out) *sent_out = true;
     message_display("New Serial Number sent");
     const QByteArray reply = collect_reply(t, 3, kSerialReplyMs);
     if (reply.size() < 3)

@@ -37,7 +37,9 @@ void syncfreset(dbf::Table& freset, dbf::Table& subfreset);
 
 // The number (decimal text; its low 24 bits) as 3 bytes low first and their 16-bit checksum
 // after "N"; "New Serial Number Write Successful" when the logger confirms the checksum.
-bool CommandPutNewSerialnum(const QByteArray& number);
+// `sent`, when given, tells whether the number went out: a logger may hold it then, even when
+// its confirmation failed.
+bool CommandPutNewSerialnum(const QByteArray& number, bool* sent = nullptr);
 
 // "T" and "Z": the logger answers "f"; "Logger Test Successful", "Logger Alarm Reset Successful".
 bool Commandtestalarm();

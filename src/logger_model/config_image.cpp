@@ -205,6 +205,21 @@ QByteArray serial_text(qint64 serial) {
     return QByteArray::number(serial).rightJustified(7, '0');
 }
 
+std::optional<ConfigIdentity> config_identity(const QByteArray& config) {
+    if (config.isEmpty()) return std::nullopt;
+    ConfigIdentity id;
+    id.logtype = byte_at(config, 0);
+    if (id.logtype >= 50) {
+        if (config.size() <= kMemsize) return std::nullopt;
+        id.serial = le(config, kSerial, 3);
+        id.memsize = byte_at(config, kMemsize);
+    } else {
+        if (config.size() < 5) return std::nullopt;
+        id.serial = be(config, 2, 3);
+    }
+    return id;
+}
+
 qint64 config_time_value(QByteArrayView four_bytes, qint64 logtype, double firmware) {
     const qint64 v = qint32(quint32(StringToInt(byte_slice(four_bytes, 0, 4))));
     // Firmware below 1.9 counts in 16 bits: an offset with bit 15 set was written 65536 higher

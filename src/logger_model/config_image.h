@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <optional>
+
 namespace zelk {
 
 namespace config_offset {
@@ -41,6 +43,16 @@ QDateTime lastprog_from_bytes(int century, int year, int month, int day, int hou
 
 // The serial number as the registry keeps it: decimal digits, zero-filled to 7.
 QByteArray serial_text(qint64 serial);
+
+// The logger a configuration names: its type, serial number and memory-size code (0 in the
+// older image, which has none). From page 0 of types 50 and up (the "U" reply or a ".log"
+// page) or from the older image; none when the bytes are too few to hold them.
+struct ConfigIdentity {
+    int logtype = 0;
+    qint64 serial = 0;
+    int memsize = 0;
+};
+std::optional<ConfigIdentity> config_identity(const QByteArray& config);
 
 // A start or stop of the configuration image, as the logger stores it: a signed 32-bit count
 // of seconds; for loggers of types 50-99 with firmware below 1.9 a count with bit 15 set is

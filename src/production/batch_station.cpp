@@ -6,6 +6,7 @@
 #include "app/status_message.h"
 #include "datasets/connection.h"
 #include "link/command.h"
+#include "link/link_context.h"
 #include "link/link_tables.h"
 #include "link/read_commands.h"
 #include "link/write_commands.h"
@@ -19,6 +20,13 @@ std::optional<RegistryRecord> live_record() {
     const auto tables = link_tables();
     if (!tables) return std::nullopt;
     return tables->registry();
+}
+
+bool open_station_link() {
+    const auto& open = link_context().hooks.open_chosen_link;
+    if (open ? open() : current_transport().portopen()) return true;
+    message_display("The station cannot start: the logger's port could not be opened");
+    return false;
 }
 
 BatchStation::BatchStation(BatchWatch watch) : watch_(std::move(watch)) {}
@@ -88,6 +96,7 @@ CycleEvent BatchStation::watch_cycle() {
 
 void BatchStation::run_pass(const std::function<bool()>& cycle) {
     if (running_) return; // one pass at a time: a second press runs inside the first
+    if (!open_station_link()) return;
     running_ = true;
     stop_requested_ = false;
     while (!stop_requested_) {
@@ -138,13 +147,14 @@ bool BatchStation::write_configuration_ten(const std::function<void(RegistryReco
     return written;
 }
 
-void BatchStation::stop_logger(const QByteArray& done) {
+bool BatchStation::stop_logger(const QByteArray& done) {
     Publics& p = app().publics;
     p.waitwindowmesg = "Stopping Logger - Please Wait";
-    command(CommandStop, "Downloading Configeration");
+    const bool stopped = command(CommandStop, "Downloading Configeration");
     message_display(p.errormessage);
     p.waitwindowmesg = "Clear";
     message_display(done);
+    return stopped;
 }
 
 void BatchStation::reset_and_stop(int status, const QByteArray& done) {

@@ -23,6 +23,12 @@ class RegistryRecord;
 // not open.
 std::optional<RegistryRecord> live_record();
 
+// The link a station's loop watches, opened before its first ping: the current link when it is
+// open, else the one the main window's connection panel names, opened as its Connect opens it
+// but with no logger read (the loop connects whatever answers); without a main window the
+// current transport as it stands. False, the reason told by the opening, when none is open.
+bool open_station_link();
+
 // The pause between cycles, ms.
 inline constexpr qint64 kBatchCyclePauseMs = 100;
 
@@ -87,8 +93,9 @@ class BatchStation {
     // writes (with the retry line), then the stop. `done` goes on the status bar at the end.
     static void reset_and_stop(int status, const QByteArray& done);
 
-    // The stop of the live logger with its wait window; `done` on the status bar.
-    static void stop_logger(const QByteArray& done);
+    // The stop of the live logger with its wait window; `done` on the status bar. True when the
+    // logger stopped.
+    static bool stop_logger(const QByteArray& done);
 
     // Up to ten configuration writes (Normal) with comm_port_in_use set, each preceded by
     // `prepare` and followed on failure by errormessage + " Retry " + try (10 wide); then

@@ -10,6 +10,7 @@
 #include "link/page_commands.h"
 #include "link/read_commands.h"
 #include "link/write_commands.h"
+#include "logger_model/config_build.h"
 #include "logger_model/registry_record.h"
 #include "logger_model/status_byte.h"
 #include "platform/dbf/table.h"
@@ -18,6 +19,8 @@
 #include "production/tester_box.h"
 
 #include <QDate>
+
+#include <vector>
 
 namespace zelk {
 
@@ -35,6 +38,19 @@ int leading_number(const QByteArray& text) {
         n = n * 10 + (c - '0');
     }
     return n;
+}
+
+// The record's texts that page 1 carries at bytes 30-89 (and, for a dual-SMS logger, at
+// 174-233): the pager texts, or the dial and response strings, as the configuration write puts
+// them.
+struct PagerFields {
+    const char* first;
+    const char* second;
+    int at; // position of the first, from 1
+};
+std::vector<PagerFields> pager_fields(const RegistryRecord& r) {
+    if (!r.sub("dualsms").logical()) return {{"alarmstr1", "alarmstr2", 30}};
+    return {{"alarmdial1", "alarmresp1", 30}, {"alarmdial2", "alarmresp2", 174}};
 }
 
 } // namespace
@@ -58,8 +74,10 @@ QByteArray test_alarm_page(int output, bool armed, const QByteArray& version) {
     p[27] = byte("almretime");
     p[28] = byte("almrenum");
     if (r) {
-        put(p, 30, r->text("alarmstr1").trimmed() + '\0', 30);
-        put(p, 60, r->text("alarmstr2").trimmed() + '\0', 30);
+        for (const PagerFields& f : pager_fields(*r)) {
+            put(p, f.at, pager_text(r->text(f.first)), 30);
+            put(p, f.at + 30, pager_text(r->text(f.second)), 30);
+        }
         put(p, 92, r->text_field("user"), 60);
     }
     p[89] = char(major);
@@ -98,7 +116,9 @@ bool BenchTest::factorytest(int test) {
     Publics& p = app().publics;
     if (type == "COMM") {
         if (p.sys_connected) {
-            store(1, true);
+            // The connection flag alone proves nothing: the logger must answer now.
+            const bool answered = logger_answers();
+            store(answered ? 1 : 0, answered);
         } else {
             store(0, false);
             app().display().message_box("Test Halted, Not Connected to a Logger", "Test failed",
@@ -120,36 +140,35 @@ bool BenchTest::factorytest(int test) {
             return true;
         }
         if (test == 23) {
-            test_start_logger_trigger();
+            const bool set = test_start_logger_trigger();
             if (!cmd_to_tester(23)) {
                 not_acknowledged();
                 return true;
             }
             pause(100);
-            const bool started =
-                test_read_config() && live_record() && live_record()->integer("logstatus") == 65;
+            const bool started = test_read_config() && set && live_record() &&
+                                 live_record()->integer("logstatus") == 65;
             store(started ? 1 : 0, started);
             return true;
         }
         if (test >= 24 && test <= 27) {
             const bool armed = test == 24 || test == 26;
             if (armed) cmd_to_tester(3);
-            set_test_alarm(test == 26 ? 2 : 1, armed);
-            test_start_logger();
+            const bool alarm_set = set_test_alarm(test == 26 ? 2 : 1, armed);
+            const bool started = test_start_logger();
             if (armed) cmd_to_tester(2);
             cmd_to_tester(test);
             const int state = tester_alarm_state();
-            store(state, state == (armed ? 1 : 0));
+            // The box's state says something of the logger only when the logger took the
+            // alarm and the start.
+            store(state, alarm_set && started && state == (armed ? 1 : 0));
             return true;
         }
         return true;
     }
     if (type == "HW") {
         if (test == 29 || test == 30) {
-            if (test == 29)
-                test_stop_logger();
-            else
-                test_start_logger();
+            const bool set = test == 29 ? test_stop_logger() : test_start_logger();
             double value = 0;
             {
                 PortInUse in_use;
@@ -157,7 +176,10 @@ bool BenchTest::factorytest(int test) {
                     value = get_current_reading(test == 29 ? "Input Sleep Current"
                                                            : "Input Running Current");
             }
+            // A current read of a logger that did not stop or start is not its sleep or
+            // running current.
             judge(value);
+            if (!set) store(value, false);
         }
         return true;
     }
@@ -196,32 +218,45 @@ std::optional<double> BenchTest::test_RS485() {
     return read_test_rt(16);
 }
 
-void BenchTest::set_test_alarm(int output, bool armed) {
+bool BenchTest::logger_answers() {
+    bool answered = false;
+    {
+        Exchange exchange;
+        answered = ping_sequence(exchange.t());
+    }
+    message_display(app().publics.errormessage);
+    return answered;
+}
+
+bool BenchTest::set_test_alarm(int output, bool armed) {
     Publics& p = app().publics;
     std::optional<RegistryRecord> r = live_record();
-    if (!r) return;
+    if (!r) return false;
     r->set("alarms", dbf::Value(test_alarm_condition(output, armed) + QByteArray(20, '\0')));
     r->set("alarmwait", dbf::Value(1.0));
-    r->set("alarmstr1", dbf::Value(r->text("alarmstr1").trimmed() + '\0'));
-    r->set("alarmstr2", dbf::Value(r->text("alarmstr2").trimmed() + '\0'));
+    for (const PagerFields& f : pager_fields(*r))
+        for (const char* name : {f.first, f.second})
+            r->set(name, dbf::Value(pager_text(r->text(name))));
     const QByteArray page = test_alarm_page(output, armed, getversion().toLatin1());
+    bool written = false, reset = false;
     {
         PortInUse in_use;
-        command([&page] { return CommandPutconfig2(page); },
-                "Sending Alarm Configeration to Logger");
+        written = command([&page] { return CommandPutconfig2(page); },
+                          "Sending Alarm Configeration to Logger");
     }
     message_display(p.errormessage);
     {
         PortInUse in_use;
-        command(CommandResetAlarms, "Resetting Alarms");
+        reset = command(CommandResetAlarms, "Resetting Alarms");
     }
     message_display(p.errormessage);
     p.disablecomputeralarm = false;
+    return written && reset;
 }
 
-void BenchTest::start_with(int logstatus, int period) {
+bool BenchTest::start_with(int logstatus, int period) {
     message_display("Sending Configuration");
-    BatchStation::write_configuration_ten([logstatus, period](RegistryRecord& r) {
+    return BatchStation::write_configuration_ten([logstatus, period](RegistryRecord& r) {
         r.set("start", dbf::Value(0.0));
         r.set("stop", dbf::Value(0.0));
         r.set("startcond", dbf::Value(QByteArray(3, '\0')));
@@ -231,12 +266,12 @@ void BenchTest::start_with(int logstatus, int period) {
     });
 }
 
-void BenchTest::test_start_logger() {
-    start_with(start_status(StartOption::Now, false, false), 1);
+bool BenchTest::test_start_logger() {
+    return start_with(start_status(StartOption::Now, false, false), 1);
 }
 
-void BenchTest::test_start_logger_trigger() {
-    start_with(start_status(StartOption::OnTrigger, true, false), 60);
+bool BenchTest::test_start_logger_trigger() {
+    return start_with(start_status(StartOption::OnTrigger, true, false), 60);
 }
 
 bool BenchTest::test_read_config() {
@@ -249,8 +284,8 @@ bool BenchTest::test_read_config() {
     return read;
 }
 
-void BenchTest::test_stop_logger() {
-    BatchStation::stop_logger("Logger Stopped");
+bool BenchTest::test_stop_logger() {
+    return BatchStation::stop_logger("Logger Stopped");
 }
 
 std::optional<double> BenchTest::test_RTC() {

@@ -18,7 +18,9 @@ class Table;
 
 // The 256 bytes of configuration page 1 with the test alarm: alarm output 1 (pager) or 2
 // (external), armed or not, from the live record's fields and the program version text
-// (major + 50 and minor as bytes 90 and 91, counting from 1).
+// (major + 50 and minor as bytes 90 and 91, counting from 1). The logger's texts stay in it,
+// each trimmed and ended by one zero byte: the pager texts at bytes 30-89, or a dual-SMS
+// logger's dial and response strings there and at 174-233.
 QByteArray test_alarm_page(int output, bool armed, const QByteArray& version);
 // The four bytes of alarm condition 1 of the test alarm.
 QByteArray test_alarm_condition(int output, bool armed);
@@ -31,18 +33,22 @@ class BenchTest {
     // getcurrent of the bench tester window: the number the technician typed for a prompt.
     std::function<double(const QByteArray& prompt)> get_current_reading;
 
-    // factorytest: runs the row whose test is `test`, storing result and pass. False when the
+    // factorytest: runs the row whose test is `test`, storing result and pass. A row passes only
+    // when the logger took what the row sent it and answered: the COMM row pings the connected
+    // logger, and the alarm and current rows fail when their alarm page, reset, start or stop
+    // did not go through, whatever the tester box or the technician reads. False when the
     // table has no such row.
     bool factorytest(int test);
 
     // The procedures, by the names the rows' steps use.
+    // Each true when the logger took what was sent and answered.
     std::optional<double> read_test_rt(int channel);
     std::optional<double> test_RS485();
-    void set_test_alarm(int output, bool armed);
-    void test_start_logger();
-    void test_start_logger_trigger();
+    bool set_test_alarm(int output, bool armed);
+    bool test_start_logger();
+    bool test_start_logger_trigger();
     bool test_read_config();
-    void test_stop_logger();
+    bool test_stop_logger();
     // 7 - (t2 - t1) for the logger's running seconds 5 s apart; nothing when a read failed.
     std::optional<double> test_RTC();
     // set_to_test_factory_default: the factory test configuration (no row calls it).
@@ -52,7 +58,9 @@ class BenchTest {
     void judge(double result);
     void store(double result, bool pass);
     void not_acknowledged();
-    void start_with(int logstatus, int period);
+    bool start_with(int logstatus, int period);
+    // The echo pings "X" and "P" answered.
+    bool logger_answers();
 
     dbf::Table& table_;
 };

@@ -9,11 +9,13 @@
 #include "app/tables.h"
 #include "app/toolbar_state.h"
 #include "datasets/connection.h"
+#include "datasets/dataset_texts.h"
 #include "datasets/registry.h"
 #include "link/command.h"
 #include "link/page_commands.h"
 #include "link/read_commands.h"
 #include "link/write_commands.h"
+#include "logger_model/config_image.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/wait.h"
@@ -37,6 +39,7 @@ constexpr BootModel kModels[] = {
 };
 
 constexpr char kStandingBy[] = "Standing By for next logger";
+constexpr qint64 kTransporterType = 254;
 constexpr char kRealtimeSound[] = "sound136.wav";
 constexpr qint64 kResetPauseMs = 500;
 constexpr qint64 kBeforeCalibrationMs = 100;
@@ -203,6 +206,12 @@ bool BootLoadStation::load_firmware(const HexFileRow& row) {
                 : "Hex File could not be used: " + check.message());
         return false;
     }
+    if (!logger_fits_model(row)) {
+        set_caption(kBootLoadCaption);
+        add(kStandingBy);
+        stand_by();
+        return false;
+    }
     const ProductionSettings& settings = production_settings();
     BootLoaderSteps steps;
     steps.entry_word = settings.boot_entry_word();
@@ -237,6 +246,27 @@ bool BootLoadStation::load_firmware(const HexFileRow& row) {
     add("Hex file Uploaded OK");
     set_caption(kBootLoadCaption);
     return true;
+}
+
+bool BootLoadStation::logger_fits_model(const HexFileRow& row) {
+    const std::optional<BootModel> model = find_boot_model(row.display);
+    dbf::Table* freset = shared("freset");
+    if (!model || !freset || !freset->go(model->freset_record)) return true;
+    const qint64 wanted = freset->get("logtype").integer();
+    std::optional<QByteArray> page;
+    {
+        const PortInUse hold;
+        page = getpage0_with_U();
+    }
+    const std::optional<ConfigIdentity> id = page ? config_identity(*page) : std::nullopt;
+    // Silence is for the upload's pings to tell; a page that names no known type (a new
+    // logger's may hold anything) does not stop the load.
+    if (!id || id->logtype == wanted || id->logtype >= kTransporterType) return true;
+    const std::optional<QByteArray> name = logger_type_name(id->logtype);
+    if (!name) return true;
+    add("The logger answering is " + *name + " serial number " + serial_text(id->serial) +
+        ", not " + model->code + ": its firmware was not loaded");
+    return false;
 }
 
 void BootLoadStation::write_factory_default(int record, int pages, bool modem_page,

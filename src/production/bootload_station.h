@@ -16,7 +16,9 @@
 //   says which were not;
 // - a firmware file is read and checked before anything is sent; a damaged one is refused;
 // - a model text that begins with none of the codes skips the factory-default and battery
-//   steps with a log line.
+//   steps with a log line;
+// - before each load page 0 is read: a logger whose type is not the model's (the type of its
+//   factory record) gets nothing, and the station stands by for the next.
 #pragma once
 
 #include "production/logger_utilities.h"
@@ -97,6 +99,9 @@ class BootLoadStation {
     void stand_by();
     void cycle();
     bool load_firmware(const HexFileRow& row);
+    // False, with its log line, when the logger answering is of a known type other than the
+    // model's.
+    bool logger_fits_model(const HexFileRow& row);
     // The factory record stamped, configuration and calibration pages written, the logger
     // stopped; the pages that failed in `failures`.
     void write_factory_default(int record, int pages, bool modem_page, QByteArrayList& failures);

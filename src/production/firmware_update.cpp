@@ -6,6 +6,8 @@
 #include "app/tables.h"
 #include "datasets/dataset_texts.h"
 #include "link/command.h"
+#include "link/page_commands.h"
+#include "logger_model/config_image.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "production/production_settings.h"
@@ -22,6 +24,7 @@ struct ConnectedLogger {
     qint64 logtype = 0;
     double firmware = 0;
     qint64 memsize = 0;
+    qint64 serial = 0;
 };
 
 // The registry record flagged live, read without moving the pointer.
@@ -33,7 +36,8 @@ std::optional<ConnectedLogger> connected_logger() {
     master->scan([&](const dbf::RecordView& r) {
         if (!r.value("live").logical()) return true;
         found = ConnectedLogger{r.value("logtype").integer(), r.value("firmware").number(),
-                                r.value("memsize").integer()};
+                                r.value("memsize").integer(),
+                                r.value("serialnum").text().trimmed().toLongLong()};
         return false;
     });
     return found;
@@ -53,12 +57,17 @@ bool updateable(qint64 logtype) {
 
 // The type text of the file names: the catalogue's short text, with the memory suffix of a
 // logger whose memory-size code asks for it.
-QByteArray type_text(const ConnectedLogger& logger) {
-    QByteArray text = logger_type_name(logger.logtype).value_or(QByteArray());
+QByteArray type_text(qint64 logtype, qint64 memsize) {
+    QByteArray text = logger_type_name(logtype).value_or(QByteArray());
     if (text.isEmpty()) return text;
-    if (logger.memsize == 3) text += " 32K";
-    if (logger.memsize == 4) text += " 64K";
+    if (memsize == 3) text += " 32K";
+    if (memsize == 4) text += " 64K";
     return text;
+}
+
+QByteArray logger_text(const QByteArray& type, qint64 logtype, qint64 serial) {
+    return (type.isEmpty() ? "type " + QByteArray::number(logtype) : type) + " serial number " +
+           serial_text(serial);
 }
 
 void warn(const QByteArray& text) {
@@ -100,7 +109,8 @@ FirmwareUpdate::Check FirmwareUpdate::activate() {
                                     "Logger NOT Updateable", MessageIcon::Stop);
         return Check::Close;
     }
-    const QByteArray type = type_text(*logger);
+    const QByteArray type = type_text(logger->logtype, logger->memsize);
+    shown_ = ShownLogger{logger->logtype, logger->serial, type};
     view_.updateable = "The Connected Logger is Firmware Updateable";
     view_.type_label = "Logger type is " + type;
     view_.current_version = "Current Firmware Version is " + version_text(logger->firmware);
@@ -120,6 +130,32 @@ FirmwareUpdate::Check FirmwareUpdate::activate() {
     }
     refresh();
     return Check::Ready;
+}
+
+bool FirmwareUpdate::shown_logger_answers() {
+    std::optional<ConfigIdentity> now;
+    command(
+        [&now] {
+            const std::optional<QByteArray> page = getpage0_with_U();
+            now = page ? config_identity(*page) : std::nullopt;
+            return now.has_value();
+        },
+        "Reading Configuration");
+    if (!now) {
+        warn("The logger could not be read before the update: " + app().publics.errormessage +
+             "\rNothing was sent");
+        return false;
+    }
+    const QByteArray type = type_text(now->logtype, now->memsize);
+    if (now->logtype == shown_.logtype && now->serial == shown_.serial && type == shown_.type)
+        return true;
+    // The file was chosen for the logger shown; this one needs its own check.
+    file_.reset();
+    view_.button_enabled = false;
+    warn("The logger on the cable is " + logger_text(type, now->logtype, now->serial) +
+         ", not the " + logger_text(shown_.type, shown_.logtype, shown_.serial) +
+         " shown\rNothing was sent: connect that logger to update it");
+    return false;
 }
 
 void FirmwareUpdate::show_progress(int sent, int total) {
@@ -160,6 +196,11 @@ BootUpload::Outcome FirmwareUpdate::upload() {
     view_.uploading = true;
     cancel_asked_ = false;
     refresh();
+    if (!shown_logger_answers()) {
+        view_.uploading = false;
+        refresh();
+        return Outcome::Failed;
+    }
     BootLoaderSteps steps;
     steps.entry_word = entry;
     steps.finish_word = finish;

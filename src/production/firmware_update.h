@@ -10,7 +10,9 @@
 //   and disables the button, so a file for another logger is never sent;
 // - progress counts records: "Firmware Update 50% complete (5 of 10 records)"; Cancel stops
 //   between records;
-// - the upload holds the port, and waits for the boot loader's "f" after the finish word.
+// - the upload holds the port, and waits for the boot loader's "f" after the finish word;
+// - page 0 is read again just before the boot loader is entered: a logger of another type or
+//   serial number than the one the window was checked against gets nothing.
 #pragma once
 
 #include "production/boot_loader.h"
@@ -63,11 +65,19 @@ class FirmwareUpdate {
     std::function<void()> changed;
 
   private:
+    // The logger the last activation showed, as the registry keeps it.
+    struct ShownLogger {
+        qint64 logtype = 0, serial = 0;
+        QByteArray type; // the type text of the file names
+    };
+    // True when the logger answering now is the one shown; otherwise its box was shown.
+    bool shown_logger_answers();
     void show_progress(int sent, int total);
     void refresh();
 
     FirmwareUpdateView view_;
     std::optional<FirmwareFile> file_;
+    ShownLogger shown_;
     bool cancel_asked_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "link/read_commands.h"
 #include "link/write_commands.h"
 #include "logger_model/battery_voltage.h"
+#include "logger_model/config_image.h"
 #include "logger_model/status_byte.h"
 #include "platform/wait.h"
 #include "setup/channel_calibration.h"
@@ -167,6 +168,19 @@ bool battery_from_page0() {
     return true;
 }
 
+std::optional<qint64> read_back_serial() {
+    std::optional<qint64> serial;
+    command(
+        [&serial] {
+            const std::optional<QByteArray> reply = CommandGetConfigReadback();
+            const std::optional<ConfigIdentity> id = reply ? config_identity(*reply) : std::nullopt;
+            if (id) serial = id->serial;
+            return serial.has_value();
+        },
+        "Reading Serial Number");
+    return serial;
+}
+
 void SerialBoxes::propose_all() {
     propose(SerialFamily::Kvrx);
     propose(SerialFamily::Zn);
@@ -188,16 +202,43 @@ SerialWrite SerialBoxes::write_new_serial(const std::function<void(const QByteAr
     facts.logtype = t.field("master", "logtype").toLongLong();
     facts.now = app().clock().now();
     const bool proposed = boxes_[k] == proposals_[k];
-    const SerialWrite w =
-        reserve_and_write(path, family, boxes_[k], proposed, facts,
-                          [](const QByteArray& number) { return CommandPutNewSerialnum(number); });
+    QByteArray write_failure;
+    const SerialLogger logger{[&write_failure](const QByteArray& number) {
+                                  bool sent = false;
+                                  if (CommandPutNewSerialnum(number, &sent)) return LoggerTook::Yes;
+                                  write_failure = publics().errormessage;
+                                  return sent ? LoggerTook::Unconfirmed : LoggerTook::NotSent;
+                              },
+                              [] { return read_back_serial(); }};
+    const SerialWrite w = reserve_and_write(path, family, boxes_[k], proposed, facts, logger);
     const auto tell = [&log](const QByteArray& text, const QByteArray& title) {
         show_box(text, title, MessageIcon::Warning);
         if (log) log(text);
     };
+    const auto failed_text = [&] {
+        return family == SerialFamily::Kvrx ? QByteArray("Serial Number Write Failed")
+                                            : "Serial Number Write Failed " + write_failure;
+    };
     using O = SerialWrite::Outcome;
     switch (w.outcome) {
     case O::Written:
+        if (w.read_back) {
+            publics().errormessage = "New Serial Number " + w.number + " read back from the logger";
+            message_display(publics().errormessage);
+        }
+        // The technician labels the logger from the box: a number other than the one shown
+        // (another station issued it meanwhile) is told.
+        if (w.number != boxes_[k].trimmed())
+            tell("Serial Number " + w.number + " was written to the logger, not " +
+                     boxes_[k].trimmed() + " as shown: " + boxes_[k].trimmed() +
+                     " was issued meanwhile",
+                 "Serial Number Changed");
+        propose(family);
+        break;
+    case O::Unconfirmed:
+        tell(failed_text() + "\rThe logger could not be read back: Serial Number " + w.number +
+                 " is recorded as issued, as the logger may hold it",
+             "Write Failed");
         propose(family);
         break;
     case O::NoTable:
@@ -220,9 +261,7 @@ SerialWrite SerialBoxes::write_new_serial(const std::function<void(const QByteAr
         if (w.outcome == O::TableFailed) propose(family);
         break;
     case O::WriteFailed:
-        tell(family == SerialFamily::Kvrx ? QByteArray("Serial Number Write Failed")
-                                          : "Serial Number Write Failed " + publics().errormessage,
-             "Write Failed");
+        tell(failed_text(), "Write Failed");
         break;
     }
     return w;

@@ -63,6 +63,10 @@ bool calibrate_battery_channel(std::optional<double> volts = std::nullopt);
 // channel 5; the box "Good Read>>> ...". A failed read shows errormessage.
 bool battery_from_page0();
 
+// The serial number the connected logger holds, read back from its configuration (three
+// tries, nothing stored); none when it could not be read.
+std::optional<qint64> read_back_serial();
+
 // The two serial-number boxes of a window: their texts, and the proposal each was last given,
 // so that a box still holding it gets a fresh one under the table's lock.
 class SerialBoxes {
@@ -75,7 +79,10 @@ class SerialBoxes {
     // "Write New Serial" for the connected logger's family (the current registry record's
     // type), with the boxes of the Diagnostic window: a missing table, a text that is no
     // number or too large, a number already issued, a busy table and a refused write each
-    // show their box and write nothing. After a write the family's box is proposed again.
+    // show their box and write nothing. A number written other than the box's (another station
+    // issued that one meanwhile) is told in a box naming both, and so is a write that could be
+    // neither confirmed nor read back. After a recorded write the family's box is proposed
+    // again.
     // `log`, when set, also gets the refusals and failures.
     SerialWrite write_new_serial(const std::function<void(const QByteArray&)>& log = {});
 

@@ -7,9 +7,12 @@
 #include "link/page_commands.h"
 #include "link/write_commands.h"
 #include "logger_model/codecs.h"
+#include "platform/cp1252.h"
 #include "platform/wait.h"
 #include "production/diagnostic_tools.h"
 #include "production/log_inspectors.h"
+
+#include <QFileInfo>
 
 namespace zelk {
 
@@ -81,14 +84,26 @@ Page0ToClone& page0_to_clone() {
 std::optional<QByteArray> clone_select(const QString& path) {
     QByteArray page0;
     std::optional<QByteArray> text = logview_select(path, &page0);
-    if (text && page0.size() == kPage) page0_to_clone().page = page0;
+    if (!text) return text;
+    Page0ToClone& kept = page0_to_clone();
+    if (page0.size() == kPage) {
+        kept.page = page0;
+        kept.missing.clear();
+    } else {
+        kept.page.clear();
+        kept.missing = "The Log File " + to_cp1252(QFileInfo(path).fileName()) + " ends " +
+                       QByteArray::number(page0.size()) +
+                       " bytes into page 0: there is no whole page 0 to clone";
+    }
     return text;
 }
 
 bool clone_page0() {
     Page0ToClone& kept = page0_to_clone();
     if (!kept.loaded()) {
-        stop_box("No Log File has been selected: there is no page 0 to clone");
+        stop_box(kept.missing.isEmpty()
+                     ? QByteArray("No Log File has been selected: there is no page 0 to clone")
+                     : kept.missing);
         return false;
     }
     if (!identity_accepted(kept.page)) return false;

@@ -19,20 +19,22 @@ inline constexpr char kCloneFailTitle[] = "Clone page 0";
 // `page0_to_clone`: page 0 of the last version-3 image loaded in the clone window, kept for
 // the whole run.
 struct Page0ToClone {
-    QByteArray page; // 256 bytes once loaded
+    QByteArray page;    // 256 bytes once loaded
+    QByteArray missing; // why there is none, after a listed file that could not give it
     bool loaded() const { return page.size() == 256; }
 };
 Page0ToClone& page0_to_clone();
 
-// "Select Log File": as logview's, and a version-3 image's page 0 becomes page0_to_clone (a
-// page cut short by the end of the file is listed but not kept: it cannot be written whole).
+// "Select Log File": as logview's, and a version-3 image's page 0 becomes page0_to_clone. A
+// page cut short by the end of the file is listed, and clears the kept page: the button never
+// sends another file's page than the one listed. A file that is not listed keeps it.
 std::optional<QByteArray> clone_select(const QString& path);
 
-// "Clone Page 0 to connected logger". With no page kept: a stop box, nothing sent. When the
-// kept page names another logger type or serial number than the connected logger's record
-// (or no logger's record is current), the user is asked first; No sends nothing. Then byte 6
-// of the kept page becomes 0, the page goes by the page-0 write's framing ("X", "P", "C" echo
-// pings, XON-paced packets, checksum), and the outcome shows in its box. True when written.
+// "Clone Page 0 to connected logger". With no page kept: a stop box saying why, nothing sent. When
+// the kept page names another logger type or serial number than the connected logger's record (or
+// no logger's record is current), the user is asked first; No sends nothing. Then byte 6 of the
+// kept page becomes 0, the page goes by the page-0 write's framing ("X", "P", "C" echo pings,
+// XON-paced packets, checksum), and the outcome shows in its box. True when written.
 bool clone_page0();
 
 // display_poly_page: page 9 read once, then 1 s; the list, or nothing (errormessage shown in

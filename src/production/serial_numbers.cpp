@@ -40,6 +40,21 @@ dbf::Value for_field(const dbf::Table& t, const char* name, const dbf::Value& va
     }
 }
 
+// The number a text of digits gives; none for any other text.
+std::optional<qint64> serial_value(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > 18) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    return text.toLongLong();
+}
+
+bool is_issued(const QByteArrayList& issued, const QByteArray& number) {
+    const std::optional<qint64> n = serial_value(number);
+    for (const QByteArray& s : issued)
+        if (s == number || (n && serial_value(s) == n)) return true;
+    return false;
+}
+
 bool append_issued(const QString& path, const QByteArray& number, const SerialFacts& facts,
                    QString& why) {
     dbf::Table t;
@@ -80,13 +95,15 @@ const char* serial_first_sequence(SerialFamily family) {
 
 QByteArray propose_serial(const QByteArrayList& issued, const QDate& today, SerialFamily family) {
     const QByteArray ym = year_month(today);
-    if (issued.isEmpty() || !issued.last().startsWith(ym))
-        return ym + serial_first_sequence(family);
-    qint64 n = issued.last().right(3).toLongLong() + 1;
+    const bool this_month = !issued.isEmpty() && issued.last().startsWith(ym);
+    qint64 n = this_month ? issued.last().right(3).toLongLong() + 1
+                          : QByteArray(serial_first_sequence(family)).toLongLong();
+    // The month's first number too is checked: a number issued earlier in the month is never
+    // proposed again after a number of another month was typed.
     const auto taken = [&issued](const QByteArray& candidate) {
         for (const QByteArray& s : issued)
             if (s.startsWith(candidate)) return true;
-        return false;
+        return is_issued(issued, candidate);
     };
     while (taken(ym + QByteArray::number(n)))
         ++n;
@@ -149,7 +166,7 @@ bool serial_text_valid(const QByteArray& text) {
 
 SerialWrite reserve_and_write(const QString& table_path, SerialFamily family,
                               const QByteArray& text, bool proposed, SerialFacts facts,
-                              const std::function<bool(const QByteArray&)>& write) {
+                              const SerialLogger& logger) {
     SerialWrite result;
     result.number = text;
     if (table_path.isEmpty() || !QFileInfo::exists(table_path)) return result;
@@ -184,17 +201,29 @@ SerialWrite reserve_and_write(const QString& table_path, SerialFamily family,
         result.outcome = SerialWrite::Outcome::TooLarge;
         return result;
     }
-    if (!proposed && issued.contains(number)) {
+    if (is_issued(issued, number)) {
         result.outcome = SerialWrite::Outcome::Issued;
         return result;
     }
-    if (!write(number)) {
+    const LoggerTook took = logger.write(number);
+    if (took == LoggerTook::NotSent) {
         result.outcome = SerialWrite::Outcome::WriteFailed;
         return result;
     }
+    SerialWrite::Outcome recorded = SerialWrite::Outcome::Written;
+    if (took == LoggerTook::Unconfirmed) {
+        // The number went out: the logger may hold it although it did not say so.
+        const std::optional<qint64> held = logger.read_back ? logger.read_back() : std::nullopt;
+        if (held && held != serial_value(number)) {
+            result.outcome = SerialWrite::Outcome::WriteFailed;
+            return result;
+        }
+        result.read_back = held.has_value();
+        if (!held) recorded = SerialWrite::Outcome::Unconfirmed;
+    }
     QString why;
     if (append_issued(table_path, number, facts, why)) {
-        result.outcome = SerialWrite::Outcome::Written;
+        result.outcome = recorded;
     } else {
         result.outcome = SerialWrite::Outcome::TableFailed;
         result.reason = "Serial Number " + QString::fromLatin1(number) +

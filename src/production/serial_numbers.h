@@ -7,6 +7,9 @@
 // from the moment it looks at the issued numbers until its record is appended: a box that still
 // holds the station's proposal gets a fresh proposal under the lock, and a number typed by hand
 // that is already issued is refused. Two stations therefore never issue one number twice.
+// Numbers are compared as numbers: "02403201" is the issued 2403201. A write the logger did not
+// confirm is read back: a number the logger took is recorded, and one whose fate is unknown is
+// recorded too, so that no other logger is ever given a number a logger may hold.
 //
 // The logger keeps its serial number in 3 bytes: numbers above 16777215 are refused rather than
 // cut to their low 24 bits.
@@ -19,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zelk {
 
@@ -35,7 +39,8 @@ const char* serial_box_label(SerialFamily family);      // "KVRX & Vindra", "ZN 
 const char* serial_first_sequence(SerialFamily family); // "501", "201"
 
 // The proposal from the issued numbers in table order (blanks trimmed): the last one's month
-// continued past every number a candidate is the beginning of, or the month's first number.
+// continued, or the month's first number, past every issued number a candidate is the
+// beginning of or equal to.
 QByteArray propose_serial(const QByteArrayList& issued, const QDate& today, SerialFamily family);
 
 // The factory folder: a value set for this run (tests), else $ZELK7_FOLDER_SERIAL, else the key
@@ -67,7 +72,8 @@ struct SerialFacts {
 
 struct SerialWrite {
     enum class Outcome {
-        Written,
+        Written,     // the logger holds it (confirmed, or read back), and it is recorded
+        Unconfirmed, // sent, neither confirmed nor read back: recorded, as a logger may hold it
         NoTable,     // the family's table is not in folder_serial
         NotDigits,   // "Serial Number is not a digit"
         TooLarge,    // above 16777215
@@ -77,19 +83,31 @@ struct SerialWrite {
         TableFailed, // written to the logger, but the table could not take its record
     };
     Outcome outcome = Outcome::NoTable;
-    QByteArray number; // the number written (or refused)
-    QString reason;    // TableFailed, Busy: what went wrong
+    QByteArray number;      // the number written (or refused)
+    QString reason;         // TableFailed, Busy: what went wrong
+    bool read_back = false; // Written: the logger's confirmation failed, its read-back showed it
     bool ok() const { return outcome == Outcome::Written; }
+};
+
+// What the write to the logger did with a number.
+enum class LoggerTook { Yes, NotSent, Unconfirmed };
+struct SerialLogger {
+    // Sends the number to the logger.
+    std::function<LoggerTook(const QByteArray& number)> write;
+    // The serial number the logger holds now; none when it could not be read.
+    std::function<std::optional<qint64>()> read_back;
 };
 
 // Whether a box text is a number: with trailing blanks dropped, not empty and digits only.
 bool serial_text_valid(const QByteArray& text);
 
 // The write of `text` under the table's lock: `proposed` when the box still holds the proposal
-// the station put there (it is then made again from the table as it is now). `write` sends the
-// number to the logger and says whether it took it; the record is appended only then.
+// the station put there (it is then made again from the table as it is now). A number already
+// issued is refused, proposed or typed. The record is appended when the logger confirmed the
+// number, when its read-back after an unconfirmed write shows it, and when that read-back
+// fails (Unconfirmed).
 SerialWrite reserve_and_write(const QString& table_path, SerialFamily family,
                               const QByteArray& text, bool proposed, SerialFacts facts,
-                              const std::function<bool(const QByteArray&)>& write);
+                              const SerialLogger& logger);
 
 } // namespace zelk

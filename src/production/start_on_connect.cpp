@@ -6,6 +6,7 @@
 #include "datasets/connection.h"
 #include "link/command.h"
 #include "logger_model/status_byte.h"
+#include "production/batch_station.h"
 #include "production/factory_station.h"
 #include "production/logger_utilities.h"
 #include "views/alarm_popup.h"
@@ -66,6 +67,7 @@ void StartOnConnect::show(StationColour colour) {
 
 void StartOnConnect::run(qint64 period) {
     if (running_) return;
+    if (!open_station_link()) return;
     running_ = true;
     show(StationColour::Orange);
     alarm_bell().set_sound(station_sound(kLoopSound));

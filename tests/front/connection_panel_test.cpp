@@ -84,6 +84,38 @@ TEST_F(PanelTest, Rs232ConnectReadsTheLoggerAndDisconnectDropsIt) {
     EXPECT_TRUE(comm.is_open());
 }
 
+// What a station's loop opens: the chosen link without reading a logger, and a link that is
+// open already as it stands.
+TEST_F(PanelTest, OpenLinkOpensTheChosenPortReadsNothingAndKeepsAnOpenLink) {
+    sim::SimLogger& logger = logger_on(3);
+    panel.set_kind(LinkKind::Rs232);
+    panel.set_port(3);
+    ASSERT_TRUE(panel.open_link());
+    EXPECT_EQ(app().transport_kind, TransportKind::Serial);
+    CommPort& comm = link_context().comm();
+    EXPECT_TRUE(comm.is_open());
+    EXPECT_EQ(comm.port(), 3);
+    EXPECT_EQ(publics().comms_mode, "232");
+    EXPECT_FALSE(publics().sys_connected);
+    EXPECT_TRUE(logger.wire_log().received().isEmpty());
+
+    // Open already: nothing is switched, whatever the panel names now.
+    calls.clear();
+    panel.set_kind(LinkKind::Usb);
+    ASSERT_TRUE(panel.open_link());
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(app().transport_kind, TransportKind::Serial);
+    EXPECT_TRUE(display_.boxes.empty());
+
+    // Under a running exchange nothing is opened.
+    comm.close();
+    publics().comm_port_in_use = true;
+    panel.set_kind(LinkKind::Rs232);
+    EXPECT_FALSE(panel.open_link());
+    EXPECT_FALSE(comm.is_open());
+    publics().comm_port_in_use = false;
+}
+
 TEST_F(PanelTest, AMissingPortIsReportedAndNothingIsRead) {
     panel.set_kind(LinkKind::Rs232);
     panel.set_port(7);

@@ -42,6 +42,7 @@ QByteArray file_hash(const QString& path) {
 
 class BootLoadTest : public ProductionTest {
   protected:
+    static constexpr int kModelType = 59;
     explicit BootLoadTest(RigKind kind = RigKind::Usb) : ProductionTest(kind) {
         const QString here = root_.path() + "/program";
         QDir().mkpath(here + "/hex");
@@ -63,6 +64,14 @@ class BootLoadTest : public ProductionTest {
         folder_ = root_.path() + "/factory";
         serial_settings().set_folder_serial(folder_);
         make_serial_table(folder_, SerialFamily::Zn, {});
+        logger().set_type(kModelType);
+    }
+    // The first model's logger (HJ-ZN, type 59), connected as a connect action leaves it.
+    void connect() {
+        run_.logged(10);
+        logger().set_type(kModelType);
+        ConnectionMade();
+        ASSERT_TRUE(publics().sys_connected) << publics().errormessage.constData();
     }
     BootLoadStationWindow* open(int model = 0) {
         window_ = open_log_setup();
@@ -122,6 +131,28 @@ TEST_F(BootLoadTest, AWholeCycleLoadsResetsNumbersAndStandsByWithoutChangingTheS
     // The factory record was stamped only for the writes.
     EXPECT_EQ(file_hash(freset_path()), shipped);
     EXPECT_EQ(display().boxes.size(), 0u);
+}
+
+TEST_F(BootLoadTest, ALoggerOfAnotherModelGetsNoFirmwareAndTheStationStandsBy) {
+    connect();
+    BootLoadStationWindow* w = open();
+    logger().set_type(65);
+    QTest::mouseClick(w->do_it_button(), Qt::LeftButton);
+    EXPECT_EQ(log().mid(log().size() - 2),
+              (QStringList{"The logger answering is WRL-ZN serial number 0001234, not HJ-ZN: its "
+                           "firmware was not loaded",
+                           "Standing By for next logger"}));
+    EXPECT_TRUE(logger().boot_loader().records().isEmpty());
+    EXPECT_EQ(logger().boot_loader().completed(), 0);
+    EXPECT_TRUE(logger().pages_written().isEmpty());
+    EXPECT_TRUE(w->logic().auto_detect());
+    EXPECT_FALSE(publics().comm_port_in_use);
+
+    // The model's own logger next goes through the whole cycle.
+    logger().set_type(kModelType);
+    QTest::mouseClick(w->do_it_button(), Qt::LeftButton);
+    EXPECT_EQ(log(), kWholeCycle);
+    EXPECT_EQ(logger().boot_loader().completed(), 1);
 }
 
 TEST_F(BootLoadTest, AFailedFactoryResetIsNotLoggedAsDone) {

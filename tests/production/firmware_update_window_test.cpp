@@ -146,6 +146,62 @@ TEST_F(FirmwareWindowTest, CancelStopsTheUploadBetweenRecords) {
     EXPECT_FALSE(w->cancel_button()->isEnabled());
 }
 
+// The logger is read again just before the boot loader is entered: one swapped on the cable
+// since the window was checked, or one that does not answer, gets nothing.
+TEST_F(FirmwareWindowTest, ALoggerSwappedAfterTheCheckGetsNothing) {
+    struct Case {
+        int type, memsize;
+        quint32 serial;
+        bool silent;
+        const char* box;
+    } cases[] = {
+        {65, 3, 1234, false,
+         "The logger on the cable is WRL-ZN 32K serial number 0001234, not the ZN-5 32K serial "
+         "number 0001234 shown\rNothing was sent: connect that logger to update it"},
+        {60, 3, 4660, false,
+         "The logger on the cable is ZN-5 32K serial number 0004660, not the ZN-5 32K serial "
+         "number 0001234 shown\rNothing was sent: connect that logger to update it"},
+        {60, 4, 1234, false,
+         "The logger on the cable is ZN-5 64K serial number 0001234, not the ZN-5 32K serial "
+         "number 0001234 shown\rNothing was sent: connect that logger to update it"},
+        {60, 3, 1234, true,
+         "The logger could not be read before the update: Connection Not Acknowledged\rNothing "
+         "was sent"},
+    };
+    for (const Case& c : cases) {
+        connect();
+        put_firmware(QString(kType) + "_70.hex");
+        FirmwareUpdateWindow* w = open();
+        ASSERT_TRUE(w->activate());
+        ASSERT_TRUE(w->update_button()->isEnabled());
+        QByteArray image = logger().config_image();
+        image[0] = char(c.type);
+        image[2] = char(c.serial & 0xff);
+        image[3] = char(c.serial >> 8);
+        image[107] = char(c.memsize);
+        logger().set_config_image(image);
+        if (c.silent) logger().set_global_fault(sim::Misbehaviour::silence());
+        logger().clear_wire_log();
+        display().boxes.clear();
+
+        QTest::mouseClick(w->update_button(), Qt::LeftButton);
+        ASSERT_EQ(display().boxes.size(), 1u) << c.type;
+        EXPECT_EQ(display().boxes[0].text, c.box);
+        EXPECT_EQ(display().boxes[0].title, "Firmware Uploader");
+        EXPECT_FALSE(logger().wire_log().received().contains('B')) << c.type;
+        EXPECT_TRUE(records_arrived().isEmpty());
+        EXPECT_EQ(logger().boot_loader().completed(), 0);
+        EXPECT_FALSE(publics().comm_port_in_use);
+        EXPECT_NE(w->windowTitle(), "Firmware Upload Finished");
+        if (!c.silent) {
+            EXPECT_FALSE(w->update_button()->isEnabled());
+        }
+        logger().clear_faults();
+        w->close();
+        settle();
+    }
+}
+
 // A file found for one logger is never offered for the next one that has none.
 TEST_F(FirmwareWindowTest, AnActivationWithoutAFileForgetsTheFileFoundBefore) {
     connect();

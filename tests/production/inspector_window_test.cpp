@@ -138,6 +138,44 @@ TEST_F(InspectorWindowTest, LogViewAndTheCloneListTheChosenImage) {
     EXPECT_EQ(display().boxes.back().text, "Page 0 Write OK\rPage 0 has been cloned");
 }
 
+// A file listed after a whole one that ends inside its page 0 leaves nothing to send: never
+// the page of the file listed before.
+TEST_F(InspectorWindowTest, TheCloneSendsNothingAfterAFileThatEndsInsidePageZero) {
+    connect();
+    const QByteArray whole = production_bytes("type100_short.log");
+    const qsizetype page0 = whole.indexOf("-\r\n") + 3 + 8;
+    ASSERT_GT(page0, 11);
+    QFile cut(root_.path() + "/type100_cut.log");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(page0 + 100));
+    cut.close();
+
+    auto* clone = open(Utilities, "Clone Page 0 from Log", "clone_page0_from_log");
+    ASSERT_TRUE(clone);
+    s().chosen = {production_data("type60.log")};
+    QTest::mouseClick(clone->button("Select Log File"), Qt::LeftButton);
+    const QString first = clone->text_box()->toPlainText();
+    s().chosen = {cut.fileName()};
+    QTest::mouseClick(clone->button("Select Log File"), Qt::LeftButton);
+    EXPECT_NE(clone->text_box()->toPlainText(), first); // the cut file is listed
+    logger().clear_wire_log();
+    display().boxes.clear();
+    QTest::mouseClick(clone->button("Clone Page 0 to connected logger"), Qt::LeftButton);
+    ASSERT_EQ(display().boxes.size(), 1u);
+    EXPECT_EQ(display().boxes[0].text, "The Log File type100_cut.log ends 100 bytes into page 0: "
+                                       "there is no whole page 0 to clone");
+    EXPECT_EQ(display().boxes[0].title, "Clone page 0");
+    EXPECT_EQ(display().boxes[0].icon, MessageIcon::Stop);
+    EXPECT_TRUE(logger().pages_written().isEmpty());
+    EXPECT_TRUE(logger().wire_log().received().isEmpty());
+
+    // A whole page chosen again is sent.
+    s().chosen = {production_data("type60.log")};
+    QTest::mouseClick(clone->button("Select Log File"), Qt::LeftButton);
+    QTest::mouseClick(clone->button("Clone Page 0 to connected logger"), Qt::LeftButton);
+    EXPECT_EQ(logger().pages_written(), QList<int>{0});
+}
+
 TEST_F(InspectorWindowTest, BufferViewersAddToTheirTextAtEachPress) {
     auto* raw = open(Tables, "View Raw data", "raw_data_viewer");
     ASSERT_TRUE(raw);

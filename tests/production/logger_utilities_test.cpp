@@ -31,6 +31,9 @@ TEST(SerialProposal, TheMonthContinuesPastEveryNumberItIsThePrefixOf) {
         // The last record decides: a record of this month earlier in the table is not looked at.
         {{"2403777", "2402530"}, F::Kvrx, "2403501"},
         {{"2402530"}, F::Zn, "2403201"},
+        // ... but the month's first number is never one issued already, however written.
+        {{"2403201", "2402530"}, F::Zn, "2403202"},
+        {{"02403201", "2403202", "2402530"}, F::Zn, "2403203"},
         // A sequence typed by hand below 100 is continued without leading zeros.
         {{"2403042"}, F::Zn, "240343"},
         // A longer number blocks its prefix, and the count goes on past it.

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < args[2].toInt(); ++k) {
         const zelk::SerialWrite w =
             zelk::reserve_and_write(args[1], zelk::SerialFamily::Zn, {}, true, facts,
-                                    [](const QByteArray&) { return true; });
+                                    {[](const QByteArray&) { return zelk::LoggerTook::Yes; }, {}});
         if (!w.ok()) {
             err << "not written: " << int(w.outcome) << " " << w.reason << "\n";
             return 1;

@@ -164,6 +164,120 @@ TEST_F(StationWindowTest, TheBenchTesterSeeksAndAsksTheTechnician) {
     EXPECT_EQ(lines[1], "29 Sleep current (uA)  Upper=50  Lower=0  Read=12   Pass ");
 }
 
+// The bench tester window over a connected logger and a tester box found on port 2.
+class BenchWindowTest : public StationWindowTest {
+  protected:
+    BenchWindowTest() {
+        for (qint64 n = 1; n <= 4; ++n)
+            link_context().settings.set_comm_device_path(n,
+                                                         "/nonexistent/tty" + QString::number(n));
+        start_tester(2);
+    }
+    // factorytest holding these rows (test, type), each passing at 1 (24, 26) or 0, the
+    // currents between 0 and 50.
+    void rows(std::initializer_list<std::pair<int, const char*>> list) {
+        dbf::Table t;
+        ASSERT_TRUE(t.open(folder() + "factorytest.dbf"));
+        t.zap();
+        for (const auto& [n, type] : list) {
+            t.append_blank();
+            t.replace("test", dbf::Value(double(n)));
+            t.replace("type", dbf::Value(type));
+            t.replace("descript", dbf::Value("Row " + QByteArray::number(n)));
+            const double high = n == 29 || n == 30 ? 50 : (n == 24 || n == 26 || n == 1) ? 1 : 0;
+            t.replace("uplimit", dbf::Value(high));
+            t.replace("downlimit", dbf::Value(high == 50 ? 0.0 : high));
+        }
+        t.close();
+    }
+    // Seeks the box, then "Start Test", typing `reading` wherever the technician is asked.
+    QStringList run(BenchTesterWindow* w, double reading = 12) {
+        click(*w, "Auto Seek Tester");
+        EXPECT_EQ(w->port_label(2)->text(), "Tester FOUND Ver 1.2");
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, w, [w, reading] {
+            if (!w->reading_button()->isVisible()) return;
+            w->reading_box()->setValue(reading);
+            QTest::mouseClick(w->reading_button(), Qt::LeftButton);
+        });
+        answerer.start(5);
+        if (before_start) before_start();
+        click(*w, "Start Test");
+        return w->results()->toPlainText().split('\n');
+    }
+    std::function<void()> before_start;
+};
+
+// Bytes 30-89 of the alarm page keep the texts the logger holds there, so a failed start
+// after it leaves them in place: the pager texts, or a dual-SMS logger's dial and response
+// strings (whose second pair lies at 174-233).
+TEST_F(BenchWindowTest, TheAlarmPageKeepsTheLoggersTexts) {
+    const auto ended = [](const char* text) { return QByteArray(text).leftJustified(30, '\0'); };
+    for (int type : {101, 120}) {
+        SCOPED_TRACE(type);
+        plug(type, 4000 + type);
+        QByteArray p1 = page1("Bench");
+        p1.replace(29, 9, "Pump high");
+        p1.replace(59, 8, "Call 555");
+        p1.replace(173, 6, "+61400");
+        p1.replace(203, 3, "ACK");
+        logger().set_page(1, p1);
+        // The modem page holds the dial and response strings too.
+        QByteArray modem(256, '\0');
+        for (const auto& [at, text] :
+             {std::pair{0, "Pump high"}, {30, "Call 555"}, {60, "+61400"}, {90, "ACK"}})
+            modem.replace(at, int(strlen(text)), text);
+        logger().set_page(8, modem);
+        ConnectionMade();
+        ASSERT_TRUE(publics().sys_connected) << publics().errormessage.constData();
+        rows({{24, "I/O"}});
+        BenchTesterWindow* w = open_testkvrx();
+        logger().set_fault('C', sim::Misbehaviour::silence()); // every start write fails
+        const QStringList lines = run(w);
+        const QByteArray left = logger().page(1);
+        EXPECT_EQ(left.mid(29, 30), ended("Pump high")) << type;
+        EXPECT_EQ(left.mid(59, 30), ended("Call 555")) << type;
+        if (type == 120) {
+            EXPECT_EQ(left.mid(173, 30), ended("+61400"));
+            EXPECT_EQ(left.mid(203, 30), ended("ACK"));
+        }
+        EXPECT_EQ(left.mid(2, 4), QByteArray("\xA0\x00\x7D\x81", 4)) << type;
+        ASSERT_EQ(lines.size(), 3) << type;
+        EXPECT_TRUE(lines[1].endsWith(">>>Fail<<< ")) << lines[1].toStdString(); // not started
+        w->close();
+        pump_events();
+        publics().disconnects = 3;
+        ConnectionLost();
+        logger().link_up(); // the silent start may have left a request half heard
+    }
+}
+
+// A logger unplugged after the box was found: no row passes on the connection flag, the box's
+// word or the technician's reading alone.
+TEST_F(BenchWindowTest, WithTheLoggerUnpluggedNoRowPasses) {
+    plug(101, 4321);
+    ConnectionMade();
+    ASSERT_TRUE(publics().sys_connected);
+    rows({{1, "COMM"}, {24, "I/O"}, {25, "I/O"}, {26, "I/O"}, {27, "I/O"}, {29, "HW"}, {30, "HW"}});
+    tester.alarm_state = [](int command) { return command == 24 || command == 26 ? 1 : 0; };
+    BenchTesterWindow* w = open_testkvrx();
+    before_start = [this] { unplug(); };
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 9) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], "!!! 7 Tests Failed !!!");
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_TRUE(lines[k].endsWith(">>>Fail<<< ")) << lines[k].toStdString();
+    EXPECT_TRUE(lines[7].startsWith("1 Row 1  Upper=1  Lower=1  Read=0"));
+
+    // Plugged in again, the same rows pass.
+    logger().clear_faults();
+    logger().link_up();
+    before_start = {};
+    const QStringList again = run(w);
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_EQ(again[0], "All Tests Passed") << again.join('\n').toStdString();
+}
+
 TEST_F(StationWindowTest, TheHumidityBoxesReachTheStationAndTheClockCheckerItsTimer) {
     BulkHumidityWindow* h = open_bulkhumidity();
     h->rh54_box()->setValue(55.5);
