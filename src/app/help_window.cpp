@@ -64,6 +64,8 @@ void show_help_page(const QString& name) {
         window->setObjectName("zelk_help");
         window->setWindowTitle("ZiziZez Help");
         window->setOpenExternalLinks(true);
+        // The pages carry no style of their own: the names of fields and buttons stand out.
+        window->document()->setDefaultStyleSheet("dt { font-weight: bold; margin-top: 4px; }");
         window->resize(640, 520);
     }
     const QString path = help_page_path(name);
