@@ -16,17 +16,25 @@ def tone(freq, seconds, volume=0.6):
         yield volume * edge * math.sin(2 * math.pi * freq * i / RATE)
 
 
-def main(path):
-    samples = []
-    for _ in range(2):
-        samples += tone(1320, 0.12)
-        samples += tone(880, 0.12)
-    samples += [0.0] * int(RATE * 0.02)
+def silence(seconds):
+    return [0.0] * int(RATE * seconds)
+
+
+def write_wav(path, samples):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(b"".join(struct.pack("<h", int(s * 32767)) for s in samples))
+
+
+def main(path):
+    samples = []
+    for _ in range(2):
+        samples += tone(1320, 0.12)
+        samples += tone(880, 0.12)
+    samples += silence(0.02)
+    write_wav(path, samples)
 
 
 if __name__ == "__main__":

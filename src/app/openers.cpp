@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace zelk {
@@ -34,6 +35,14 @@ const Openers::Entry* Openers::find(QByteArrayView name) const {
 
 bool Openers::has(QByteArrayView name) const {
     return find(name) != nullptr;
+}
+
+QByteArrayList Openers::window_names() const {
+    QByteArrayList names;
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+        if (it->is_open) names << it.key();
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 QVariant Openers::run(QByteArrayView name, const QVariantList& args) const {

@@ -53,6 +53,7 @@ QWidget* labelled_row(const QString& caption, QWidget* input, QWidget* parent) {
 FlowSetupWindow::FlowSetupWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("flow_setup_wizard");
     setWindowTitle("Flow Setup Wizard");
+    setProperty("help_context", kFlowSetupHelp);
     setAttribute(Qt::WA_DeleteOnClose);
     if (wizard_.shutdown()) {
         // Refused: the box has been shown; no step is.

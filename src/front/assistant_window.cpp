@@ -1,7 +1,7 @@
 #include "front/assistant_window.h"
 
+#include "app/help_window.h"
 #include "app/options_model.h"
-#include "front/help_window.h"
 #include "front/options_window.h"
 
 #include <QApplication>
@@ -54,6 +54,7 @@ AssistantDialog::AssistantDialog(QWidget* parent) : QDialog(parent, kFlags) {
     for (const auto& [caption, context] : topics) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         const int topic = context;
+        b->setProperty("help_context", topic); // F1 on the button shows its topic too
         connect(b, &QPushButton::clicked, this, [topic] { show_help(topic); });
         layout->addWidget(b);
     }

@@ -1,10 +1,10 @@
 #include "front/front_openers_ui.h"
 
+#include "app/help_window.h"
 #include "app/openers.h"
 #include "app/window_entry.h"
 #include "front/assistant_window.h"
 #include "front/errorgen_window.h"
-#include "front/help_window.h"
 #include "front/history_window.h"
 #include "front/humidity_key_ui.h"
 #include "front/info_window.h"

@@ -3,11 +3,11 @@
 #include "app/app.h"
 #include "app/caption.h"
 #include "app/dialogs.h"
+#include "app/help_window.h"
 #include "app/shared_tables.h"
 #include "app/shutdown.h"
 #include "front/connection_panel_widget.h"
 #include "front/diagnostic_keys.h"
-#include "front/help_window.h"
 #include "front/main_menu_widget.h"
 #include "front/main_toolbar_widget.h"
 #include "front/toolbar_actions.h"
@@ -230,12 +230,8 @@ void MainWindow::build_keys() {
         const ToolbarMember member = info.member;
         connect(key, &QShortcut::activated, this, [member] { toolbar_press(member); });
     }
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] {
-        const QWidget* front = front_window();
-        const QVariant context = front ? front->property("help_context") : QVariant();
-        show_help(context.isValid() ? context.toInt() : kMainHelpContext);
-    });
+    // F1 everywhere: a window without a topic of its own shows the main window's.
+    install_help_key(QString::number(kMainHelpContext));
     if (!app().environment.diagnostic_on) return;
     for (const DiagnosticKeyInfo& info : diagnostic_keys()) {
         auto* key = new QShortcut(QKeySequence(QString::fromLatin1(info.sequence)), this);

@@ -209,8 +209,8 @@ ExportOutcome run_export(ExportKind kind) {
     }
     case ExportKind::Excel2003:
     case ExportKind::Excel2007:
-        o = make_full_workbook(kind == ExportKind::Excel2003 ? kExcel2003Rows : kExcel2007Rows,
-                               std::nullopt, &progress);
+        o = kind == ExportKind::Excel2003 ? MakeFullXls(std::nullopt, &progress)
+                                          : MakeFullXls10(std::nullopt, &progress);
         break;
     default:
         o = table_export(button, progress);

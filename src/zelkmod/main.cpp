@@ -1,6 +1,7 @@
 // Zelk2: the second data viewer, its own program over the same data tree as Zelk7.
 #include "app/app.h"
 #include "app/dialogs_ui.h"
+#include "app/help_window.h"
 #include "app/openers.h"
 #include "output/output_openers_ui.h"
 #include "platform/cp1252.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     };
     zelk::register_zelkmod_openers(zelk::openers());
     zelk::register_output_openers(zelk::openers());
+    // F1: a window without a topic of its own shows the second viewer's page.
+    zelk::install_help_key("zelk2");
     zelk::zelk2_main window;
     window.show();
     const int code = QApplication::exec();

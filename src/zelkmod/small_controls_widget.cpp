@@ -357,7 +357,7 @@ bool graph_button_2::eventFilter(QObject* watched, QEvent* e) {
 
 valgridtxt::valgridtxt(QWidget* parent) : QLineEdit(parent) {
     setObjectName("valgridtxt");
-    setProperty("helpcontextid", kHelpContext);
+    setProperty("help_context", kHelpContext);
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 

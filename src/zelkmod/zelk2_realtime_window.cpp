@@ -15,7 +15,7 @@ zelk2_realtime::zelk2_realtime(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Real Time Display");
     setModal(true);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    setProperty("helpcontextid", kHelpContext);
+    setProperty("help_context", kHelpContext);
     auto* layout = new QVBoxLayout(this);
     pages = new QTabWidget(this);
     pages->addTab(new QWidget(pages), "Page1");

@@ -1,5 +1,6 @@
-// The second viewer's spreadsheet workbooks, written by libxlsxwriter into its export folder
-// and then shown in the desktop's spreadsheet program (zelk2_workbook_viewer()):
+// The second viewer's spreadsheet workbooks (Excel 2007, through output/workbook_writer.h),
+// written into its export folder and then shown in the desktop's spreadsheet program
+// (zelk2_workbook_viewer()):
 //
 // - the interval report "Zelk2 Report to Excel": the heading block, the lines of the report in
 //   rows 15 onward, and an "Average" and a "Total" row with their formulas;

@@ -137,7 +137,7 @@ TEST_F(ExportFilesTest, WorkbookHeaderFormatsAndRowCap) {
     make_dataset("Book", channels, fixture_rows(1, 6, kExportReadings, export_value));
     s().master().replace("user", dbf::Value(QByteArray("=HYPERLINK(\"x\")")));
     // A cap of 15 sheet rows leaves room for three samples below the twelve header rows.
-    const ExportOutcome o = make_full_workbook(15, std::nullopt, nullptr);
+    const ExportOutcome o = make_full_workbook(WorkbookFormat::Xlsx, 15, std::nullopt, nullptr);
     ASSERT_TRUE(o.written()) << o.message.data();
     EXPECT_EQ(o.rows_written, 3);
     EXPECT_EQ(o.rows_left_out, 3);

@@ -64,9 +64,13 @@ class ExportTest : public ViewTest {
 
     // The cells of the files as the outside readers see them.
     static QJsonObject read_exports(const QStringList& kind_paths) {
+        return read_with("read_exports.py", kind_paths);
+    }
+    // What a reader script of tests/data/output prints, as JSON.
+    static QJsonObject read_with(const QString& script, const QStringList& kind_paths) {
         QProcess py;
         py.start("/usr/bin/python3",
-                 QStringList{qEnvironmentVariable("ZELK7_TEST_DATA") + "/output/read_exports.py"} +
+                 QStringList{qEnvironmentVariable("ZELK7_TEST_DATA") + "/output/" + script} +
                      kind_paths);
         if (!py.waitForFinished(180000)) {
             py.kill();

@@ -34,7 +34,7 @@ const FormatCase kCases[] = {
     {ExportKind::Sylk, "a.sylk", Reader::Office, 1, false, false},
     {ExportKind::Html, "a.html", Reader::Html, 1, false, true},
     {ExportKind::FixedWidth, "fixed.txt", Reader::Fixed, 1, false, false},
-    {ExportKind::Excel2003, nullptr, Reader::Xlsx, 12, true, true},
+    {ExportKind::Excel2003, nullptr, Reader::Xls, 12, true, true},
     {ExportKind::Excel2007, nullptr, Reader::Xlsx, 12, true, true},
 };
 
@@ -75,9 +75,9 @@ TEST_F(ExportFormats, EveryButtonWritesAFileItsReaderOpensWithTheDatasetsValues)
     }
     const std::vector<FormatCase> cases(std::begin(kCases), std::end(kCases));
     // The two workbooks are saved in the export folder under the logger's name.
-    EXPECT_EQ(paths[10], s().publics().folder_export + "Zizizez Export to Excel " +
+    EXPECT_EQ(paths[11], s().publics().folder_export + "Zizizez Export to Excel " +
                              from_cp1252(logtypetext(60).trimmed()) + " 0001234 Trip 3.xlsx");
-    EXPECT_EQ(paths[10], paths[11]);
+    EXPECT_EQ(paths[10] + "x", paths[11]); // the Excel 2003 workbook is an .xls
 
     const QJsonObject read = read_exports(args);
     const QStringList names = {"Sample",    "DateTime",   "Air_Te__1",
@@ -91,8 +91,8 @@ TEST_F(ExportFormats, EveryButtonWritesAFileItsReaderOpensWithTheDatasetsValues)
         const QJsonArray rows =
             file.isObject() ? file.toObject().value("rows").toArray() : file.toArray();
         ASSERT_EQ(rows.size(), c.names_rows + kExportSamples);
-        if (c.reader != Reader::Html && c.reader != Reader::Xlsx && c.reader != Reader::Fixed &&
-            c.names_rows) {
+        // A first row of column names (the workbooks have a header block instead).
+        if (c.reader != Reader::Html && c.reader != Reader::Fixed && c.names_rows == 1) {
             QStringList got;
             for (const QJsonValue& v : rows[0].toArray())
                 got << v.toString();
@@ -145,8 +145,9 @@ TEST_F(ExportFormats, EveryButtonWritesAFileItsReaderOpensWithTheDatasetsValues)
     EXPECT_TRUE(html.value("heading").toString().contains("6 Samples"));
     EXPECT_EQ(html.value("rows").toArray()[0].toArray()[2].toString(), "Air Temp:PNT");
 
-    // The Excel 5.0 workbook is BIFF5; the xlsx sheet carries its name.
+    // The Excel 5.0 workbook is BIFF5, the Excel 2003 one BIFF8; the xlsx sheet carries its name.
     EXPECT_EQ(read.value(args[0]).toObject().value("biff").toInt(), 50);
+    EXPECT_EQ(read.value(args[10]).toObject().value("biff").toInt(), 80);
     EXPECT_EQ(read.value(args[11]).toObject().value("sheet").toString(), "Zizizez Export to Excel");
 }
 

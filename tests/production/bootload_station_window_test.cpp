@@ -3,6 +3,7 @@
 // default written without changing the shipped table; the current check, the missing serial
 // table, the unticked steps and the boot loader silent after the finish word.
 #include "app/app.h"
+#include "fake_bell.h"
 #include "front_fixture.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"
@@ -116,8 +117,13 @@ TEST_F(BootLoadTest, AWholeCycleLoadsResetsNumbersAndStandsByWithoutChangingTheS
     const QString proposal = w->serial_box(SerialFamily::Zn)->text();
     const QByteArray shipped = file_hash(freset_path());
 
+    auto bell = std::make_shared<FakeBell>();
+    set_alarm_bell(bell);
     QTest::mouseClick(w->do_it_button(), Qt::LeftButton);
     EXPECT_EQ(log(), kWholeCycle);
+    // The real-time read is announced with the station's own sound.
+    EXPECT_TRUE(
+        bell->calls.join('|').contains("sound " + publics().folder_exe + "sound136.wav|ring"));
     EXPECT_EQ(logger().boot_loader().completed(), 1);
     EXPECT_TRUE(logger().pages_written().contains(0));
     EXPECT_TRUE(logger().pages_written().contains(2));

@@ -121,6 +121,7 @@ TEST_F(BulkHumidityTest, ARequestIsNeverServedForTheNextLogger) {
                                                   "0000602 is connected");
                             }));
     EXPECT_NE(ch2("calgain"), 0.1);
+    EXPECT_TRUE(bell().calls.contains("sound " + publics().folder_exe + "blip.wav"));
 }
 
 TEST_F(BulkHumidityTest, EqualReadingsAreRefusedAndNothingIsWritten) {
@@ -145,6 +146,7 @@ TEST_F(BulkHumidityTest, AnotherTypeIsRefusedAndTheCheckPassStopsTheLogger) {
     station = std::make_unique<BulkHumidity>(folder());
     station->start_pass();
     EXPECT_EQ(box_texts(), QByteArrayList{"Not a humidity logger"});
+    EXPECT_TRUE(bell().calls.contains("sound " + publics().folder_exe + "zelk_alarm.wav"));
 
     plug(55, 801);
     BatchStation::drop_at_once();

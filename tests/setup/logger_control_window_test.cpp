@@ -3,9 +3,11 @@
 // Status page re-reading the logger, the stop field in each state, the alarm line, the status
 // summary, the Start Logger page's mode editors and stop estimate, the pages' availability,
 // closing on a silent logger and on the lost link, and pictures of the six pages.
+#include "app/help_window.h"
 #include "app/toolbar_state.h"
 #include "control_fixture.h"
 #include "logger_model/logger_texts.h"
+#include "setup/control_pages.h"
 #include "setup/logger_control_window.h"
 #include "setup/mode_select_widget.h"
 #include "setup/setup_openers_ui.h"
@@ -18,12 +20,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -233,6 +237,29 @@ TEST_F(ControlWindowTest, AlarmPagesNeedAlarmNamesAndOlderLoggersHaveNoBattery) 
     EXPECT_FALSE(w->Page1()->battery()->isVisible());
     EXPECT_EQ(w->Page1()->stop_caption(), "Stop"); // the set-up caption and value stay
     EXPECT_EQ(w->Page1()->field("stop"), "02/03/2024 10:00:00");
+}
+
+TEST_F(ControlWindowTest, F1ShowsTheHelpOfThePageInFrontAndOfItsTabs) {
+    install_help_key("108");
+    ZelkControl* w = open(image());
+    ASSERT_TRUE(w);
+    for (const ControlPageInfo& info : kControlPages) {
+        SCOPED_TRACE(info.caption);
+        w->Pageframe1()->setCurrentIndex(info.number - 1);
+        settle();
+        // A field of the page, as the keyboard would be in it, and the window's own frame.
+        QWidget* page = w->page(info.number);
+        const QList<QWidget*> inside = page->findChildren<QWidget*>();
+        for (QWidget* target :
+             {inside.isEmpty() ? page : inside.first(), static_cast<QWidget*>(w)}) {
+            QTest::keyClick(target, Qt::Key_F1);
+            const QString expected = help_page_path(QString::number(info.help_context));
+            EXPECT_EQ(shown_help_page(), expected);
+            EXPECT_TRUE(QFileInfo::exists(expected));
+        }
+    }
+    QTest::keyClick(w->Pageframe1()->tabBar(), Qt::Key_F1);
+    EXPECT_EQ(shown_help_page(), help_page_path(QString::number(kPageFrameHelpContext)));
 }
 
 TEST_F(ControlWindowTest, StartPageEditorsDriveTheStopEstimate) {

@@ -39,7 +39,8 @@ class FrontTest : public ::testing::Test {
         const QString built = qEnvironmentVariable("ZELK7_PROGRAM_DIR");
         for (const QFileInfo& entry :
              QDir(built).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-            if (entry.fileName().endsWith(".dbf") || entry.fileName() == "templates")
+            if (entry.fileName().endsWith(".dbf") || entry.fileName() == "templates" ||
+                entry.fileName() == "help")
                 QFile::link(entry.absoluteFilePath(), program_.path() + "/" + entry.fileName());
         if (!real_clock) clock_ = new ManualClock;
         app_ = std::make_unique<App>(AppPaths::under(root_.path(), program_.path() + "/"),

@@ -83,6 +83,24 @@ TEST_F(MonthlyExportTest, CsvAndFixedWidthText) {
     EXPECT_TRUE(text[1].startsWith("000001,")) << text[1].data();
 }
 
+TEST_F(MonthlyExportTest, TheExcelStepWritesAnExcel2003WorkbookUnderTheTasksName) {
+    export_task("Download Dataset and Export in CSV Format", "");
+    revo_engine();
+    ASSERT_EQ(comments(), QByteArrayList{"Pass"});
+    // The step as the radio recipe runs it, on the dataset just saved.
+    const QString name = publics().folder_export + "weekly";
+    const qint64 row =
+        add_task(TaskConnection::Direct, "Download Dataset and Export in Excel Format");
+    set_task(row, "dataset", name.toLatin1());
+    publics().revo_module_status = "Ready";
+    subtask_make_Full_Xls();
+    EXPECT_EQ(publics().revo_module_status, "Ready");
+    const QByteArray book = file_bytes(name + ".xls");
+    EXPECT_TRUE(book.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));       // a compound file
+    EXPECT_TRUE(book.contains(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16))); // its BIFF8 stream
+    EXPECT_FALSE(QFile::exists(name + ".xlsx"));
+}
+
 TEST_F(MonthlyExportTest, AnExportThatCannotBeWrittenFails) {
     export_task("Download Dataset and Export in CSV Format", "/nonexistent-folder/out.csv");
     revo_engine();

@@ -6,6 +6,7 @@
 #include "logger_fixture.h"
 #include "usermode/user_mode.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,19 @@ TEST_F(UserDataTest, DownloadSavesAndASecondPressUpdatesAndSavesAgain) {
     EXPECT_TRUE(second.startsWith("Downloaded and Saved as ")) << second.data();
     EXPECT_EQ(s().names().size(), saved + 1);
     EXPECT_EQ(s().active_rows().sample.size(), 150u);
+    EXPECT_TRUE(s().display.boxes.empty());
+}
+
+TEST_F(UserDataTest, ExportDataToExcelWritesAnExcel2003Workbook) {
+    ASSERT_TRUE(user_download().startsWith("Downloaded"));
+    const QByteArray said = user_excel();
+    ASSERT_TRUE(said.startsWith("Exported to Excel: ")) << said.data();
+    const QString path = QString::fromLatin1(said.mid(19));
+    EXPECT_TRUE(path.startsWith(p().folder_export)) << path.toStdString();
+    EXPECT_TRUE(path.endsWith(".xls")) << path.toStdString();
+    QFile book(path);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_EQ(book.read(8), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
     EXPECT_TRUE(s().display.boxes.empty());
 }
 

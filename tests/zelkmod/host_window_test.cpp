@@ -1,5 +1,6 @@
 // The host window zelk2_main with its selectors, button bars and status panel, and the values
 // view and values report it opens.
+#include "app/help_window.h"
 #include "app_fixture.h"
 #include "output/picture_button_widget.h"
 #include "output/preview_window.h"
@@ -15,6 +16,7 @@
 #include "zelkmod/values_view.h"
 #include "zelkmod/values_view_window.h"
 #include "zelkmod/zelk2_main_window.h"
+#include "zelkmod/zelk2_realtime_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 namespace zelk::test {
 namespace {
@@ -93,6 +96,24 @@ TEST_F(HostWindowTest, TheHostListsLoadsAndShowsALoggerDatasetWithItsGraphAndVal
     values->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(HostWindowTest, F1ShowsTheViewersPageOrTheTopicOfTheWindowInFront) {
+    install_help_key("zelk2");
+    add_river_logger();
+    zelk2_main& w = open_host();
+    w.dataset_grid1->enter_row(0);
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(shown_help_page(), help_page_path("zelk2"));
+    EXPECT_TRUE(QFileInfo::exists(help_page_path("zelk2")));
+    w.loggerbuttons1->graph->click();
+    drawgraph* graph = top_level<drawgraph>();
+    ASSERT_NE(graph, nullptr);
+    QTest::keyClick(graph, Qt::Key_F1);
+    EXPECT_EQ(shown_help_page(), help_page_path("zelk2"));
+    // The real-time shell carries the main program's real-time topic.
+    zelk2_realtime realtime;
+    EXPECT_EQ(help_context_of(&realtime), 214);
 }
 
 TEST_F(HostWindowTest, ALocationDatasetShowsItsBlockMarkersWhereTheyStand) {

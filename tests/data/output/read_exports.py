@@ -65,23 +65,29 @@ def read_lotus(path):
     return rows[1:]  # wks2csv's own heading line Col1, Col2 ...
 
 
+def convert_office(paths, work, target):
+    """The files converted by one LibreOffice run (a profile of its own in `work`) to the type
+    `target`; the converted files' paths, in order."""
+    profile = 'file://' + os.path.join(work, 'profile')
+    names = []
+    for k, path in enumerate(paths):
+        # Distinct names: the converter names its output after the input.
+        name = os.path.join(work, 'f%d_%s' % (k, os.path.basename(path)))
+        with open(path, 'rb') as src, open(name, 'wb') as dst:
+            dst.write(src.read())
+        names.append(name)
+    subprocess.run(['soffice', '-env:UserInstallation=' + profile, '--headless',
+                    '--convert-to', target, '--outdir', os.path.join(work, 'out')] + names,
+                   capture_output=True, check=True, timeout=120)
+    return [os.path.join(work, 'out', os.path.splitext(os.path.basename(n))[0] + '.' + target)
+            for n in names]
+
+
 def read_office(paths):
     result = {}
     with tempfile.TemporaryDirectory() as work:
-        profile = 'file://' + os.path.join(work, 'profile')
-        names = []
-        for k, path in enumerate(paths):
-            # Distinct names: the converter names its output after the input.
-            name = os.path.join(work, 'f%d_%s' % (k, os.path.basename(path)))
-            with open(path, 'rb') as src, open(name, 'wb') as dst:
-                dst.write(src.read())
-            names.append(name)
-        subprocess.run(['soffice', '-env:UserInstallation=' + profile, '--headless',
-                        '--convert-to', 'csv', '--outdir', os.path.join(work, 'out')] + names,
-                       capture_output=True, check=True, timeout=120)
-        for path, name in zip(paths, names):
-            base = os.path.splitext(os.path.basename(name))[0] + '.csv'
-            with open(os.path.join(work, 'out', base), newline='', encoding='utf-8') as f:
+        for path, converted in zip(paths, convert_office(paths, work, 'csv')):
+            with open(converted, newline='', encoding='utf-8') as f:
                 result[path] = read_csv_text(f.read())
     return result
 
