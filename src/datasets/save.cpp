@@ -154,9 +154,11 @@ bool save_files(const SaveNames& n) {
     p.full_data_file_name = n.zelk7ds_path;
     const qint64 saved = reg->master.recno();
 
-    SaveJournal journal{new_sync_key(), n.filename, {}};
-    for (const QString& path : {n.log_path, n.dbf_path, n.zelk7ds_path})
+    SaveJournal journal{new_sync_key(), n.filename, {}, {}};
+    for (const QString& path : {n.log_path, n.dbf_path, n.zelk7ds_path}) {
         if (!QFileInfo::exists(path)) journal.new_files << path;
+        journal.targets << path;
+    }
     if (!write_save_journal(journal)) {
         p.errormessage = "Could not write " + to_cp1252(save_journal_path());
         a.display().message_box(p.errormessage, "Save Dataset", MessageIcon::Warning);
