@@ -106,8 +106,15 @@ QByteArray make_datafile_name() {
     dbf::Table* master = t ? t->table("master") : nullptr;
     if (!master) return {};
     if (master->get("logtype").integer() == 255) return {};
-    return logtype_to_shortname() + "_Sn" + master->get("serialnum").text().trimmed() + "_Trip" +
+    return logtype_to_shortname() + "_SN" + master->get("serialnum").text().trimmed() + "_Trip" +
            trips_to_text();
+}
+
+QString default_zelk7ds_path() {
+    const QByteArray stem = make_datafile_name();
+    const QString name = safe_file_name(from_cp1252(stem.isEmpty() ? QByteArray("Dataset") : stem));
+    // One file per logger trip, whatever letter case an earlier save gave it.
+    return path_for_writing(get_zelk_data_folder_path(), name + ".Zelk7DS");
 }
 
 QString save_dataset(const QString& path) {
@@ -120,15 +127,7 @@ QString save_dataset(const QString& path) {
         return {};
     }
     QString target = path;
-    if (target.isEmpty()) {
-        QByteArray stem = make_datafile_name();
-        QString name = safe_file_name(from_cp1252(stem.isEmpty() ? QByteArray("Dataset") : stem));
-        const QString folder = get_zelk_data_folder_path();
-        QString candidate = name;
-        for (int n = 2; !find_file_nocase(folder, candidate + ".Zelk7DS").isEmpty(); ++n)
-            candidate = name + "_Ver_" + QString::number(n);
-        target = folder + candidate + ".Zelk7DS";
-    }
+    if (target.isEmpty()) target = default_zelk7ds_path();
     QTemporaryDir scratch(get_zelk_temp_folder_path() + "zelk7ds_XXXXXX");
     QString data_file;
     QByteArray master_image, sub_image;
@@ -190,7 +189,12 @@ bool open_dataset(const QString& fname) {
     if (!scratch.isValid())
         return refuse("the temp folder does not take scratch files", "The file could not be opened",
                       "Can't Open File");
-    const Zelk7dsUnpacked u = unpack_zelk7ds(fname, scratch.path());
+    auto reg = registry();
+    if (!reg)
+        return refuse(from_cp1252(p.errormessage), "The file could not be opened",
+                      "Can't Open File");
+    const Zelk7dsUnpacked u =
+        unpack_zelk7ds(fname, scratch.path(), {reg->master.fields(), reg->submaster.fields()});
     const QByteArray title = u.large ? "Can't Open Large File" : "Can't Open Small File";
     const QByteArray damaged = "This is a Zelk7 Data Set File\rbut its contents are damaged";
     switch (u.result) {
@@ -213,8 +217,6 @@ bool open_dataset(const QString& fname) {
         !s.open(scratch.filePath("s.dbf"), dbf::OpenMode::ReadOnly))
         return refuse(m.error() + s.error(), damaged, title);
 
-    auto reg = registry();
-    if (!reg) return refuse(from_cp1252(p.errormessage), damaged, title);
     // The dataset name: never an existing table's, never a reserved name.
     const QString base = dataset_name_for(fname);
     QString name = base;
