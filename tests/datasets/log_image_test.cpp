@@ -238,6 +238,13 @@ TEST_F(LogLoadTest, AnImageRefusedForItsSampleNumbersLeavesAnEmptyRegistryAsItWa
     EXPECT_TRUE(existing_dataset_table("Far").isEmpty());
     restart();
     EXPECT_EQ(s().names(), empty);
+    // A registry without even its placeholder gets none from a refused load.
+    Registry again = *registry();
+    remove_named(again, {kEmptyName});
+    ASSERT_EQ(s().master().reccount(), 0);
+    EXPECT_FALSE(load_data_file(s().log("Far.log")));
+    EXPECT_EQ(s().master().reccount(), 0);
+    EXPECT_EQ(s().submaster().reccount(), 0);
 }
 
 TEST_F(LogLoadTest, CancelInAnEquationFaultLeavesNothingOfTheLoad) {
