@@ -110,11 +110,18 @@ QByteArray make_datafile_name() {
            trips_to_text();
 }
 
-QString default_zelk7ds_path() {
+namespace {
+
+QString datafile_stem() {
     const QByteArray stem = make_datafile_name();
-    const QString name = safe_file_name(from_cp1252(stem.isEmpty() ? QByteArray("Dataset") : stem));
+    return safe_file_name(from_cp1252(stem.isEmpty() ? QByteArray("Dataset") : stem));
+}
+
+} // namespace
+
+QString default_zelk7ds_path() {
     // One file per logger trip, whatever letter case an earlier save gave it.
-    return path_for_writing(get_zelk_data_folder_path(), name + ".Zelk7DS");
+    return path_for_writing(get_zelk_data_folder_path(), datafile_stem() + ".Zelk7DS");
 }
 
 QString save_dataset(const QString& path) {
@@ -127,7 +134,15 @@ QString save_dataset(const QString& path) {
         return {};
     }
     QString target = path;
-    if (target.isEmpty()) target = default_zelk7ds_path();
+    if (target.isEmpty()) {
+        // Without a save's .log and registry copy this file is the only copy: never replaced.
+        const QString folder = get_zelk_data_folder_path();
+        const QString stem = datafile_stem();
+        QString name = stem;
+        for (int n = 2; !find_file_nocase(folder, name + ".Zelk7DS").isEmpty(); ++n)
+            name = stem + "_Ver_" + QString::number(n);
+        target = folder + name + ".Zelk7DS";
+    }
     QTemporaryDir scratch(get_zelk_temp_folder_path() + "zelk7ds_XXXXXX");
     QString data_file;
     QByteArray master_image, sub_image;

@@ -18,10 +18,13 @@ QByteArray make_datafile_name();
 // another letter case when one is there.
 QString default_zelk7ds_path();
 
-// save_dataset: writes the current registry pair and `active` as a Zelk7DS file at `path`, or
-// without a path at default_zelk7ds_path, replacing a file of that name (through a file beside
-// it), so that repeated saves of one logger trip keep one Zelk7DS file. The path written, or
-// empty on a failure (errormessage). The program folder is current afterwards.
+// save_dataset: writes the current registry pair and `active` as a Zelk7DS file at `path`,
+// replacing a file of that name (through a file beside it); the saves pass
+// default_zelk7ds_path, so that repeated saves of one logger trip keep one Zelk7DS file.
+// Without a path (the range download of Logger Control, which writes no other copy) it goes
+// to default_zelk7ds_path, or when that file exists to the same name with "_Ver_" and the first
+// free number from 2, so that no earlier file is replaced unasked. The path written, or empty
+// on a failure (errormessage). The program folder is current afterwards.
 QString save_dataset(const QString& path = {});
 
 // open_dataset: checks the file and adds its dataset to the registry as a new active dataset
