@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <vector>
@@ -20,12 +22,25 @@ namespace {
 constexpr char kKey[] = "key=";
 constexpr char kName[] = "name=";
 constexpr char kFile[] = "new=";
+constexpr char kTarget[] = "file=";
 
 // A file left by a write that never reached its rename: the table engine's ".name.tag.tmp"
 // (and its ".memo"), or any "*.tmp".
 bool scratch_file(const QString& name) {
     return name.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive) ||
            (name.startsWith('.') && name.contains(QStringLiteral(".tmp."), Qt::CaseInsensitive));
+}
+
+// A whole-file write (QSaveFile) stopped just before its rename leaves its scratch beside the
+// target under the target's name, ".", and six letters or digits.
+void remove_write_scratch(const QString& target) {
+    const QFileInfo fi(target);
+    const QRegularExpression scratch("^" + QRegularExpression::escape(fi.fileName()) +
+                                         QStringLiteral("\\.[A-Za-z0-9]{6}$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    QDir dir = fi.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        if (scratch.match(name).hasMatch()) QFile::remove(dir.filePath(name));
 }
 
 void remove_scratch_files() {
@@ -44,6 +59,7 @@ void remove_scratch_files() {
             name.startsWith(QStringLiteral("zelkds_")) ||
             name.startsWith(QStringLiteral("zelkdata_")))
             QDir(temp.filePath(name)).removeRecursively();
+    remove_write_scratch(save_journal_path());
 }
 
 QByteArray sync_of(dbf::Table& t, qint64 n) {
@@ -90,6 +106,8 @@ bool write_save_journal(const SaveJournal& journal) {
     QByteArray text = kKey + journal.key + "\n" + kName + journal.filename + "\n";
     for (const QString& file : journal.new_files)
         text += kFile + file.toUtf8() + "\n";
+    for (const QString& file : journal.targets)
+        text += kTarget + file.toUtf8() + "\n";
     QSaveFile out(save_journal_path());
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size()) {
         out.cancelWriting();
@@ -111,6 +129,8 @@ std::optional<SaveJournal> read_save_journal() {
             j.filename = line.mid(qsizetype(sizeof(kName) - 1)).trimmed();
         } else if (line.startsWith(kFile)) {
             j.new_files << QString::fromUtf8(line.mid(qsizetype(sizeof(kFile) - 1)));
+        } else if (line.startsWith(kTarget)) {
+            j.targets << QString::fromUtf8(line.mid(qsizetype(sizeof(kTarget) - 1)));
         }
     }
     if (!keyed) return std::nullopt;
@@ -129,6 +149,8 @@ QString recover_interrupted_save() {
         if (noted) clear_save_journal(); // written only whole: a torn one is no note
         return {};
     }
+    for (const QString& target : j->targets)
+        remove_write_scratch(target);
     Tables* tables = shared_tables();
     dbf::Table* m = tables ? tables->table("master") : nullptr;
     dbf::Table* s = tables ? tables->table("submaster") : nullptr;

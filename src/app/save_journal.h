@@ -17,6 +17,7 @@ struct SaveJournal {
     QByteArray key;      // the new pair's sync key
     QByteArray filename; // its registry name
     QStringList new_files;
+    QStringList targets; // every file it writes, new or replaced
 };
 
 // The note's path: "save.pending" in the system folder.
@@ -31,8 +32,9 @@ void clear_save_journal();
 // stopped save is kept when both its halves reached the disk (its files were written before
 // it) and otherwise removed with the files the save had made, and the user is told which.
 // Scratch files of interrupted writes (".*.tmp" beside tables, "*.tmp", scratch folders in the
-// temp folder) are removed from the data folders in every case. The text told, empty when no
-// save was interrupted.
+// temp folder, the note's own "save.pending.XXXXXX") are removed from the data folders in every
+// case, and so is the "name.XXXXXX" a whole-file write leaves beside each file the stopped save
+// was writing. The text told, empty when no save was interrupted.
 QString recover_interrupted_save();
 
 } // namespace zelk

@@ -11,7 +11,9 @@
 #include "platform/paths.h"
 
 #include <QFile>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelk {
@@ -123,8 +125,48 @@ QByteArray sync_key(const QDateTime& now) {
            QByteArray::number(qint64(std::lround(seconds))).rightJustified(5, ' ');
 }
 
+namespace {
+
+constexpr qint64 kDaySeconds = 86400;
+
+// A key as seconds since the start of Julian day 0, and back.
+qint64 key_seconds(const QDateTime& now) {
+    return now.date().toJulianDay() * kDaySeconds +
+           std::lround(now.time().msecsSinceStartOfDay() / 1000.0);
+}
+
+QByteArray key_text(qint64 seconds) {
+    return QByteArray::number(seconds / kDaySeconds) + "." +
+           QByteArray::number(seconds % kDaySeconds).rightJustified(5, ' ');
+}
+
+// The last key this run gave, so that keys never repeat while the clock stands or goes back.
+struct IssuedKeys {
+    qint64 last = 0;
+};
+
+void collect_keys(QSet<QByteArray>& keys, dbf::Table* t) {
+    if (!t) return;
+    t->scan([&](const dbf::RecordView& r) {
+        keys.insert(r.value("sync").text().trimmed());
+        return true;
+    });
+}
+
+} // namespace
+
 QByteArray new_sync_key() {
-    return sync_key(app().clock().now());
+    QSet<QByteArray> taken;
+    if (Tables* t = shared_tables()) {
+        collect_keys(taken, t->table("master"));
+        collect_keys(taken, t->table("submaster"));
+    }
+    IssuedKeys& issued = app().service<IssuedKeys>();
+    qint64 seconds = std::max(key_seconds(app().clock().now()), issued.last + 1);
+    while (taken.contains(key_text(seconds).trimmed()))
+        ++seconds;
+    issued.last = seconds;
+    return key_text(seconds);
 }
 
 bool is_named(const dbf::Table& master, QByteArrayView name) {

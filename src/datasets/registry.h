@@ -49,7 +49,9 @@ std::optional<Registry> registry();
 // The pair key: the Julian day number of `now`, ".", and the seconds since midnight rounded to
 // a whole number, right-aligned in 5 characters ("2460311.43200", "2460311.  905").
 QByteArray sync_key(const QDateTime& now);
-// The key of the App's clock now.
+// A key for a new pair: that of the App's clock now, or the first later second that neither
+// this run gave nor a pair of the registry holds, so that no two pairs share a key whatever the
+// clock does (two saves within one second, a clock put back).
 QByteArray new_sync_key();
 
 // Whole-name comparison of a registry name: the field's text without trailing blanks equals

@@ -154,9 +154,11 @@ bool save_files(const SaveNames& n) {
     p.full_data_file_name = n.zelk7ds_path;
     const qint64 saved = reg->master.recno();
 
-    SaveJournal journal{new_sync_key(), n.filename, {}};
-    for (const QString& path : {n.log_path, n.dbf_path, n.zelk7ds_path})
+    SaveJournal journal{new_sync_key(), n.filename, {}, {}};
+    for (const QString& path : {n.log_path, n.dbf_path, n.zelk7ds_path}) {
         if (!QFileInfo::exists(path)) journal.new_files << path;
+        journal.targets << path;
+    }
     if (!write_save_journal(journal)) {
         p.errormessage = "Could not write " + to_cp1252(save_journal_path());
         a.display().message_box(p.errormessage, "Save Dataset", MessageIcon::Warning);
@@ -245,21 +247,17 @@ QString free_name(const QString& stem) {
     return name;
 }
 
-// One version number for every file of a save: the first from 2 (none when the stems are free)
-// for which neither the dataset name (.log, data table, reserved names) nor the Zelk7DS file
-// is taken.
-SaveNames free_save_names(const QString& stem, const QString& data_stem) {
-    const QString folder = get_zelk_data_folder_path();
+// The first free version of the dataset name (.log, data table, reserved names) from 2, none
+// when the stem is free; the Zelk7DS file is the trip's one file, replaced by each save.
+SaveNames free_save_names(const QString& stem) {
     SaveNames n;
     for (int v = 1;; ++v) {
-        const QString suffix = v == 1 ? QString() : "_Ver_" + QString::number(v);
-        const QString name = proper(stem + suffix);
-        const QString data = data_stem + suffix;
-        if (name_taken(name) || !find_file_nocase(folder, data + ".Zelk7DS").isEmpty()) continue;
+        const QString name = proper(v == 1 ? stem : stem + "_Ver_" + QString::number(v));
+        if (name_taken(name)) continue;
         n.filename = to_cp1252(name);
         n.log_path = get_zelk_log_folder_path() + name + ".log";
         n.dbf_path = get_zelk_dbf_folder_path() + name + ".dbf";
-        n.zelk7ds_path = folder + data + ".Zelk7DS";
+        n.zelk7ds_path = default_zelk7ds_path();
         return n;
     }
 }
@@ -349,10 +347,7 @@ bool saveas(const QByteArray&) {
     reg->go(active_recno(reg->master));
     if (nothing_to_save(reg->tables.table("active"), reg->master)) return true;
     if (refuse_derived(reg->master)) return false;
-    const QString stem = safe_file_name(from_cp1252(default_dataset_name()));
-    const QByteArray datafile = make_datafile_name();
-    return save_files(
-        free_save_names(stem, datafile.isEmpty() ? stem : safe_file_name(from_cp1252(datafile))));
+    return save_files(free_save_names(safe_file_name(from_cp1252(default_dataset_name()))));
 }
 
 bool new_zelk7_save() {

@@ -20,12 +20,11 @@ namespace zelk {
 QByteArray default_dataset_name();
 
 // saveas: saves without asking under the default name (made a safe file name, proper case);
-// the Zelk7DS file goes to the data folder under make_datafile_name. When any of the names is
-// taken (a ".log" or data table of the name, letter case ignored, a reserved name, or the
-// Zelk7DS file), every one of them gets "_Ver_" and the same first number from 2 that frees
-// them all, so no save replaces an earlier one and a save's files carry one version.
-// `name` is not used. False when the ".log" (or the data table copy) could not be written;
-// errormessage tells the outcome ("Save Successful").
+// when that name is taken (a ".log" or data table of the name, letter case ignored, or a
+// reserved name) the ".log" and the data table get "_Ver_" and the first number from 2 that
+// frees both, so no save replaces an earlier one. The Zelk7DS file is the logger trip's one file
+// (default_zelk7ds_path), replaced by each save. `name` is not used. False when the ".log" (or the
+// data table copy) could not be written; errormessage tells the outcome ("Save Successful").
 bool saveas(const QByteArray& name);
 
 // new_zelk7_save: asks for the Zelk7DS file (data folder, the default name) and derives the

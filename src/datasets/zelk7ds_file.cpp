@@ -106,8 +106,22 @@ QByteArray make_datafile_name() {
     dbf::Table* master = t ? t->table("master") : nullptr;
     if (!master) return {};
     if (master->get("logtype").integer() == 255) return {};
-    return logtype_to_shortname() + "_Sn" + master->get("serialnum").text().trimmed() + "_Trip" +
+    return logtype_to_shortname() + "_SN" + master->get("serialnum").text().trimmed() + "_Trip" +
            trips_to_text();
+}
+
+namespace {
+
+QString datafile_stem() {
+    const QByteArray stem = make_datafile_name();
+    return safe_file_name(from_cp1252(stem.isEmpty() ? QByteArray("Dataset") : stem));
+}
+
+} // namespace
+
+QString default_zelk7ds_path() {
+    // One file per logger trip, whatever letter case an earlier save gave it.
+    return path_for_writing(get_zelk_data_folder_path(), datafile_stem() + ".Zelk7DS");
 }
 
 QString save_dataset(const QString& path) {
@@ -121,13 +135,13 @@ QString save_dataset(const QString& path) {
     }
     QString target = path;
     if (target.isEmpty()) {
-        QByteArray stem = make_datafile_name();
-        QString name = safe_file_name(from_cp1252(stem.isEmpty() ? QByteArray("Dataset") : stem));
+        // Without a save's .log and registry copy this file is the only copy: never replaced.
         const QString folder = get_zelk_data_folder_path();
-        QString candidate = name;
-        for (int n = 2; !find_file_nocase(folder, candidate + ".Zelk7DS").isEmpty(); ++n)
-            candidate = name + "_Ver_" + QString::number(n);
-        target = folder + candidate + ".Zelk7DS";
+        const QString stem = datafile_stem();
+        QString name = stem;
+        for (int n = 2; !find_file_nocase(folder, name + ".Zelk7DS").isEmpty(); ++n)
+            name = stem + "_Ver_" + QString::number(n);
+        target = folder + name + ".Zelk7DS";
     }
     QTemporaryDir scratch(get_zelk_temp_folder_path() + "zelk7ds_XXXXXX");
     QString data_file;
@@ -190,7 +204,12 @@ bool open_dataset(const QString& fname) {
     if (!scratch.isValid())
         return refuse("the temp folder does not take scratch files", "The file could not be opened",
                       "Can't Open File");
-    const Zelk7dsUnpacked u = unpack_zelk7ds(fname, scratch.path());
+    auto reg = registry();
+    if (!reg)
+        return refuse(from_cp1252(p.errormessage), "The file could not be opened",
+                      "Can't Open File");
+    const Zelk7dsUnpacked u =
+        unpack_zelk7ds(fname, scratch.path(), {reg->master.fields(), reg->submaster.fields()});
     const QByteArray title = u.large ? "Can't Open Large File" : "Can't Open Small File";
     const QByteArray damaged = "This is a Zelk7 Data Set File\rbut its contents are damaged";
     switch (u.result) {
@@ -213,8 +232,6 @@ bool open_dataset(const QString& fname) {
         !s.open(scratch.filePath("s.dbf"), dbf::OpenMode::ReadOnly))
         return refuse(m.error() + s.error(), damaged, title);
 
-    auto reg = registry();
-    if (!reg) return refuse(from_cp1252(p.errormessage), damaged, title);
     // The dataset name: never an existing table's, never a reserved name.
     const QString base = dataset_name_for(fname);
     QString name = base;

@@ -29,6 +29,94 @@ Zelk7dsLayout refused(Zelk7dsError error, const QString& why) {
     return l;
 }
 
+// Field types told apart by what a reader gets from them.
+enum class Family { Text, Number, Date, Logical, Other };
+
+Family family(dbf::FieldType t) {
+    switch (t) {
+    case dbf::FieldType::Character:
+    case dbf::FieldType::Memo:
+        return Family::Text;
+    case dbf::FieldType::Numeric:
+    case dbf::FieldType::Float:
+    case dbf::FieldType::Integer:
+    case dbf::FieldType::Double:
+    case dbf::FieldType::Currency:
+        return Family::Number;
+    case dbf::FieldType::Date:
+    case dbf::FieldType::DateTime:
+        return Family::Date;
+    case dbf::FieldType::Logical:
+        return Family::Logical;
+    default:
+        return Family::Other;
+    }
+}
+
+bool known_type(dbf::FieldType t) {
+    return QByteArrayView("CNFDLMGITBY").contains(char(t));
+}
+
+QString field_name(const dbf::FieldDef& f) {
+    return QString::fromLatin1(f.name);
+}
+
+// Every field of a known type, and of the type the registry holds under the same name.
+QString check_types(const dbf::Table& t, const QList<dbf::FieldDef>& registry) {
+    for (const dbf::FieldDef& f : t.fields()) {
+        if (!known_type(f.type))
+            return QStringLiteral("field %1 has the unknown type '%2'")
+                .arg(field_name(f), QChar::fromLatin1(char(f.type)));
+        for (const dbf::FieldDef& r : registry)
+            if (r.name.compare(f.name, Qt::CaseInsensitive) == 0 &&
+                family(r.type) != family(f.type))
+                return QStringLiteral("field %1 is of type '%2' where the registry holds '%3'")
+                    .arg(field_name(f), QChar::fromLatin1(char(f.type)),
+                         QChar::fromLatin1(char(r.type)));
+    }
+    return {};
+}
+
+// The first record: every field blanks or a value of its type.
+QString check_record(dbf::Table& t) {
+    const QList<dbf::FieldDef> fields = t.fields();
+    QString why;
+    t.scan([&](const dbf::RecordView& r) {
+        for (int i = 0; i < fields.size() && why.isEmpty(); ++i)
+            if (!r.well_formed(i))
+                why = QStringLiteral("field %1 holds no value of its type")
+                          .arg(field_name(fields[i]));
+        return false;
+    });
+    return why;
+}
+
+// The data table as the views read it: Sample and DateTime, then numbers; each row with its
+// sample number and time, and every value readable.
+QString check_data(dbf::Table& t) {
+    const QList<dbf::FieldDef> fields = t.fields();
+    if (fields.size() < 2 || fields[0].name.compare("SAMPLE", Qt::CaseInsensitive) != 0 ||
+        fields[1].name.compare("DATETIME", Qt::CaseInsensitive) != 0)
+        return QStringLiteral("it does not begin with the fields Sample and DateTime");
+    for (int i = 0; i < fields.size(); ++i)
+        if (family(fields[i].type) != (i == 1 ? Family::Date : Family::Number))
+            return QStringLiteral("field %1 is of type '%2'")
+                .arg(field_name(fields[i]), QChar::fromLatin1(char(fields[i].type)));
+    QString why;
+    t.scan([&](const dbf::RecordView& r) {
+        for (int i = 0; i < fields.size(); ++i) {
+            if (!r.well_formed(i) || (i < 2 && r.value(i).is_null())) {
+                why = QStringLiteral("record %1, field %2 holds no value of its type")
+                          .arg(r.recno())
+                          .arg(field_name(fields[i]));
+                return false;
+            }
+        }
+        return true;
+    });
+    return why;
+}
+
 } // namespace
 
 QByteArray zelk7ds_date_text(const QDateTime& when, bool day_first) {
@@ -92,7 +180,8 @@ Zelk7dsLayout check_zelk7ds(const QByteArray& file) {
     return l;
 }
 
-Zelk7dsUnpacked unpack_zelk7ds(const QString& path, const QString& folder) {
+Zelk7dsUnpacked unpack_zelk7ds(const QString& path, const QString& folder,
+                               const Zelk7dsRegistryFields& registry) {
     Zelk7dsUnpacked u;
     const auto result = [&u](Zelk7dsCheck r, const QString& why) {
         u.result = r;
@@ -120,6 +209,7 @@ Zelk7dsUnpacked unpack_zelk7ds(const QString& path, const QString& folder) {
     // The engine refuses an image whose header does not agree with its size.
     const char* const names[] = {"m.dbf", "s.dbf", "d.dbf"};
     const char* const what[] = {"registry image", "second registry image", "data table image"};
+    const QList<dbf::FieldDef>* expected[] = {&registry.master, &registry.submaster, nullptr};
     for (int i = 0; i < 3; ++i) {
         dbf::Table t;
         if (!t.open(folder + "/" + names[i], dbf::OpenMode::ReadOnly))
@@ -129,6 +219,12 @@ Zelk7dsUnpacked unpack_zelk7ds(const QString& path, const QString& folder) {
         if (i < 2 && t.count() < 1)
             return result(Zelk7dsCheck::Damaged,
                           QStringLiteral("the %1 holds no record").arg(what[i]));
+        // Values that read as blanks or as another type would register a dataset no reader
+        // can use.
+        QString why = check_types(t, expected[i] ? *expected[i] : QList<dbf::FieldDef>());
+        if (why.isEmpty()) why = i < 2 ? check_record(t) : check_data(t);
+        if (!why.isEmpty())
+            return result(Zelk7dsCheck::Damaged, QStringLiteral("the %1: %2").arg(what[i], why));
     }
     return u;
 }

@@ -12,8 +12,11 @@
 //                  master table, a one-record submaster table, the data table), then "EOF"
 #pragma once
 
+#include "platform/dbf/field.h"
+
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -49,14 +52,22 @@ Zelk7dsLayout zelk7ds_layout(const QByteArray& head, qint64 file_size);
 Zelk7dsLayout check_zelk7ds(const QByteArray& file);
 
 // The check of a file before anything is registered: the layout, the end marker, and each
-// image unpacked into `folder` as m.dbf, s.dbf and d.dbf and opened as a table (the two
-// registry images with at least one record).
+// image unpacked into `folder` as m.dbf, s.dbf and d.dbf and opened as a table. Every field is
+// of a known type (and of the registry's kind of type where the registry has a field of that
+// name); the two registry images hold a record whose every field is blank or a value of its
+// type; the data image begins with Sample and DateTime, the rest numbers, and each row has its
+// sample number and time and only readable values.
 enum class Zelk7dsCheck { Ok, CannotOpen, NotZelk7ds, Corrupt, Damaged };
 struct Zelk7dsUnpacked {
     Zelk7dsCheck result = Zelk7dsCheck::Ok;
     QString why;
     bool large = false; // the file is above the "small" limit (the message's title)
 };
-Zelk7dsUnpacked unpack_zelk7ds(const QString& path, const QString& folder);
+// The fields of the registry's master and submaster, against which the images are checked.
+struct Zelk7dsRegistryFields {
+    QList<dbf::FieldDef> master, submaster;
+};
+Zelk7dsUnpacked unpack_zelk7ds(const QString& path, const QString& folder,
+                               const Zelk7dsRegistryFields& registry = {});
 
 } // namespace zelk

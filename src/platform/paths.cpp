@@ -41,6 +41,21 @@ bool forbidden(QChar c) {
     }
 }
 
+// "%" and the character's code in two hex digits: every forbidden character gets its own form.
+constexpr int kEscapeLength = 3;
+
+QString escaped(QChar c) {
+    return QLatin1Char('%') + QString::number(c.unicode(), 16).toUpper().rightJustified(2, '0');
+}
+
+bool is_hex(QChar c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool is_escape(const QString& s, qsizetype at) {
+    return at + 2 < s.size() && s[at] == '%' && is_hex(s[at + 1]) && is_hex(s[at + 2]);
+}
+
 } // namespace
 
 QString default_data_root() {
@@ -70,15 +85,21 @@ QString safe_file_name(const QString& text) {
     QString name;
     name.reserve(text.size());
     for (const QChar c : text) {
-        const QChar mapped = forbidden(c) ? QChar('_') : c;
-        if (mapped == '.' && name.endsWith('.')) continue;
-        name.append(mapped);
+        if (forbidden(c) || (c == '.' && name.endsWith('.')))
+            name += escaped(c);
+        else
+            name += c;
     }
     name = name.trimmed();
-    if (name.startsWith('.') || name.startsWith('-')) name[0] = '_';
-    if (name.size() > kMaxNameLength) name.truncate(kMaxNameLength);
-    // A cut may leave trailing blanks or a lone high surrogate.
-    if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+    if (name.startsWith('.') || name.startsWith('-')) name = escaped(name[0]) + name.mid(1);
+    if (name.size() > kMaxNameLength) {
+        qsizetype cut = kMaxNameLength;
+        // Never keep half an escape or a lone high surrogate.
+        const qsizetype mark = name.lastIndexOf('%', cut - 1);
+        if (mark >= 0 && mark > cut - kEscapeLength && is_escape(name, mark)) cut = mark;
+        if (name[cut - 1].isHighSurrogate()) --cut;
+        name.truncate(cut);
+    }
     name = name.trimmed();
     return name.isEmpty() ? QStringLiteral("_") : name;
 }

@@ -20,10 +20,12 @@ QString default_program_dir();
 QString with_trailing_slash(const QString& path);
 
 // Reduces a dataset name, a logger text or a file name from outside to one safe file-name part
-// (no folder, no extension handling): every "/", "\", control character and character that
-// Windows forbids in names (: * ? " < > |) becomes "_", runs of "." shrink to one, blanks at
-// the ends are trimmed, a leading "." or "-" becomes "_", and the result is cut to 200
-// characters. An empty result is "_". Names the program builds itself pass unchanged.
+// (no folder, no extension handling). Every "/", "\", control character and character that
+// Windows forbids in names (: * ? " < > |) becomes "%" and its code in two hex digits ("Pump/1"
+// is "Pump%2F1", "Pump:1" "Pump%3A1"), as do a "." that follows a "." and a leading "." or "-";
+// blanks at the ends are trimmed and the result is cut to 200 characters. An empty result is
+// "_". Names that differ in those characters get different file names; a name without them
+// (and every result) passes unchanged, so the names earlier files were given still lead to them.
 QString safe_file_name(const QString& text);
 
 } // namespace zelk

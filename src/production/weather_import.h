@@ -4,6 +4,11 @@
 // turned to "_" (and a suffix for the import window's variant), the column names at full
 // length. The new database is an SQLite file, which holds names of any length.
 //
+// Every value is kept in a column type that holds it: a number column is read with the
+// driver's text of each value beside it (where the driver takes CAST), and the new column is
+// INTEGER, REAL or TEXT by the values it receives. Two source names that give one new name
+// keep both tables, the second under the name with "_2" (and so on).
+//
 // Outside names never become SQL: a source table is read by its name quoted as an identifier
 // in brackets (a name holding "]" cannot be quoted so and is passed over), and the new tables
 // and columns are quoted in double quotes, inner ones doubled. The file's path goes into the
@@ -41,6 +46,10 @@ struct VnImportResult {
     QStringList source_tables; // the data file's table list
     QStringList made_tables;   // the new tables, in the list's order
     QStringList skipped;       // source tables that could not be read or quoted
+    // For the closing message: every table skipped and why, every table that took another
+    // name than its own (two source names giving one), every number column whose values
+    // needed another type than the source declares.
+    QStringList notes;
 };
 
 // Runs the import of the file at `path` into `folder` + options.database + ".sqlite" (an
@@ -51,7 +60,8 @@ VnImportResult import_vindra_file(const QString& path, const QString& folder,
 
 // The button's run: the file dialog ("MDB"), the import into the current folder, and on a
 // failed connection the box "ODBC Connection Failed" (title "ODBC") and then the error
-// information. The result when the database was made; nothing otherwise.
+// information; after an import with notes, a closing box (title "ODBC") listing them. The result
+// when the database was made; nothing otherwise.
 struct VnImportRun {
     VnImportResult result;
     QString shown_table; // the table to browse: `measurement` (any letter case); empty: none

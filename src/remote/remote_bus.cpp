@@ -75,6 +75,11 @@ bool write_done(const std::optional<qint64>& answer) {
     return answer && *answer != kRemoteNoAnswer;
 }
 
+std::optional<qint64> module_reading(const std::optional<qint64>& answer) {
+    if (!write_done(answer)) return std::nullopt;
+    return answer;
+}
+
 QByteArray answer_text(const std::optional<qint64>& answer) {
     return QByteArray::number(answer.value_or(kRemoteNoAnswer));
 }

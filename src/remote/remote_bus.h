@@ -9,7 +9,8 @@
 // Every command goes through remote_answer (link/remote_commands.h), so a failed exchange (no
 // answer, short reply, bad check) is told apart from a module that answered 65535: a read is
 // a failure only when the exchange failed; a write ("E", "N") is done only when the exchange
-// succeeded and the module did not answer 65535.
+// succeeded and the module did not answer 65535. A measured reading is likewise never 65535:
+// that is the module's no-reading value.
 #pragma once
 
 #include "app/status_display.h"
@@ -49,6 +50,9 @@ bool remote_modules_reachable();
 
 // A write command ("E", "N") that was done: the exchange succeeded and the answer is not 65535.
 bool write_done(const std::optional<qint64>& answer);
+// A measured reading ("R"): the answer, or nothing when the exchange failed or the module
+// answered 65535 (no reading).
+std::optional<qint64> module_reading(const std::optional<qint64>& answer);
 // The answer as the windows write it, 65535 for a failed exchange.
 QByteArray answer_text(const std::optional<qint64>& answer);
 

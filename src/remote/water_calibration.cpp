@@ -49,7 +49,7 @@ void WaterModuleCalibration::set_module(int module) {
 bool WaterModuleCalibration::read_zero_point() {
     if (!port_free_for_exchange()) return false;
     WaterPoints& w = water_points();
-    w.zero_water_a2d = remote_answer(module_ - 1, kWaterReadingChannel, 0, "R", 0);
+    w.zero_water_a2d = module_reading(remote_answer(module_ - 1, kWaterReadingChannel, 0, "R", 0));
     if (!w.zero_water_a2d) {
         refuse("Read Error");
         return false;
@@ -69,7 +69,7 @@ bool WaterModuleCalibration::read_high_point() {
         return false;
     }
     if (!port_free_for_exchange()) return false;
-    const auto high = remote_answer(module_ - 1, kWaterReadingChannel, 0, "R", 0);
+    const auto high = module_reading(remote_answer(module_ - 1, kWaterReadingChannel, 0, "R", 0));
     if (!high) {
         refuse("Read Error");
         return false;

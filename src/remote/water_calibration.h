@@ -7,8 +7,9 @@
 //
 // The points and the calibration stay for the run when the window closes (the publics
 // zero_water_a2d, top_water_a2d, thisoffset and thisgain). A calculation needs a good zero
-// reading, a good high reading that differs from it and a height above 0; a write needs a
-// calculation; the label says "DRNQ Calibrated" only when all eight writes were done.
+// reading, a good high reading that differs from it (a reading is never 65535, the module's
+// no-reading value) and a height above 0; a write needs a calculation; the label says "DRNQ
+// Calibrated" only when all eight writes were done.
 #pragma once
 
 #include <QByteArray>
@@ -31,7 +32,7 @@ QByteArray calibration_label(const WaterCalibration& c);
 
 // The run's publics of the calibration.
 struct WaterPoints {
-    std::optional<qint64> zero_water_a2d; // nothing after a failed zero read
+    std::optional<qint64> zero_water_a2d; // nothing after a failed zero read or 65535
     std::optional<qint64> top_water_a2d;
     std::optional<WaterCalibration> calibration; // thisoffset, thisgain
 };

@@ -216,6 +216,37 @@ TEST_F(LogLoadTest, TruncatedOrForeignFilesChangeNothing) {
     }
 }
 
+TEST_F(LogLoadTest, AnImageRefusedForItsSampleNumbersLeavesAnEmptyRegistryAsItWas) {
+    // An image naming more samples than the logger can hold, loaded into an empty registry.
+    s().connect_and_download(1, 50);
+    QByteArray bytes =
+        log_header(60, "now") + build_log_v3_body(1, 900000, s().publics().configstring,
+                                                  s().publics().raw_data, 60, false, 10);
+    write_bytes(s().log("Far.log"), bytes);
+    Registry reg = *registry();
+    remove_named(reg, {kConnectedLogger});
+    restart();
+    const QByteArrayList empty = s().names();
+    ASSERT_EQ(empty, QByteArrayList{"Empty"});
+    EXPECT_FALSE(load_data_file(s().log("Far.log")));
+    EXPECT_EQ(s().display.boxes.back().title, "Load Failed");
+    EXPECT_TRUE(s().display.boxes.back().text.contains("more than the logger holds"))
+        << s().display.boxes.back().text.data();
+    EXPECT_EQ(s().names(), empty);
+    EXPECT_EQ(s().master().reccount(), s().submaster().reccount());
+    EXPECT_EQ(s().active_name(), "Empty");
+    EXPECT_TRUE(existing_dataset_table("Far").isEmpty());
+    restart();
+    EXPECT_EQ(s().names(), empty);
+    // A registry without even its placeholder gets none from a refused load.
+    Registry again = *registry();
+    remove_named(again, {kEmptyName});
+    ASSERT_EQ(s().master().reccount(), 0);
+    EXPECT_FALSE(load_data_file(s().log("Far.log")));
+    EXPECT_EQ(s().master().reccount(), 0);
+    EXPECT_EQ(s().submaster().reccount(), 0);
+}
+
 TEST_F(LogLoadTest, CancelInAnEquationFaultLeavesNothingOfTheLoad) {
     const QString log = saved_log(1, 50);
     QFile::copy(log, s().log("again.log"));

@@ -43,7 +43,7 @@ TEST_P(MainRoadTest, ConnectDownloadSaveAndOpenInTheNextRun) {
     ASSERT_TRUE(open_dataset(saved));
     // The saved copy's table holds the file's name (letter case aside): opening never
     // overwrites it.
-    EXPECT_EQ(next.s().active_name(), "ZN-5_Sn0001234_Trip1_V2");
+    EXPECT_EQ(next.s().active_name(), "ZN-5_SN0001234_Trip1_V2");
     EXPECT_EQ(next.s().active_rows(), downloaded);
 }
 

@@ -4,6 +4,8 @@
 #include "datasets/registry.h"
 #include "store_fixture.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace zelk::test {
@@ -66,10 +68,41 @@ TEST_F(RegistryTest, NewPairsCarryOneKeyInBothHalves) {
     ASSERT_TRUE(s().started);
     const qint64 rec = add("Site");
     s().tables().go_registry(rec);
-    EXPECT_EQ(s().master().get("sync").text(), sync_key(s().app().clock().now()));
     EXPECT_TRUE(s().master().get("sync").text().startsWith("2460377.4710")); // 7 March 2024
     EXPECT_EQ(s().submaster().get("sync").text(), s().master().get("sync").text());
     EXPECT_EQ(s().master().reccount(), s().submaster().reccount());
+}
+
+TEST_F(RegistryTest, KeysNeverRepeatWhateverTheClockDoes) {
+    // The clock stands still: the start-up's "Empty" pair and three more within one second.
+    ASSERT_EQ(s().names(), QByteArrayList{"Empty"});
+    auto& clock = static_cast<ManualClock&>(s().app().clock());
+    const auto dataset = [&](const char* name) {
+        add(name);
+        ASSERT_TRUE(newtable(name)); // a pair without its table goes at the next start
+    };
+    for (const char* name : {"A", "B", "C"})
+        dataset(name);
+    // Put back an hour, and a second run of the program on the same registry.
+    clock.set_now(clock.now().addSecs(-3600));
+    dataset("D");
+    restart();
+    dataset("E");
+    QSet<QByteArray> keys;
+    for (qint64 n = 1; n <= s().master().reccount(); ++n) {
+        ASSERT_TRUE(s().tables().go_registry(n));
+        const QByteArray key = s().master().get("sync").text();
+        EXPECT_EQ(s().submaster().get("sync").text(), key) << n;
+        keys.insert(key);
+        // Day number, ".", seconds of the day right-aligned in 5: 13 characters.
+        ASSERT_EQ(key.size(), 13) << key.data();
+        EXPECT_TRUE(key.startsWith("2460377.")) << key.data();
+        bool ok = false;
+        EXPECT_LT(key.mid(8).trimmed().toInt(&ok), 86400);
+        EXPECT_TRUE(ok) << key.data();
+    }
+    EXPECT_EQ(keys.size(), s().master().reccount());
+    EXPECT_EQ(s().names(), (QByteArrayList{"A", "B", "C", "D", "E"})); // "Empty" went at start
 }
 
 TEST_F(RegistryTest, ReservedNamesAreWholeNames) {

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -63,12 +64,27 @@ TEST(DISABLED_SaveKillChild, SavesUntilKilled) {
     set_save_checkpoint({});
 }
 
+// Hidden files, "*.tmp", and the "name.ext.XXXXXX" of a whole-file write stopped before its
+// rename.
 QStringList hidden_scratch(const QString& folder) {
+    static const QRegularExpression whole_write("^.+\\.[A-Za-z0-9]+\\.[A-Za-z0-9]{6}$");
     QStringList found;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        if (name.startsWith('.') || name.endsWith(".tmp", Qt::CaseInsensitive))
+        if (name.startsWith('.') || name.endsWith(".tmp", Qt::CaseInsensitive) ||
+            whole_write.match(name).hasMatch())
             found << folder + name;
     return found;
+}
+
+// The child's output up to `line`; each wait ends when output comes or the child ends, so a
+// loaded machine only makes the test slower.
+bool wait_for_line(QProcess& child, QByteArray& out, const QByteArray& line) {
+    while (!out.contains(line)) {
+        const bool more = child.waitForReadyRead(-1);
+        out += child.readAllStandardOutput();
+        if (!more) return out.contains(line);
+    }
+    return true;
 }
 
 // The program started again on the root: what a kill may never leave behind.
@@ -135,22 +151,44 @@ TEST(SaveKillTest, RegistryAndFilesStayWholeWhereverASaveIsStopped) {
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_also_run_disabled_tests",
                      "--gtest_filter=DISABLED_SaveKillChild.SavesUntilKilled"});
-        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(child.waitForStarted(-1));
         QByteArray out;
-        while (!out.contains("ready\n") && child.waitForReadyRead(10000))
-            out += child.readAllStandardOutput();
-        ASSERT_TRUE(out.contains("ready\n")) << out.data();
+        ASSERT_TRUE(wait_for_line(child, out, "ready\n")) << out.data();
         if (run < kStepKills) {
-            EXPECT_TRUE(child.waitForFinished(20000));
+            EXPECT_TRUE(child.waitForFinished(-1));
             EXPECT_EQ(child.exitStatus(), QProcess::CrashExit); // it stopped itself at the step
         } else {
             QThread::msleep(std::uniform_int_distribution<int>(0, 60)(rng));
             child.kill();
-            child.waitForFinished(10000);
+            // The next start must not race a child still writing.
+            EXPECT_TRUE(child.waitForFinished(-1));
         }
         expect_whole(root.path(), shipped);
         if (::testing::Test::HasFailure()) break;
     }
+}
+
+// A save stopped inside a whole-file write's commit leaves that write's scratch beside its
+// target; the next start removes it, and nothing that only looks like one.
+TEST_F(StoreTest, TheNextStartRemovesTheScratchOfTheWritesAStoppedSaveWasMaking) {
+    ASSERT_TRUE(
+        write_save_journal({"2460377.47108",
+                            "Site",
+                            {},
+                            {s().log("Site.log"), s().dbf("Site.dbf"), s().data("Site.Zelk7DS")}}));
+    const QString system = s().publics().folder_system;
+    const QStringList scratch = {s().log("Site.log.sCaJzR"), s().data("Site.Zelk7DS.Ab12Cd"),
+                                 system + "save.pending.QwErTy"};
+    const QStringList kept = {s().log("Site.log"), s().log("Other.log.backup"),
+                              s().data("Other.Zelk7DS")};
+    for (const QString& file : scratch + kept)
+        write_bytes(file, "x");
+    restart();
+    for (const QString& file : scratch)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(save_journal_path()));
 }
 
 } // namespace

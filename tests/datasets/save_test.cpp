@@ -2,6 +2,7 @@
 // overwrite, the empty download, and the interactive save.
 #include "datasets/dataset_files.h"
 #include "datasets/save.h"
+#include "datasets/zelk7ds_file.h"
 #include "link/dataset_procedures.h"
 #include "store_fixture.h"
 
@@ -60,7 +61,7 @@ TEST_F(SaveTest, ASaveWritesTheImageTheCopyAndTheDatasetFile) {
     EXPECT_EQ(s().publics().errormessage, "Save Successful");
     EXPECT_EQ(files_in(s().log()), QStringList{"Zn-5_sn0001234_trip1.log"});
     EXPECT_TRUE(files_in(s().dbf()).contains("Zn-5_sn0001234_trip1.dbf"));
-    EXPECT_EQ(files_in(s().data()), QStringList{"ZN-5_Sn0001234_Trip1.Zelk7DS"});
+    EXPECT_EQ(files_in(s().data()), QStringList{"ZN-5_SN0001234_Trip1.Zelk7DS"});
     EXPECT_EQ(s().names(), (QByteArrayList{"Connected Logger", "Zn-5_sn0001234_trip1"}));
     // The dataset shown is still the connected logger's.
     EXPECT_EQ(s().active_name(), "Connected Logger");
@@ -89,31 +90,52 @@ TEST_F(SaveTest, TheRangeDownloadsSaveWritesTheDatasetFileThroughTheStore) {
     EXPECT_EQ(files_in(s().data()).size(), 1);
 }
 
-TEST_F(SaveTest, TwoSavesOfOneTripOverwriteNothing) {
+TEST_F(SaveTest, TwoSavesOfOneTripKeepBothImagesAndOneDatasetFile) {
     s().connect_and_download(1, 40);
     ASSERT_TRUE(saveas("DefaultFileName"));
     const QByteArray first_log = read_bytes(s().log("Zn-5_sn0001234_trip1.log"));
-    const QByteArray first_ds = read_bytes(s().data("ZN-5_Sn0001234_Trip1.Zelk7DS"));
     const QByteArray first_dbf = read_bytes(s().dbf("Zn-5_sn0001234_trip1.dbf"));
     // More samples since: the same trip saved again.
     s().connect_and_download(1, 90);
+    const StoreApp::Rows second = s().active_rows();
     ASSERT_TRUE(saveas("DefaultFileName"));
     EXPECT_EQ(files_in(s().log()),
               (QStringList{"Zn-5_sn0001234_trip1.log", "Zn-5_sn0001234_trip1_ver_2.log"}));
-    EXPECT_EQ(files_in(s().data()),
-              (QStringList{"ZN-5_Sn0001234_Trip1.Zelk7DS", "ZN-5_Sn0001234_Trip1_Ver_2.Zelk7DS"}));
     EXPECT_EQ(read_bytes(s().log("Zn-5_sn0001234_trip1.log")), first_log);
-    EXPECT_EQ(read_bytes(s().data("ZN-5_Sn0001234_Trip1.Zelk7DS")), first_ds);
     EXPECT_EQ(read_bytes(s().dbf("Zn-5_sn0001234_trip1.dbf")), first_dbf);
     EXPECT_TRUE(s().names().contains("Zn-5_sn0001234_trip1"));
     EXPECT_TRUE(s().names().contains("Zn-5_sn0001234_trip1_ver_2"));
+    // One Zelk7DS file for the trip, holding the later save.
+    EXPECT_EQ(files_in(s().data()), QStringList{"ZN-5_SN0001234_Trip1.Zelk7DS"});
+    ASSERT_TRUE(open_dataset(s().data("ZN-5_SN0001234_Trip1.Zelk7DS")));
+    EXPECT_EQ(s().active_rows(), second);
     // A third save, after the files of the first were renamed in another letter case: the
     // versions still see them.
     QFile::rename(s().log("Zn-5_sn0001234_trip1_ver_2.log"),
                   s().log("ZN-5_SN0001234_TRIP1_VER_2.LOG"));
     QFile::remove(s().dbf("Zn-5_sn0001234_trip1_ver_2.dbf")); // only the image tells now
+    s().connect_and_download(1, 90);
     ASSERT_TRUE(saveas("DefaultFileName"));
     EXPECT_TRUE(files_in(s().log()).contains("Zn-5_sn0001234_trip1_ver_3.log"));
+    EXPECT_EQ(files_in(s().data()), QStringList{"ZN-5_SN0001234_Trip1.Zelk7DS"});
+}
+
+// Files an earlier version wrote ("_Sn", "_Ver_2") keep opening, and the trip's file, in
+// whatever letter case it was written, is the one the next save replaces.
+TEST_F(SaveTest, EarlierDatasetFilesKeepOpeningAndTheTripKeepsOneFile) {
+    s().connect_and_download(1, 40);
+    ASSERT_TRUE(saveas("DefaultFileName"));
+    const QByteArray written = read_bytes(s().data("ZN-5_SN0001234_Trip1.Zelk7DS"));
+    QFile::rename(s().data("ZN-5_SN0001234_Trip1.Zelk7DS"),
+                  s().data("ZN-5_Sn0001234_Trip1.Zelk7DS"));
+    write_bytes(s().data("ZN-5_Sn0001234_Trip1_Ver_2.Zelk7DS"), written);
+    for (const char* name : {"ZN-5_Sn0001234_Trip1.Zelk7DS", "ZN-5_Sn0001234_Trip1_Ver_2.Zelk7DS"})
+        EXPECT_TRUE(open_dataset(s().data(name))) << name;
+    s().connect_and_download(1, 60);
+    ASSERT_TRUE(saveas("DefaultFileName"));
+    EXPECT_EQ(files_in(s().data()),
+              (QStringList{"ZN-5_Sn0001234_Trip1.Zelk7DS", "ZN-5_Sn0001234_Trip1_Ver_2.Zelk7DS"}));
+    EXPECT_NE(read_bytes(s().data("ZN-5_Sn0001234_Trip1.Zelk7DS")), written);
 }
 
 TEST_F(SaveTest, NothingDownloadedIsNothingToSave) {
@@ -145,23 +167,21 @@ TEST_F(SaveTest, AnImageThatCannotBeWrittenStopsTheSaveBeforeTheRegistry) {
     EXPECT_TRUE(files_in(s().data()).filter("Zelk7DS").isEmpty());
 }
 
-// One trip's files carry one spelling and one version: the Save button proposes the name the
-// automatic save gave its Zelk7DS file, and a stray Zelk7DS file of a later version (left by a
-// save that was stopped) moves every file of the next save on to the same version.
-TEST_F(SaveTest, ASavesFilesShareOneSpellingAndOneVersion) {
+// The Save button proposes the default dataset name; a stray Zelk7DS file of a later version
+// (left by an earlier program) moves no version on, since only the image and the table have one.
+TEST_F(SaveTest, TheSaveButtonProposesTheDefaultNameAndOnlyImagesAndTablesHaveVersions) {
     s().connect_and_download(1, 10);
     ASSERT_TRUE(saveas("DefaultFileName"));
-    const QString automatic = QFileInfo(s().publics().full_data_file_name).fileName();
     ASSERT_TRUE(new_zelk7_save()); // cancelled
     ASSERT_EQ(s().requests.size(), 1u);
-    EXPECT_EQ(s().requests[0].default_name, automatic);
+    EXPECT_EQ(s().requests[0].default_name, "ZN-5_Sn0001234_Trip1.Zelk7DS");
 
-    write_bytes(s().data("ZN-5_Sn0001234_Trip1_Ver_2.Zelk7DS"), "left by a stopped save");
+    write_bytes(s().data("ZN-5_SN0001234_Trip1_Ver_3.Zelk7DS"), "left by an earlier program");
     ASSERT_TRUE(saveas("DefaultFileName"));
     const Publics& p = s().publics();
-    EXPECT_EQ(QFileInfo(p.full_log_file_name).fileName(), "Zn-5_sn0001234_trip1_ver_3.log");
-    EXPECT_EQ(QFileInfo(p.full_dbf_file_name).fileName(), "Zn-5_sn0001234_trip1_ver_3.dbf");
-    EXPECT_EQ(QFileInfo(p.full_data_file_name).fileName(), "ZN-5_Sn0001234_Trip1_Ver_3.Zelk7DS");
+    EXPECT_EQ(QFileInfo(p.full_log_file_name).fileName(), "Zn-5_sn0001234_trip1_ver_2.log");
+    EXPECT_EQ(QFileInfo(p.full_dbf_file_name).fileName(), "Zn-5_sn0001234_trip1_ver_2.dbf");
+    EXPECT_EQ(QFileInfo(p.full_data_file_name).fileName(), "ZN-5_SN0001234_Trip1.Zelk7DS");
 }
 
 TEST_F(SaveTest, InteractiveSaveNamesEverythingAfterTheChosenFile) {

@@ -3,9 +3,12 @@
 #include "datasets/dataset_files.h"
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"
+#include "datasets/zelk7ds_format.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace zelk::test {
 namespace {
@@ -22,6 +25,29 @@ QByteArray hex_fixture(const char* name) {
     return QByteArray::fromHex(digits);
 }
 
+// A field of a DBF image as its header places it.
+struct ImageField {
+    int descriptor = -1; // offset of its 32-byte descriptor
+    int offset = 0;      // in a record, after the deleted flag's byte
+    int length = 0;
+};
+ImageField image_field(const QByteArray& image, const QByteArray& name) {
+    int offset = 1;
+    for (int d = 32; d + 32 <= image.size() && image[d] != '\r'; d += 32) {
+        const int length = quint8(image[d + 16]);
+        if (QByteArray(image.constData() + d, 11).split('\0').first() == name)
+            return {d, offset, length};
+        offset += length;
+    }
+    return {};
+}
+// Where record `recno` (from 1) of an image begins.
+int record_at(const QByteArray& image, int recno) {
+    const int header = quint8(image[8]) | quint8(image[9]) << 8;
+    const int length = quint8(image[10]) | quint8(image[11]) << 8;
+    return header + (recno - 1) * length;
+}
+
 class Zelk7dsTest : public StoreTest {
   protected:
     // A downloaded dataset of `samples` saved at 7 March 2024 13:05:08; the file's path.
@@ -32,11 +58,46 @@ class Zelk7dsTest : public StoreTest {
         EXPECT_TRUE(saveas("DefaultFileName")) << s().publics().errormessage.data();
         return s().publics().full_data_file_name;
     }
+    // The file with its images replaced (an empty one keeps the file's own).
+    static QByteArray rebuilt(const QByteArray& file, QByteArray m, QByteArray sm, QByteArray d) {
+        const Zelk7dsLayout l = check_zelk7ds(file);
+        if (m.isEmpty()) m = file.mid(l.master_at, l.master_length());
+        if (sm.isEmpty()) sm = file.mid(l.submaster_at, l.submaster_length());
+        if (d.isEmpty()) d = file.mid(l.data_at, l.data_length());
+        return file.left(28) + build_zelk7ds_header({}, m.size(), sm.size(), d.size()).mid(28) + m +
+               sm + d + "EOF";
+    }
+    // A data image of another writer: Sample a number field of 10 digits.
+    QByteArray numeric_sample_image(const QByteArrayList& samples) {
+        const QString path = s().app().publics.folder_temp + "numeric.dbf";
+        dbf::Table t;
+        EXPECT_TRUE(t.create(path,
+                             {dbf::numeric_field("Sample", 10),
+                              dbf::typed_field("DateTime", dbf::FieldType::DateTime),
+                              dbf::numeric_field("Ch1Pnt", 10),
+                              dbf::typed_field("Si1Pnt", dbf::FieldType::Double)},
+                             dbf::TableForm::VisualFoxPro));
+        for (qint64 n = 1; n <= samples.size(); ++n) {
+            t.append_blank();
+            t.replace("Sample", dbf::Value(n));
+            t.replace("DateTime", dbf::Value(QDateTime(QDate(2024, 3, 7), QTime(9, 0))));
+            t.replace("Ch1Pnt", dbf::Value(qint64(100 + n)));
+            t.replace("Si1Pnt", dbf::Value(1.5 * double(n)));
+        }
+        EXPECT_TRUE(t.close());
+        QByteArray image = read_bytes(path);
+        QFile::remove(path);
+        const ImageField f = image_field(image, "SAMPLE");
+        for (int n = 1; n <= samples.size(); ++n)
+            image.replace(record_at(image, n) + f.offset, f.length,
+                          samples[n - 1].rightJustified(f.length, ' '));
+        return image;
+    }
 };
 
 TEST_F(Zelk7dsTest, HeaderMatchesTheFormatByteForByte) {
     const QString path = saved();
-    EXPECT_TRUE(path.endsWith("/ZN-5_Sn0001234_Trip1.Zelk7DS"));
+    EXPECT_TRUE(path.endsWith("/ZN-5_SN0001234_Trip1.Zelk7DS"));
     const QByteArray file = read_bytes(path);
     ASSERT_GE(file.size(), 103);
     EXPECT_EQ(file.left(100).toHex(' '), hex_fixture("zelk7ds_header.hex").toHex(' '));
@@ -80,16 +141,16 @@ TEST_F(Zelk7dsTest, OpeningTheSameFileTwiceGivesTwoDatasets) {
     ASSERT_TRUE(open_dataset(path));
     ASSERT_TRUE(open_dataset(path));
     const QByteArrayList names = s().names();
-    EXPECT_TRUE(names.contains("ZN-5_Sn0001234_Trip1"));
-    EXPECT_TRUE(names.contains("ZN-5_Sn0001234_Trip1_V2"));
-    EXPECT_TRUE(QFileInfo::exists(s().dbf("ZN-5_Sn0001234_Trip1.dbf")));
-    EXPECT_TRUE(QFileInfo::exists(s().dbf("ZN-5_Sn0001234_Trip1_V2.dbf")));
+    EXPECT_TRUE(names.contains("ZN-5_SN0001234_Trip1"));
+    EXPECT_TRUE(names.contains("ZN-5_SN0001234_Trip1_V2"));
+    EXPECT_TRUE(QFileInfo::exists(s().dbf("ZN-5_SN0001234_Trip1.dbf")));
+    EXPECT_TRUE(QFileInfo::exists(s().dbf("ZN-5_SN0001234_Trip1_V2.dbf")));
     // The second is shown: active, not live, not derived, its own table, a key of its own.
-    EXPECT_EQ(s().active_name(), "ZN-5_Sn0001234_Trip1_V2");
+    EXPECT_EQ(s().active_name(), "ZN-5_SN0001234_Trip1_V2");
     dbf::Table& m = s().master();
     EXPECT_FALSE(m.get("live").logical());
     EXPECT_FALSE(m.get("is_dds").logical());
-    EXPECT_EQ(m.get("descript").text(), "ZN-5_Sn0001234_Trip1_V2");
+    EXPECT_EQ(m.get("descript").text(), "ZN-5_SN0001234_Trip1_V2");
     EXPECT_EQ(m.get("sync").text(), s().submaster().get("sync").text());
     EXPECT_EQ(s().active_rows(), rows);
     EXPECT_EQ(m.count(), s().submaster().count());
@@ -116,6 +177,21 @@ TEST_F(Zelk7dsTest, DamagedCopiesAreRefusedWithAMessageNamingThem) {
     bad_image.replace(l.master_at + 4, 4, QByteArray("\xff\xff\xff\x7f", 4)); // record count
     QByteArray not_ours = file;
     not_ours.replace(0, 8, "Zelk6DS ");
+    // Images that open as tables but hold what no reader can use.
+    QByteArray q_type = file;
+    const QByteArray data = file.mid(l.data_at, l.data_length());
+    q_type[l.data_at + image_field(data, "SI1PNT").descriptor + 11] = 'Q';
+    QByteArray no_time = file;
+    no_time.replace(l.data_at + record_at(data, 2) + image_field(data, "DATETIME").offset, 8,
+                    QByteArray(8, '\xff'));
+    const QByteArray master = file.mid(l.master_at, l.master_length());
+    QByteArray random_record = file;
+    std::mt19937 rng(20240307u);
+    for (int i = record_at(master, 1) + 1; i < l.master_length() - 1; ++i)
+        random_record[l.master_at + i] = char(rng() & 0xff);
+    QByteArray text_type = file;
+    text_type[l.master_at + image_field(master, "LOGTYPE").descriptor + 11] = 'C';
+    const QByteArray letters = rebuilt(file, {}, {}, numeric_sample_image({"1", "2", "3a7"}));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -128,6 +204,11 @@ TEST_F(Zelk7dsTest, DamagedCopiesAreRefusedWithAMessageNamingThem) {
         {"image.Zelk7DS", bad_image, "damaged"},
         {"other.Zelk7DS", not_ours, "This is not a valid Zelk7 Data Set File"},
         {"empty.Zelk7DS", QByteArray(), "This is not a valid Zelk7 Data Set File"},
+        {"type.Zelk7DS", q_type, "damaged"},
+        {"time.Zelk7DS", no_time, "damaged"},
+        {"random.Zelk7DS", random_record, "damaged"},
+        {"logtype.Zelk7DS", text_type, "damaged"},
+        {"letters.Zelk7DS", letters, "damaged"},
     };
     const QByteArrayList before = s().names();
     const QStringList tables = files_in(s().dbf());
@@ -144,6 +225,11 @@ TEST_F(Zelk7dsTest, DamagedCopiesAreRefusedWithAMessageNamingThem) {
         EXPECT_EQ(files_in(s().dbf()), tables) << c.name;
     }
     EXPECT_TRUE(files_in(s().app().publics.folder_temp).isEmpty());
+    // The same file with every sample number a number opens.
+    write_bytes(s().data("numbers.Zelk7DS"),
+                rebuilt(file, {}, {}, numeric_sample_image({"1", "2", "3"})));
+    EXPECT_TRUE(open_dataset(s().data("numbers.Zelk7DS"))) << s().publics().errormessage.data();
+    EXPECT_EQ(s().active_rows().sample, (std::vector<qint64>{1, 2, 3}));
 }
 
 TEST_F(Zelk7dsTest, TheOpenCommandAsksInTheDataFolder) {

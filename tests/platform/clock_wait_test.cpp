@@ -3,6 +3,7 @@
 #include "platform/wait.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -121,21 +122,45 @@ TEST(Paths, SafeFileName) {
         const char* out;
     } cases[] = {
         {"Sn0001234_trip3", "Sn0001234_trip3"},
-        {"../../etc/passwd", "__._etc_passwd"},
-        {"a/b\\c", "a_b_c"},
-        {"..", "_"},
-        {".hidden", "_hidden"},
-        {"-rf", "_rf"},
-        {"tab\there\nnew", "tab_here_new"},
-        {"con:*?\"<>|", "con_______"},
+        {"../../etc/passwd", "%2E%2E%2F.%2E%2Fetc%2Fpasswd"},
+        {"a/b\\c", "a%2Fb%5Cc"},
+        {"..", "%2E%2E"},
+        {".hidden", "%2Ehidden"},
+        {"-rf", "%2Drf"},
+        {"tab\there\nnew", "tab%09here%0Anew"},
+        {"con:*?\"<>|", "con%3A%2A%3F%22%3C%3E%7C"},
         {"  spaced  ", "spaced"},
         {"", "_"},
-        {"a...b", "a.b"},
+        {"a...b", "a.%2E.b"},
+        {"50% of 1.5", "50% of 1.5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(safe_file_name(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     EXPECT_EQ(safe_file_name(QString(300, 'x')).size(), 200);
     EXPECT_EQ(safe_file_name(QStringLiteral("Müller 20°C")), QStringLiteral("Müller 20°C"));
+}
+
+TEST(Paths, SafeFileNamesNeverShareAFile) {
+    // Names that differ only in the characters a file name cannot hold.
+    const QStringList names = {"Pump/1", "Pump:1", "Pump*1",  "Pump?1",  "Pump\"1", "Pump<1",
+                               "Pump>1", "Pump|1", "Pump\\1", "Pump\t1", "Pump_1",  "Pump1",
+                               ".Pump1", "_Pump1", "-Pump1",  "Pump..1", "Pump.1",  "Pump%1"};
+    QSet<QString> files;
+    for (const QString& name : names) {
+        const QString file = safe_file_name(name);
+        files.insert(file.toLower()); // tables are found without regard to case
+        for (const QChar bad : QStringLiteral("/\\:*?\"<>|\t"))
+            EXPECT_FALSE(file.contains(bad)) << name.toStdString();
+        EXPECT_FALSE(file.contains("..")) << name.toStdString();
+        EXPECT_FALSE(file.startsWith('.') || file.startsWith('-')) << name.toStdString();
+        // A name that is already a file name stays the same, so stored names find their files.
+        EXPECT_EQ(safe_file_name(file), file) << name.toStdString();
+    }
+    EXPECT_EQ(files.size(), names.size());
+
+    // A long name is cut before an escape, never inside one.
+    const QString cut = safe_file_name(QString(198, 'x') + ":y");
+    EXPECT_EQ(cut, QString(198, 'x'));
 }
 
 TEST(Paths, RootsFromTheEnvironment) {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -260,6 +261,87 @@ TEST_F(VindraImportTest, EveryTableIsCopiedWithItsBlanksTurnedToUnderscores) {
     const VnImportResult second = import_vindra_file(source_, folder, again);
     EXPECT_TRUE(second.made_tables.contains("measurementkiv"));
     EXPECT_TRUE(second.made_tables.contains("Site_Infokiv"));
+}
+
+TEST_F(VindraImportTest, EveryValueKeepsAColumnTypeThatHoldsItAndEveryChangeIsTold) {
+    const QString mixed = root_.path() + "/mixed.db";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make_mixed");
+        db.setDatabaseName(mixed);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* sql :
+             {"CREATE TABLE [a b] (big INTEGER, frac INTEGER, word INTEGER, whole INTEGER, r REAL)",
+              "INSERT INTO [a b] VALUES (9007199254740993, 3.75, 'abc', 7, 1234.5678)",
+              "INSERT INTO [a b] VALUES (-2147483649, 1, 5, -3, 1e300)",
+              "INSERT INTO [a b] VALUES (NULL, NULL, NULL, NULL, NULL)",
+              "CREATE TABLE a_b (v INTEGER)", "INSERT INTO a_b VALUES (42)",
+              "CREATE TABLE \"c]d\" (v INTEGER)"})
+            ASSERT_TRUE(q.exec(sql)) << sql << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("make_mixed");
+    const QString folder = root_.path() + "/";
+    const VnImportResult r = import_vindra_file(mixed, folder, options_);
+    ASSERT_TRUE(r.connected) << r.error.toStdString();
+    QStringList made = r.made_tables;
+    made.sort();
+    EXPECT_EQ(made, (QStringList{"a_b", "a_b_2"}));
+    EXPECT_EQ(r.skipped, QStringList{"c]d"});
+    const QString both = r.notes.join("\n");
+    const QString second = r.made_tables.indexOf("a_b_2") == 0 ? "a b" : "a_b";
+    EXPECT_TRUE(both.contains("Table \"" + second + "\" was copied as \"a_b_2\""))
+        << both.toStdString();
+    EXPECT_TRUE(both.contains("Table \"c]d\" was not copied")) << both.toStdString();
+    EXPECT_TRUE(both.contains("column \"word\": its values were kept as TEXT"))
+        << both.toStdString();
+    EXPECT_TRUE(both.contains("column \"frac\": its values were kept as REAL"))
+        << both.toStdString();
+    EXPECT_FALSE(both.contains("\"big\"")) << both.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check_mixed");
+        db.setDatabaseName(r.database_path);
+        ASSERT_TRUE(db.open());
+        const QString table = second == "a b" ? "a_b_2" : "a_b";
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT typeof(big), big, typeof(frac), frac, typeof(word), word, "
+                           "whole, r FROM \"" +
+                           table + "\" ORDER BY rowid"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "integer");
+        EXPECT_EQ(q.value(1).toLongLong(), 9007199254740993LL);
+        EXPECT_EQ(q.value(2).toString(), "real");
+        EXPECT_EQ(q.value(3).toDouble(), 3.75);
+        EXPECT_EQ(q.value(4).toString(), "text");
+        EXPECT_EQ(q.value(5).toString(), "abc");
+        EXPECT_EQ(q.value(6).toLongLong(), 7);
+        EXPECT_EQ(q.value(7).toDouble(), 1234.5678);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(1).toLongLong(), -2147483649LL);
+        EXPECT_EQ(q.value(3).toDouble(), 1.0);
+        EXPECT_EQ(q.value(5).toString(), "5");
+        EXPECT_EQ(q.value(6).toLongLong(), -3);
+        EXPECT_EQ(q.value(7).toDouble(), 1e300);
+        ASSERT_TRUE(q.next());
+        for (int c : {1, 3, 5, 6, 7})
+            EXPECT_TRUE(q.value(c).isNull()) << c;
+        ASSERT_TRUE(q.exec("SELECT v FROM \"" + QString(table == "a_b" ? "a_b_2" : "a_b") + "\""));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toLongLong(), 42);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("check_mixed");
+
+    // The button's closing message lists it all.
+    QDir::setCurrent(root_.path());
+    s().chosen = {mixed};
+    display().boxes.clear();
+    VnImportRun run;
+    ASSERT_TRUE(vn_import_datafile(options_, run));
+    ASSERT_EQ(display().boxes.size(), 1u);
+    EXPECT_EQ(display().boxes[0].title, "ODBC");
+    for (const QString& note : run.result.notes)
+        EXPECT_TRUE(display().boxes[0].text.contains(note.toLocal8Bit())) << note.toStdString();
 }
 
 TEST_F(VindraImportTest, TheButtonShowsTheMeasurementTableOrTheConnectionsFailure) {

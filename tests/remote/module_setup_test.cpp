@@ -211,11 +211,10 @@ TEST_F(WaterCalibrationTest, ACalculationWantsTwoGoodDifferentReadings) {
     EXPECT_FALSE(cal.read_high_point());
     EXPECT_EQ(requests_seen(), from);
 
-    // A genuine 65535 is a reading; the same reading twice gives no gain.
+    // The same reading twice gives no gain.
     cal.set_module(6);
-    reading(65535);
-    EXPECT_TRUE(cal.read_zero_point());
-    EXPECT_EQ(water_points().zero_water_a2d, 65535);
+    reading(2000);
+    ASSERT_TRUE(cal.read_zero_point());
     reading(1000);
     ASSERT_TRUE(cal.read_high_point());
     const WaterCalibration good = *water_points().calibration;
@@ -227,6 +226,35 @@ TEST_F(WaterCalibrationTest, ACalculationWantsTwoGoodDifferentReadings) {
     cal.set_height(0);
     reading(3000);
     EXPECT_FALSE(cal.read_high_point());
+    EXPECT_DOUBLE_EQ(water_points().calibration->offset, good.offset);
+}
+
+TEST_F(WaterCalibrationTest, TheNoReadingValueIsNeverACalibrationPoint) {
+    cal.set_height(100);
+    reading(1000);
+    ASSERT_TRUE(cal.read_zero_point());
+    reading(3000);
+    ASSERT_TRUE(cal.read_high_point());
+    const WaterCalibration good = *water_points().calibration;
+
+    // A high point of 65535: "Read Error", nothing computed, the calibration stays.
+    reading(65535);
+    EXPECT_FALSE(cal.read_high_point());
+    EXPECT_EQ(last_box(), "Read Error");
+    EXPECT_EQ(last_icon(), MessageIcon::Warning);
+    EXPECT_EQ(water_points().top_water_a2d, 3000);
+    EXPECT_DOUBLE_EQ(water_points().calibration->gain, good.gain);
+    EXPECT_DOUBLE_EQ(water_points().calibration->offset, good.offset);
+    EXPECT_EQ(cal.label(), calibration_label(good));
+
+    // A zero point of 65535: "Read Error" and no zero point to compute from.
+    EXPECT_FALSE(cal.read_zero_point());
+    EXPECT_EQ(last_box(), "Read Error");
+    EXPECT_FALSE(water_points().zero_water_a2d);
+    reading(3000);
+    const qsizetype from = requests_seen();
+    EXPECT_FALSE(cal.read_high_point());
+    EXPECT_EQ(requests_seen(), from);
     EXPECT_DOUBLE_EQ(water_points().calibration->offset, good.offset);
 }
 

@@ -114,7 +114,26 @@ TEST_F(SelectionTest, DatasetNamesBecomeSafeFileNames) {
     d.descript = "Weir: North/2";
     d.rows = periodic_rows(3, at(2, 9, 0), 600, 1, [](qint64, int) { return 1.0; });
     EXPECT_EQ(load_logger_dataset(add_dataset(d)).outcome, LoadOutcome::Loaded);
-    EXPECT_TRUE(QFileInfo::exists(zelk2_samples_folder() + "Weir_ North_2.dbf"));
+    EXPECT_TRUE(QFileInfo::exists(zelk2_samples_folder() + "Weir%3A North%2F2.dbf"));
+}
+
+TEST_F(SelectionTest, NamesThatDifferInTheirForbiddenCharactersKeepTheirOwnSamples) {
+    Z2Dataset colon, underscore, slash;
+    colon.descript = "Pump:1";
+    colon.rows = periodic_rows(4, at(2, 9, 0), 600, 1, [](qint64, int) { return 1.0; });
+    underscore.descript = "Pump_1";
+    underscore.rows = periodic_rows(6, at(2, 9, 0), 600, 1, [](qint64, int) { return 2.0; });
+    slash.descript = "Pump/1";
+    slash.write_samples = false;
+    const qint64 a = add_dataset(colon), b = add_dataset(underscore), c = add_dataset(slash);
+    EXPECT_EQ(load_logger_dataset(a).outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(zelk2().dataset.row_count(), 4);
+    EXPECT_EQ(load_logger_dataset(b).outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(zelk2().dataset.row_count(), 6);
+    // "Pump/1" has no sample table of its own, so it shows none.
+    EXPECT_EQ(load_logger_dataset(c).outcome, LoadOutcome::SampleTableMissing);
+    EXPECT_EQ(zelk2().dataset.row_count(), 0);
+    EXPECT_EQ(display_.boxes.back().text, "Dataset File for Pump/1 NOT Found");
 }
 
 TEST_F(SelectionTest, ALocationIsFoundByItsWholeNameNeverByABeginning) {

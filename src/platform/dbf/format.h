@@ -83,6 +83,9 @@ void blank_field(const FieldLayout& f, char* record);
 
 // Reads one field from a record; memo fields are not handled here (see memo_block).
 Value decode(const Layout& layout, const FieldLayout& f, const char* record);
+// Whether the stored bytes are blank or a value of the field's type: false for text in a
+// number, a date or date-time that is none, a logical of another letter.
+bool well_formed(const Layout& layout, const FieldLayout& f, const char* record);
 // Fast numeric read of N, F, B, Y and I fields; null_value for a blank or unreadable field.
 double decode_number(const Layout& layout, const FieldLayout& f, const char* record,
                      double null_value);

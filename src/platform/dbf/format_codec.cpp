@@ -3,6 +3,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -346,6 +347,33 @@ Value decode(const Layout& layout, const FieldLayout& f, const char* record) {
                 --n;
         return QByteArray(p, n);
     }
+    }
+}
+
+bool well_formed(const Layout& layout, const FieldLayout& f, const char* record) {
+    const char* p = record + f.offset;
+    if (is_null_flagged(layout, f, record)) return true;
+    const auto all = [&](auto test) { return std::all_of(p, p + f.length, test); };
+    switch (f.type) {
+    case 'N':
+    case 'F': {
+        double d;
+        // Blank, a number, or the '*' fill of one that did not fit.
+        return all(is_pad) || all([](char c) { return c == '*'; }) || parse_number(p, f.length, &d);
+    }
+    case 'D':
+        return all(is_pad) || parse_date(p).isValid();
+    case 'L':
+        return is_pad(*p) || QByteArrayView("TtYyFfNn?").contains(*p);
+    case 'T': {
+        if (all([](char c) { return c == '\0'; }) || all([](char c) { return c == ' '; }))
+            return true;
+        const qint32 day = le32s(p);
+        const qint32 ms = le32s(p + 4);
+        return day > 0 && day <= kLastJulianDay && ms >= 0 && ms < kMsecsPerDay;
+    }
+    default:
+        return true; // every byte pattern is a value (or a memo pointer checked on reading)
     }
 }
 

@@ -68,6 +68,9 @@ class RecordView {
     Value value(QByteArrayView name) const;
     // N, F, B, Y and I fields without building a Value; null_value for a blank field.
     double number(int field, double null_value = 0.0) const;
+    // The field holds blanks or a value of its type, not bytes that read as none (letters in a
+    // number, a date that is no date): a damaged record reads as blanks otherwise.
+    bool well_formed(int field) const;
     const Table& table() const { return *table_; }
 
   private:

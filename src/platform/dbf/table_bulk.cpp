@@ -26,6 +26,13 @@ double RecordView::number(int field, double null_value) const {
     return detail::decode_number(layout, layout.fields.at(internal), data_, null_value);
 }
 
+bool RecordView::well_formed(int field) const {
+    const int internal = table_->internal_index(field);
+    if (internal < 0) return false;
+    const detail::Layout& layout = table_->header_->layout;
+    return detail::well_formed(layout, layout.fields.at(internal), data_);
+}
+
 bool Table::scan_from(qint64 index, bool skip_deleted,
                       const std::function<bool(const RecordView&)>& visit) {
     if (!require_open() || !commit()) return false;

@@ -89,6 +89,22 @@ TEST_F(ZelkdataTest, TheContainerHoldsThePairAndTheTableAndTheClockStays24Hours)
     EXPECT_EQ(StoreApp::rows_of(data), s().active_rows());
 }
 
+TEST_F(ZelkdataTest, EachPairsContainerCarriesItsOwnSubmasterHalf) {
+    // Two datasets made within one second; the container finds the submaster half by its key.
+    make_site1();
+    s().submaster().replace("ch16long", dbf::Value(QByteArray("First")));
+    make_dataset("Site2", {{1, 3, "Air", "C", 1, 1}},
+                 fixture_rows(1, 3, 1, [](qint64, int) { return 1.0; }));
+    s().submaster().replace("ch16long", dbf::Value(QByteArray("Second")));
+    const Parts p = parts_of(read_bytes(save_ZELKDATA()));
+    dbf::Table m, sub;
+    ASSERT_TRUE(m.open(table_file("m.dbf", p.master), dbf::OpenMode::ReadOnly));
+    ASSERT_TRUE(sub.open(table_file("s.dbf", p.submaster), dbf::OpenMode::ReadOnly));
+    EXPECT_EQ(m.get("filename").text().trimmed(), "Site2");
+    EXPECT_EQ(sub.get("ch16long").text().trimmed(), "Second");
+    EXPECT_EQ(sub.get("sync").text(), m.get("sync").text());
+}
+
 TEST_F(ZelkdataTest, TheOlderPackedFileRegistersItsDatasetButNeverAsLive) {
     make_site1();
     s().tables().go_registry(s().active_record());

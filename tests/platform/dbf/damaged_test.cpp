@@ -187,4 +187,67 @@ TEST(DbfDamaged, CutsAndFlippedBytesNeverCrash) {
     }
 }
 
+// Damage inside a field reads as a blank; well_formed tells the two apart.
+TEST(DbfDamaged, AFieldTellsDamagedBytesFromBlanks) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fields.dbf");
+    {
+        Table t;
+        ASSERT_TRUE(
+            t.create(path,
+                     {numeric_field("N", 6, 1), typed_field("D", FieldType::Date),
+                      typed_field("L", FieldType::Logical), typed_field("T", FieldType::DateTime),
+                      typed_field("I", FieldType::Integer), character_field("C", 4)},
+                     TableForm::VisualFoxPro));
+        ASSERT_TRUE(t.append_rows({}, std::vector<Value>{12.5, QDate(2024, 3, 7), true,
+                                                         QDateTime(QDate(2024, 3, 7), QTime(9, 0)),
+                                                         7, QByteArray("ab")}));
+        ASSERT_TRUE(t.append_blank());
+        ASSERT_TRUE(t.close());
+    }
+    const QByteArray good = read_file(path);
+    const int header = quint8(good[8]) | quint8(good[9]) << 8;
+    const int first = header + 1; // the first record's fields, after its deleted flag
+    struct Case {
+        const char* what;
+        int field, at;
+        QByteArray bytes;
+        bool well_formed;
+    } cases[] = {
+        {"a number", 0, 0, "  12.5", true},
+        {"letters in a number", 0, 0, "  1a.5", false},
+        {"a number that did not fit", 0, 0, "******", true},
+        {"a date that is none", 1, 6, "20241399", false},
+        {"a date of letters", 1, 6, "2024ab07", false},
+        {"a logical of another letter", 2, 14, "x", false},
+        {"a date-time of 0xFF bytes", 3, 15, QByteArray(8, '\xff'), false},
+        {"a date-time of blanks", 3, 15, QByteArray(8, ' '), true},
+        {"any integer", 4, 23, QByteArray(4, '\xff'), true},
+        {"any text", 5, 27, "\x01\xfe\x7f ", true},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = good;
+        bytes.replace(first + c.at, c.bytes.size(), c.bytes);
+        write_file(path, bytes);
+        Table t;
+        ASSERT_TRUE(t.open(path, OpenMode::ReadOnly)) << c.what;
+        bool checked = false;
+        t.scan([&](const RecordView& r) {
+            EXPECT_EQ(r.well_formed(c.field), c.well_formed) << c.what;
+            checked = true;
+            return false;
+        });
+        EXPECT_TRUE(checked);
+    }
+    // A blank record is blanks everywhere, not damage.
+    write_file(path, good);
+    Table t;
+    ASSERT_TRUE(t.open(path, OpenMode::ReadOnly));
+    t.scan(2, [&](const RecordView& r) {
+        for (int f = 0; f < 6; ++f)
+            EXPECT_TRUE(r.well_formed(f)) << f;
+        return false;
+    });
+}
+
 } // namespace
