@@ -135,6 +135,40 @@ TEST_F(ToolbarDownloadTest, ABadConfigurationReadIsToldAndTheDownloadGoesOn) {
     EXPECT_EQ(rows(), 100);
 }
 
+// The serial port moved to Comm 3, where another logger answers, while logger 1234 stays
+// connected: neither the full download nor the update (nor the continual update and the task
+// download, which press the same button) saves anything, and the box names both loggers.
+TEST_F(ToolbarDownloadTest, AnotherLoggerOnTheMovedPortIsNeverSavedAsTheConnectedOne) {
+    PortLogger other(3);
+    ASSERT_TRUE(other.started);
+    LoggerStore::log_samples(other.logger, 150, 4660, 3);
+    connect(100);
+    ASSERT_TRUE(toolbar_press(M::acquire));
+    const QByteArrayList names = run_.s().names();
+    const StoreApp::Rows rows = run_.s().active_rows();
+    ASSERT_TRUE(move_serial_port(3));
+    struct Case {
+        bool updates, task;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.updates ? (c.task ? "task update" : "update") : "full");
+        run_.s().tables().go("options", 1);
+        run_.s().tables().replace("options", "get_db_con", c.updates);
+        publics().this_is_a_revo_op = c.task;
+        publics().revo_module_status = "Ready";
+        run_.s().display.boxes.clear();
+        ASSERT_TRUE(toolbar_press(M::acquire));
+        EXPECT_EQ(publics().revo_module_status, "Fail");
+        EXPECT_EQ(run_.s().names(), names);
+        EXPECT_TRUE(run_.s().active_rows() == rows);
+        EXPECT_TRUE(publics().errormessage.contains("ZN-5 0004660 Trip 3"));
+        EXPECT_TRUE(publics().errormessage.contains("ZN-5 0001234 Trip 1"));
+        EXPECT_TRUE(run_.s().display.last_status().endsWith(publics().errormessage));
+        EXPECT_EQ(run_.s().display.boxes.size(), c.task ? 0u : 1u);
+    }
+    publics().this_is_a_revo_op = false;
+}
+
 TEST_F(ToolbarDownloadTest, NoSecondDownloadWhileAnExchangeHoldsThePort) {
     connect(100);
     publics().comm_port_in_use = true;

@@ -3,6 +3,7 @@
 // copy and view, the stop, the status line after Re-Connect, and the windows it opens.
 #include "app/app.h"
 #include "app/toolbar_state.h"
+#include "datasets/logger_download.h"
 #include "datasets/registry.h"
 #include "front_fixture.h"
 #include "production/factory_station.h"
@@ -72,7 +73,7 @@ TEST_F(FactoryWindowTest, ATestStartAtTrip255WritesTrip1AndLeavesOneConnectedLog
 
 TEST_F(FactoryWindowTest, ATestStartKeepsDownloadedSamplesNoSaveHolds) {
     connect(10);
-    ASSERT_TRUE(download_logger_memory());
+    ASSERT_TRUE(download_logger().complete());
     ASSERT_GT(s().active()->reccount(), 0);
     click("Test Start 1min");
     EXPECT_TRUE(display().last_status().endsWith("Logger Started"));
