@@ -169,6 +169,24 @@ TEST_F(ToolbarDownloadTest, AnotherLoggerOnTheMovedPortIsNeverSavedAsTheConnecte
     publics().this_is_a_revo_op = false;
 }
 
+// The configuration's second page does not come: the download goes on with the image of the
+// connection, and the .log it saves holds that image whole (before, its second page was zero).
+TEST_F(ToolbarDownloadTest, AConfigurationReadCutAtItsSecondPageLeavesTheImageWhole) {
+    connect(100);
+    const QByteArray image = publics().configstring;
+    ASSERT_EQ(image.size(), 512);
+    run_.logger().set_page_fault(1, sim::Misbehaviour::short_reply(2));
+    ASSERT_TRUE(toolbar_press(M::acquire));
+    run_.logger().clear_faults();
+    ASSERT_FALSE(run_.s().display.boxes.empty());
+    EXPECT_EQ(run_.s().display.boxes.front().text, "Bad Config read");
+    EXPECT_EQ(rows(), 100);
+    EXPECT_EQ(publics().configstring, image);
+    publics().configstring.clear();
+    ASSERT_TRUE(load_data_file(publics().full_log_file_name)) << publics().errormessage.data();
+    EXPECT_EQ(publics().configstring, image);
+}
+
 TEST_F(ToolbarDownloadTest, NoSecondDownloadWhileAnExchangeHoldsThePort) {
     connect(100);
     publics().comm_port_in_use = true;
