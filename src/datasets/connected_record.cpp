@@ -2,6 +2,7 @@
 
 #include "app/tables.h"
 #include "datasets/dataset_texts.h"
+#include "datasets/registry.h"
 #include "platform/dbf/table.h"
 
 namespace zelk {
@@ -31,14 +32,23 @@ QByteArray identity_text(const LoggerIdentity& id) {
     return type + " " + id.serialnum + " Trip " + QByteArray::number(id.trips);
 }
 
-std::optional<ConnectedLogger> connected_logger() {
+bool visit_connected_record(const std::function<void(const dbf::RecordView&)>& visit) {
     dbf::Table* master = shared_master();
-    if (!master) return std::nullopt;
-    std::optional<ConnectedLogger> found;
-    master->scan([&found](const dbf::RecordView& r) {
+    if (!master) return false;
+    bool found = false;
+    master->scan([&](const dbf::RecordView& r) {
         if (!r.value("live").logical()) return true;
-        found = ConnectedLogger{r.recno(), logger_identity(r)};
+        found = true;
+        visit(r);
         return false;
+    });
+    return found;
+}
+
+std::optional<ConnectedLogger> connected_logger() {
+    std::optional<ConnectedLogger> found;
+    visit_connected_record([&found](const dbf::RecordView& r) {
+        found = ConnectedLogger{r.recno(), logger_identity(r)};
     });
     return found;
 }
@@ -51,6 +61,11 @@ qint64 connected_recno() {
 qint64 go_connected_record() {
     const qint64 live = connected_recno();
     return live > 0 && shared_tables()->go_registry(live) ? live : 0;
+}
+
+qint64 active_record_number() {
+    dbf::Table* master = shared_master();
+    return master ? active_recno(*master) : 0;
 }
 
 RecordPairCopy::RecordPairCopy(dbf::Table& master, dbf::Table& submaster)

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,10 +39,16 @@ struct ConnectedLogger {
 // The record flagged `live`; nothing when there is none or the registry is not open. The record
 // pointers are not moved.
 std::optional<ConnectedLogger> connected_logger();
+// Shows that record to `visit` without moving the pointers; false when there is none.
+bool visit_connected_record(const std::function<void(const dbf::RecordView&)>& visit);
 // Its record number; 0 when none.
 qint64 connected_recno();
 // Moves master and submaster to it; its record number, 0 (the tables where they were) when none.
 qint64 go_connected_record();
+
+// The record of the dataset shown (the first flagged `active`); 0 when none or the registry is
+// not open. The pointers are not moved.
+qint64 active_record_number();
 
 // Every field of one record of master and of submaster, to put back after a step that must not
 // have changed it.

@@ -9,6 +9,7 @@
 #include "app/status_message.h"
 #include "app/table_access.h"
 #include "app/tables.h"
+#include "datasets/connected_record.h"
 #include "datasets/logger_download.h"
 #include "datasets/registry.h"
 #include "datasets/save.h"
@@ -65,14 +66,6 @@ bool flag_active(qint64 recno) {
     t.go("master", recno);
     t.replace("master", "active", true);
     return true;
-}
-
-qint64 record_where(const char* field) {
-    TableAccess& t = tables();
-    const qint64 count = t.reccount("master");
-    for (qint64 r = 1; r <= count; ++r)
-        if (t.go("master", r) && t.field("master", field).toBool()) return r;
-    return 0;
 }
 
 void acquire() {
@@ -166,7 +159,7 @@ void logger_control() {
         o.raise("zelk_control");
         return;
     }
-    const qint64 live = record_where("live");
+    const qint64 live = connected_recno();
     if (live > 0) flag_active(live);
     setactive();
     if (live > 0) tables().go("master", live);
@@ -189,7 +182,7 @@ void toolbar_choose_dataset(qint64 position) {
     // become `active` under the download, which would decode into that dataset's table.
     if (exchange_holds_port()) {
         ToolbarState& state = toolbar_state();
-        state.set_list(state.filename(), record_where("active"));
+        state.set_list(state.filename(), active_record_number());
         return;
     }
     if (!flag_active(position)) return;

@@ -5,6 +5,7 @@
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"
+#include "datasets/connected_record.h"
 #include "datasets/connection.h"
 #include "datasets/logger_download.h"
 #include "datasets/registry.h"
@@ -53,7 +54,7 @@ qint64 next_trip(qint64 trips) {
 bool factory_test_start(qint64 period) {
     Publics& p = publics();
     p.waitwindowmesg = "Starting Logger - Please Wait...";
-    const qint64 live = go_live_record();
+    const qint64 live = go_connected_record();
     if (!live) {
         p.waitwindowmesg = "Clear";
         message_display("Logger NOT Started: no logger is connected");

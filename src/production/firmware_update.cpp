@@ -4,6 +4,7 @@
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"
+#include "datasets/connected_record.h"
 #include "datasets/dataset_texts.h"
 #include "link/command.h"
 #include "platform/cp1252.h"
@@ -18,23 +19,18 @@ namespace zelk {
 
 namespace {
 
-struct ConnectedLogger {
+struct FirmwareTarget {
     qint64 logtype = 0;
     double firmware = 0;
     qint64 memsize = 0;
 };
 
 // The registry record flagged live, read without moving the pointer.
-std::optional<ConnectedLogger> connected_logger() {
-    Tables* t = shared_tables();
-    dbf::Table* master = t ? t->table("master") : nullptr;
-    if (!master) return std::nullopt;
-    std::optional<ConnectedLogger> found;
-    master->scan([&](const dbf::RecordView& r) {
-        if (!r.value("live").logical()) return true;
-        found = ConnectedLogger{r.value("logtype").integer(), r.value("firmware").number(),
-                                r.value("memsize").integer()};
-        return false;
+std::optional<FirmwareTarget> firmware_target() {
+    std::optional<FirmwareTarget> found;
+    visit_connected_record([&](const dbf::RecordView& r) {
+        found = FirmwareTarget{r.value("logtype").integer(), r.value("firmware").number(),
+                               r.value("memsize").integer()};
     });
     return found;
 }
@@ -53,7 +49,7 @@ bool updateable(qint64 logtype) {
 
 // The type text of the file names: the catalogue's short text, with the memory suffix of a
 // logger whose memory-size code asks for it.
-QByteArray type_text(const ConnectedLogger& logger) {
+QByteArray type_text(const FirmwareTarget& logger) {
     QByteArray text = logger_type_name(logger.logtype).value_or(QByteArray());
     if (text.isEmpty()) return text;
     if (logger.memsize == 3) text += " 32K";
@@ -88,8 +84,8 @@ void FirmwareUpdate::refresh() {
 
 FirmwareUpdate::Check FirmwareUpdate::activate() {
     if (view_.uploading) return Check::Ready;
-    const std::optional<ConnectedLogger> logger =
-        app().publics.sys_connected ? connected_logger() : std::nullopt;
+    const std::optional<FirmwareTarget> logger =
+        app().publics.sys_connected ? firmware_target() : std::nullopt;
     if (!logger) return Check::Close;
     if (!updateable(logger->logtype)) {
         view_.updateable.clear();

@@ -10,6 +10,7 @@
 #include "app/table_access.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"
+#include "datasets/connected_record.h"
 #include "datasets/logger_download.h"
 #include "datasets/registry.h"
 #include "datasets/save.h"
@@ -55,14 +56,6 @@ bool data_to_show(bool connected_dataset, QByteArray& outcome) {
 bool current_record_is_connected_logger() {
     return begins_with_equal(tables().field("master", "filename").toByteArray().trimmed(),
                              kConnectedLogger);
-}
-
-// The record flagged active; 0 when none.
-qint64 active_recno() {
-    const qint64 count = tables().reccount("master");
-    for (qint64 r = 1; r <= count; ++r)
-        if (tables().go("master", r) && tables().field("master", "active").toBool()) return r;
-    return 0;
 }
 
 QByteArray last_saved_name() {
@@ -200,11 +193,11 @@ QByteArray user_excel() {
 }
 
 QByteArray user_open_dataset() {
-    const qint64 before = active_recno();
+    const qint64 before = active_record_number();
     get_zelk7ds_and_open();
     set_folder_exe();
     toolbar_update();
-    const qint64 now = active_recno();
+    const qint64 now = active_record_number();
     if (now == 0 || now == before) return "No Dataset was opened";
     tables().go("master", now);
     return "Dataset opened: " + tables().field("master", "filename").toByteArray().trimmed();
@@ -230,7 +223,7 @@ QByteArray user_trends() {
 }
 
 QByteArray user_status_report() {
-    const qint64 chosen = active_recno();
+    const qint64 chosen = active_record_number();
     if (chosen == 0) return "Choose a Dataset first";
     tables().go("master", chosen);
     show_current_status_summary();
