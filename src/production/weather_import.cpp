@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/status_display.h"
 #include "datasets/dataset_hooks.h"
+#include "platform/files/file_replace.h"
 
 #include <QDir>
 
@@ -150,7 +151,7 @@ VnImportResult import_vindra_file(const QString& path, const QString& folder,
         }
         out.db().commit();
     }
-    if ((QFile::exists(target) && !QFile::remove(target)) || !QFile::rename(beside, target)) {
+    if (!replace_file(beside, target)) {
         QFile::remove(beside);
         result.error = "The database " + target + " cannot be written";
         return result;

@@ -6,6 +6,7 @@
 #include "output/excel_workbook.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
+#include "platform/files/file_replace.h"
 #include "platform/paths.h"
 #include "platform/sheets/sheet.h"
 #include "setup/logger_words.h"
@@ -19,7 +20,6 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace zelk {
 
@@ -79,8 +79,7 @@ class Book {
             QFile::remove(part_);
             return false;
         }
-        if (std::rename(QFile::encodeName(part_).constData(),
-                        QFile::encodeName(path_).constData()) != 0) {
+        if (!replace_file(part_, path_)) {
             *why = "Cannot save " + path_;
             QFile::remove(part_);
             return false;
