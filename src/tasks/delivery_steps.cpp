@@ -154,8 +154,4 @@ void subtask_copy_file(const QString& local_file_name) {
     select_master();
 }
 
-void subtask_email_raw_attached() {}
-void subtask_ftp_raw() {}
-void subtask_ftp_html() {}
-
 } // namespace zelk
