@@ -276,10 +276,6 @@ void install_error_hook() {
     state().installed = true;
 }
 
-bool error_hook_installed() {
-    return state().installed;
-}
-
 void handle_escaped_exception(std::exception_ptr error, const QByteArray& handler) {
     qint64 number = kCodeErrorNumber;
     QByteArray message;

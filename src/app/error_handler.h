@@ -65,7 +65,6 @@ void zelk_error(qint64 errorlinenumber = 0, const QByteArray& erroralias = {});
 
 // Installed once at the end of the start; before that an escaping exception is only shown.
 void install_error_hook();
-bool error_hook_installed();
 
 // The handler boundary's part: turns an exception that left an event handler into the current
 // error and hands it to zelk_error (or, before the hook is installed, shows it). `handler`

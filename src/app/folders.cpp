@@ -111,18 +111,6 @@ bool set_folder_temp() {
 bool set_folder_export() {
     return make_current(app().publics.folder_export);
 }
-bool set_folder_web() {
-    return make_current(app().publics.folder_web);
-}
-bool set_folder_pda() {
-    return make_current(app().publics.folder_pda);
-}
-bool set_folder_demo() {
-    return make_current(app().publics.folder_demo);
-}
-bool set_folder_hex() {
-    return make_current(app().publics.folder_hex);
-}
 
 bool is_folder_writeable(const QString& folder) {
     if (folder.isEmpty()) return false;

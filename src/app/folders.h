@@ -49,10 +49,6 @@ bool set_folder_dbf();
 bool set_folder_log();
 bool set_folder_temp();
 bool set_folder_export();
-bool set_folder_web();
-bool set_folder_pda();
-bool set_folder_demo();
-bool set_folder_hex();
 
 // True when a 12-byte test file can be written in `folder` (with or without trailing "/") and
 // deleted again. The test file always gets a name not in use, so no existing file is ever

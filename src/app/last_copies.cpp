@@ -2,29 +2,16 @@
 
 #include "app/folders.h"
 #include "platform/dbf/table.h"
+#include "platform/files/file_replace.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace zelk {
 
 namespace {
 
 const char* const kMemoExtensions[] = {".fpt", ".FPT", ".dbt", ".DBT"};
-
-// Replaces `to` in one step (QFile::rename refuses an existing target).
-bool rename_over(const QString& from, const QString& to, QString* why) {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (why)
-        *why = QStringLiteral("cannot rename %1 to %2: %3")
-                   .arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
-}
 
 // The memo files beside a table: "name.fpt" for "name.dbf", "name.last.fpt" for "name.last".
 QStringList memo_files(const QString& table_path) {
@@ -67,8 +54,8 @@ bool write_last_copy(const QByteArray& name, QString* why) {
     for (const QString& old_memo : memo_files(last))
         if (!temp_memos.contains(temp + old_memo.mid(last.size()))) QFile::remove(old_memo);
     for (const QString& memo : temp_memos)
-        if (!rename_over(memo, last + memo.mid(temp.size()), why)) return false;
-    return rename_over(temp, last, why);
+        if (!replace_file(memo, last + memo.mid(temp.size()), why)) return false;
+    return replace_file(temp, last, why);
 }
 
 bool restore_last_copy(dbf::Table& target, const QByteArray& name, QString* why) {
@@ -84,9 +71,9 @@ QString set_aside(const QString& path, const QString& suffix) {
     for (int n = 2; QFileInfo::exists(path + tail); ++n)
         tail = suffix + "." + QString::number(n);
     const QStringList memos = memo_files(path);
-    if (!rename_over(path, path + tail, nullptr)) return {};
+    if (!replace_file(path, path + tail, nullptr)) return {};
     for (const QString& memo : memos)
-        rename_over(memo, memo + tail, nullptr);
+        replace_file(memo, memo + tail, nullptr);
     return path + tail;
 }
 
@@ -111,10 +98,10 @@ bool rebuild_system_table(const QByteArray& name, bool from_copy, const QString&
         if (!aside.isEmpty()) {
             const QString tail = aside.mid(live.size());
             const QString stem = live.left(live.size() - 4); // without ".dbf"
-            rename_over(aside, live, nullptr);
+            replace_file(aside, live, nullptr);
             for (const char* ext : kMemoExtensions)
                 if (QFileInfo::exists(stem + ext + tail))
-                    rename_over(stem + ext + tail, stem + ext, nullptr);
+                    replace_file(stem + ext + tail, stem + ext, nullptr);
         }
         return failed(why, reason);
     };

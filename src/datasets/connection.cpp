@@ -8,6 +8,7 @@
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"
+#include "datasets/connected_record.h"
 #include "datasets/dataset_files.h"
 #include "datasets/dataset_hooks.h"
 #include "datasets/dataset_texts.h"
@@ -404,12 +405,7 @@ void ConnectionLost() {
     p.comm_port_in_use = false;
     set_options("updateok", false);
     if (auto reg = registry()) {
-        qint64 live = 0;
-        reg->master.scan([&](const dbf::RecordView& r) {
-            if (r.value("live").logical()) live = r.recno();
-            return live == 0;
-        });
-        if (live) {
+        if (const qint64 live = connected_recno()) {
             reg->go(live);
             reg->master.replace("live", dbf::Value(false));
             reg->master.replace("filename", dbf::Value(QByteArray(kDisconnectedLogger)));

@@ -1,6 +1,7 @@
 #include "datasets/dds_format.h"
 
 #include "platform/dbf/table.h"
+#include "platform/files/file_replace.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -120,11 +121,9 @@ bool write_dds_table(const QString& path, const std::vector<DdsChannel>& channel
         // The old pair steps aside first and comes back when the new one cannot take its place,
         // so the table never ends up beside the other version's memo.
         const QString old_table = path + ".old", old_memo = memo + ".old";
-        QFile::remove(old_table);
-        QFile::remove(old_memo);
         const bool had_table = QFile::exists(path), had_memo = QFile::exists(memo);
-        ok = (!had_table || QFile::rename(path, old_table)) &&
-             (!had_memo || QFile::rename(memo, old_memo)) && QFile::rename(scratch_memo, memo) &&
+        ok = (!had_table || replace_file(path, old_table)) &&
+             (!had_memo || replace_file(memo, old_memo)) && QFile::rename(scratch_memo, memo) &&
              QFile::rename(scratch, path);
         if (ok) {
             QFile::remove(old_table);
@@ -132,13 +131,9 @@ bool write_dds_table(const QString& path, const std::vector<DdsChannel>& channel
             dbf::drop_stale_memo(path, memo);
         } else {
             error = path + ": the table could not be put in place";
-            if (had_table && QFile::exists(old_table)) {
-                QFile::remove(path);
-                QFile::rename(old_table, path);
-            }
+            if (had_table && QFile::exists(old_table)) replace_file(old_table, path);
             if (had_memo && QFile::exists(old_memo)) {
-                QFile::remove(memo);
-                QFile::rename(old_memo, memo);
+                replace_file(old_memo, memo);
             } else if (!had_memo && !QFile::exists(scratch_memo)) {
                 QFile::remove(memo); // the new memo got in, its table did not
             }

@@ -10,6 +10,7 @@
 #include "output/report_furniture.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
+#include "platform/files/file_replace.h"
 #include "views/view_data.h"
 
 #include <QDir>
@@ -230,7 +231,7 @@ bool FlowReportWizard::createflowtable() {
         values.emplace_back(row.total);
     }
     const bool written = (values.empty() || out.append_rows(fields, values)) && out.close();
-    if (!written || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(beside, path)) {
+    if (!written || !replace_file(beside, path)) {
         const QByteArray why = out.error().toLocal8Bit();
         QFile::remove(beside);
         return fail("flowreport cannot be written: " + why);

@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "app/status_display.h"
 #include "app/tables.h"
-#include "flow/flow_setup_record.h"
+#include "datasets/connected_record.h"
 #include "setup/channel_calibration.h"
 
 #include <algorithm>
@@ -77,14 +77,14 @@ FlowSetupWizard::FlowSetupWizard() {
         return;
     }
     const std::optional<ConnectedLogger> logger = connected_logger();
-    const QByteArray name = logger ? flow_logger_name(logger->logtype) : QByteArray();
+    const QByteArray name = logger ? flow_logger_name(logger->id.logtype) : QByteArray();
     if (name.isEmpty()) {
         refuse("The Flow Setup Wizard requires a KV-ZN or KV-RX logger");
         shutdown_ = true;
         return;
     }
-    logtype_ = logger->logtype;
-    serialnum_ = logger->serialnum;
+    logtype_ = logger->id.logtype;
+    serialnum_ = logger->id.serialnum;
     heading_ = "Flow Setup Wizard working on " + name + " " + serialnum_;
     enter(1);
 }

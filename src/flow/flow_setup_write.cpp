@@ -4,8 +4,8 @@
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"
+#include "datasets/connected_record.h"
 #include "flow/flow_setup.h"
-#include "flow/flow_setup_record.h"
 #include "logger_model/registry_record.h"
 #include "setup/channel_calibration.h"
 
@@ -61,8 +61,8 @@ bool FlowSetupWizard::finish() {
 
     // The logger the wizard opened on, and no other.
     const std::optional<ConnectedLogger> logger = connected_logger();
-    if (!p.sys_connected || !logger || logger->logtype != logtype_ ||
-        logger->serialnum != serialnum_) {
+    if (!p.sys_connected || !logger || logger->id.logtype != logtype_ ||
+        logger->id.serialnum != serialnum_) {
         display.message_box("No Logger Connected\rThe Flow Setup Wizard requires a connected "
                             "logger\r",
                             "Flow Setup Wizard Error", MessageIcon::Warning);

@@ -9,16 +9,12 @@
 #include "app/status_message.h"
 #include "app/table_access.h"
 #include "app/tables.h"
+#include "datasets/connected_record.h"
+#include "datasets/logger_download.h"
 #include "datasets/registry.h"
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"
 #include "front/comms_port.h"
-#include "link/command.h"
-#include "link/download.h"
-#include "link/download_update.h"
-#include "link/memory_model.h"
-#include "link/read_commands.h"
-#include "link/sample_decoding.h"
 #include "views/view_report.h"
 
 namespace zelk {
@@ -72,14 +68,6 @@ bool flag_active(qint64 recno) {
     return true;
 }
 
-qint64 record_where(const char* field) {
-    TableAccess& t = tables();
-    const qint64 count = t.reccount("master");
-    for (qint64 r = 1; r <= count; ++r)
-        if (t.go("master", r) && t.field("master", field).toBool()) return r;
-    return 0;
-}
-
 void acquire() {
     App& a = app();
     Publics& p = a.publics;
@@ -88,58 +76,40 @@ void acquire() {
     // failed to open holds nothing: the download then reports its own failure.
     if (exchange_holds_port()) return;
     openers().close("zelk_realtime");
-    bool fetched = true;
-    {
-        PortInUse claim;
-        // The pages stay only with the rows decoded from them; a failed, cancelled or abandoned
-        // download leaves the buffer, the table and every saved file as they were.
-        PageBufferGuard buffer;
-        const bool update =
-            tables().field("options", "get_db_con").toBool() && tables().reccount("active") > 0;
-        if (update) {
-            p.waitwindowmesg = "Updating Dataset with Download and SAVE - Please Wait....";
-            message_display("");
-            fetched = updatelive();
-        } else {
-            p.waitwindowmesg = "Creating New Dataset with Download and SAVE - Please Wait....";
-            message_display("");
-            if (!command([] { return CommandGetConfig(); }, "Downloading Configeration"))
-                box("Bad Config read");
-            const qint64 logtype = tables().field("master", "logtype").toLongLong();
-            const qint64 last = tables().field("master", "totsamples").toLongLong();
-            qint64 first = 1;
-            if (logtype >= 50) {
-                first = FirstSampleNumber(last);
-                PagesToDownload(first, last);
-            }
-            fetched = downloadgetblocks();
-            // No sample of a broken download is decoded: the rows of before stay. A download
-            // that skipped blocks stores what came; the decode names what is missing.
-            if (fetched) {
-                fetched = ProcessData(first, last) || decode_left_samples_out();
-                if (fetched) TrimIfLooping();
-            }
-        }
-        if (fetched) buffer.keep();
+    DownloadRequest request;
+    if (tables().field("options", "get_db_con").toBool() && tables().reccount("active") > 0) {
+        request.kind = DownloadKind::Update;
+        p.waitwindowmesg = "Updating Dataset with Download and SAVE - Please Wait....";
+    } else {
+        p.waitwindowmesg = "Creating New Dataset with Download and SAVE - Please Wait....";
+        // The download goes on with the configuration as stored.
+        request.go_on_without_configuration = [] {
+            box("Bad Config read");
+            return true;
+        };
     }
+    message_display("");
+    const DownloadOutcome outcome = download_logger(request);
     p.waitwindowmesg = "Clear";
-    if (!fetched) {
+    if (!outcome.stored()) {
         // The rows in `active` are those of before: saving them under a new name with the record
         // just read would make a dataset that never was. The reason stays on the status line.
-        const QByteArray why =
-            p.errormessage.isEmpty() ? QByteArray("Download Failed") : p.errormessage;
-        message_display(why);
+        message_display(outcome.reason);
         if (!p.this_is_a_revo_op)
-            box("Nothing was downloaded, and the dataset shown is as it was.\r\r" + why,
+            box("Nothing was downloaded, and the dataset shown is as it was.\r\r" + outcome.reason,
                 "Data Download", MessageIcon::Warning);
-        p.errormessage = why;
+        p.errormessage = outcome.reason;
         p.revo_module_status = "Fail";
         toolbar_update();
         return;
     }
     message_display("Finished process");
-    p.revo_module_status = "Pass";
-    saveas("DefaultFileName");
+    // What came is saved, but a task never takes a download with samples missing for a pass:
+    // it would mail or upload it as the dataset.
+    const bool whole = outcome.complete() || !p.this_is_a_revo_op;
+    const bool any = tables().reccount("active") > 0;
+    const bool saved = saveas("DefaultFileName") && any;
+    p.revo_module_status = whole && saved ? "Pass" : "Fail";
     toolbar_update();
 }
 
@@ -189,7 +159,7 @@ void logger_control() {
         o.raise("zelk_control");
         return;
     }
-    const qint64 live = record_where("live");
+    const qint64 live = connected_recno();
     if (live > 0) flag_active(live);
     setactive();
     if (live > 0) tables().go("master", live);
@@ -212,7 +182,7 @@ void toolbar_choose_dataset(qint64 position) {
     // become `active` under the download, which would decode into that dataset's table.
     if (exchange_holds_port()) {
         ToolbarState& state = toolbar_state();
-        state.set_list(state.filename(), record_where("active"));
+        state.set_list(state.filename(), active_record_number());
         return;
     }
     if (!flag_active(position)) return;

@@ -137,6 +137,11 @@ class CancelOffer {
 } // namespace
 
 bool downloadgetblocks() {
+    const std::vector<qint64> pages = app().publics.adownloadpages;
+    return downloadgetblocks(pages);
+}
+
+bool downloadgetblocks(const std::vector<qint64>& pages) {
     Publics& p = app().publics;
     DownloadReport& report = download_report();
     report = {};
@@ -145,7 +150,6 @@ bool downloadgetblocks() {
 
     PageBufferGuard guard; // a download of which nothing came leaves the buffer as it was
     CancelOffer offer;
-    const std::vector<qint64> pages = p.adownloadpages;
     const qint64 total = qint64(pages.size());
     // Pages of an earlier download must not stand in for pages this one could not fetch.
     for (qint64 page : pages)

@@ -55,15 +55,16 @@ DownloadReport& download_report();
 // "Block 75 (pages 743 to 752) given up after 3 tries: Data Too Short      2561", one a line.
 QByteArray skipped_blocks_text(const std::vector<SkippedBlock>& skipped);
 
-// Fetches every page of adownloadpages, each block tried up to kBlockTries times (and no more
-// after kIdenticalFailures identical failures). A block that fails every try is skipped and the
-// download goes on; its pages stay empty, so the decode leaves their samples out and names
-// them. The status line shows each retry ("Block 75, try 3 of 20 ~ " + the last reason), and the
-// wait window offers Cancel for the whole download. False when no block at all came (the
+// Fetches every page of `pages` (adownloadpages when not given), each block tried up to kBlockTries
+// times (and no more after kIdenticalFailures identical failures). A block that fails every try is
+// skipped and the download goes on; its pages stay empty, so the decode leaves their samples out
+// and names them. The status line shows each retry ("Block 75, try 3 of 20 ~ " + the last reason),
+// and the wait window offers Cancel for the whole download. False when no block at all came (the
 // status line and errormessage say why, "Download Failed ..."): the page buffer is then as it
 // was. Older types run GetKWZNdata and return its result. An empty list fetches nothing and
 // succeeds.
 bool downloadgetblocks();
+bool downloadgetblocks(const std::vector<qint64>& pages);
 
 // Keeps the page buffer (raw_data and adownloadpages) as it was unless keep() is called: a
 // download that fails, is cancelled or abandoned must not leave pages that the dataset shown

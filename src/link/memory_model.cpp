@@ -187,8 +187,12 @@ qint64 FirstSampleNumber(qint64 last) {
     return current_or_empty().FirstSampleNumber(last);
 }
 
+std::vector<qint64> pages_to_download(qint64 first, qint64 last) {
+    return current_or_empty().PagesToDownload(first, last);
+}
+
 void PagesToDownload(qint64 first, qint64 last) {
-    app().publics.adownloadpages = current_or_empty().PagesToDownload(first, last);
+    app().publics.adownloadpages = pages_to_download(first, last);
 }
 
 void loadPagesToDownload(qint64 first, qint64 last) {

@@ -79,7 +79,9 @@ qint64 PageNumber(qint64 a);
 qint64 Offset(qint64 n);
 qint64 TotalSamplesInDataMemory();
 qint64 FirstSampleNumber(qint64 last);
-// Fills adownloadpages with the pages of samples first to last (empty when there are none).
+// The pages of samples first to last of the current record (empty when there are none).
+std::vector<qint64> pages_to_download(qint64 first, qint64 last);
+// Fills adownloadpages with them.
 void PagesToDownload(qint64 first, qint64 last);
 // The same, under the name the file loaders call.
 void loadPagesToDownload(qint64 first, qint64 last);

@@ -155,10 +155,10 @@ bool CommandGetConfig() {
         p.errormessage = "Read Configuration Successful";
         return true;
     }
-    p.configstring = reply->left(kConfigPageSize);
+    // Both pages or neither: a save after a failed read writes this image into its .log.
     const std::optional<QByteArray> page1 = config_page1(exchange.t());
     if (!page1) return command_fails("Read Configuration Failed");
-    p.configstring += page1->left(kConfigPageSize);
+    p.configstring = reply->left(kConfigPageSize) + page1->left(kConfigPageSize);
     if (!decode_config(*tables)) return false;
     p.errormessage = "Read Configuration Successful";
     return true;

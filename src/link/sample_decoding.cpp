@@ -86,15 +86,16 @@ QByteArray missing_text(const DecodeOutcome& outcome) {
 
 struct DecodeState {
     bool left_out = false;
+    SamplesLeftOut gap;
 };
 
 DecodeState& decode_state() {
     return app().service<DecodeState>();
 }
 
-bool run_decode(qint64 first, qint64 last, DecodeKind kind) {
+bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, DecodeKind kind) {
     Publics& p = app().publics;
-    decode_state().left_out = false;
+    decode_state() = {};
     message_display("Processing... ");
     const std::optional<LoggerTables> tables = logger_tables();
     if (!tables) return false;
@@ -104,7 +105,7 @@ bool run_decode(qint64 first, qint64 last, DecodeKind kind) {
     const DecodePlan plan = decode_plan(record);
     const MemoryModel model = memory_model(
         record, IsVr4(record.integer("logtype"), *tables->logtype), plan.sample_length);
-    const PageStream stream = page_stream(p.raw_data, p.adownloadpages, model.Offset(first));
+    const PageStream stream = page_stream(p.raw_data, pages, model.Offset(first));
 
     dbf::Table* active = active_table();
     if (!active) {
@@ -163,6 +164,7 @@ bool run_decode(qint64 first, qint64 last, DecodeKind kind) {
         p.errormessage = missing_text(outcome);
         message_display(p.errormessage);
         decode_state().left_out = stored && outcome.rows.rows() > 0;
+        decode_state().gap = {outcome.missing, outcome.first_missing, outcome.last_missing};
         // A download that skipped blocks says so in a box: the rows it stored lack samples.
         if (from_download && !p.this_is_a_revo_op) {
             QByteArray text = p.errormessage;
@@ -319,15 +321,27 @@ DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, q
 }
 
 bool ProcessData(qint64 first, qint64 last) {
-    return run_decode(first, last, DecodeKind::Full);
+    return run_decode(first, last, app().publics.adownloadpages, DecodeKind::Full);
+}
+
+bool ProcessData(qint64 first, qint64 last, const std::vector<qint64>& pages) {
+    return run_decode(first, last, pages, DecodeKind::Full);
 }
 
 bool ProcessDataUpdate(qint64 first, qint64 last) {
-    return run_decode(first, last, DecodeKind::Update);
+    return run_decode(first, last, app().publics.adownloadpages, DecodeKind::Update);
+}
+
+bool ProcessDataUpdate(qint64 first, qint64 last, const std::vector<qint64>& pages) {
+    return run_decode(first, last, pages, DecodeKind::Update);
 }
 
 bool decode_left_samples_out() {
     return decode_state().left_out;
+}
+
+SamplesLeftOut decode_samples_left_out() {
+    return decode_state().gap;
 }
 
 double custom(int n, double x) {

@@ -75,21 +75,28 @@ DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, q
                              qint64 last, std::vector<double>& comp, const DecodeHooks& hooks);
 
 // Full decode: replaces every row of `active` with samples first to last of the pages listed in
-// adownloadpages. Older types hand over to ProcessKWZNData. False, with errormessage, when no
-// dataset table is open ("No Active File" box) or the rows could not be stored; samples whose
-// pages were not downloaded are left out and named in errormessage ("Download Complete" is
-// shown only when none was). Cancel (cancel set, Yes) and Cancel in the equation-fault dialog
-// abandon the action (AbandonAction) with the table untouched. Callers decode only after
+// `pages` (adownloadpages when not given). Older types hand over to ProcessKWZNData. False, with
+// errormessage, when no dataset table is open ("No Active File" box) or the rows could not be
+// stored; samples whose pages were not downloaded are left out and named in errormessage ("Download
+// Complete" is shown only when none was). Cancel (cancel set, Yes) and Cancel in the equation-fault
+// dialog abandon the action (AbandonAction) with the table untouched. Callers decode only after
 // downloadgetblocks succeeded; after a download that left samples out, a box "Download
 // Incomplete: ..." names them and the blocks given up (none under the task engine).
 bool ProcessData(qint64 first, qint64 last);
+bool ProcessData(qint64 first, qint64 last, const std::vector<qint64>& pages);
 // Update decode: appends samples first to last; an equation fault shows a plain box and the
 // decode goes on; a row that cannot be stored reaches zelk_error.
 bool ProcessDataUpdate(qint64 first, qint64 last);
+bool ProcessDataUpdate(qint64 first, qint64 last, const std::vector<qint64>& pages);
 
 // True when the last decode stored its rows but left samples out (ProcessData and
 // ProcessDataUpdate then return false): the table holds what came, and it is saved as such.
 bool decode_left_samples_out();
+// The samples the last decode left out: how many, the first and the last (0 when none).
+struct SamplesLeftOut {
+    qint64 count = 0, first = 0, last = 0;
+};
+SamplesLeftOut decode_samples_left_out();
 
 // custom1 .. custom8: custeqN evaluated with x bound to the argument (a text of "x" gives the
 // argument back). A fault gives the argument.

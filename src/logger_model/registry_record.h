@@ -54,8 +54,6 @@ class RegistryRecord {
     const QString& failure() const { return failure_; }
     void clear_failure() { failure_.clear(); }
 
-  private:
-  public:
     // A character field of a table's current record filled with `fill` to its width.
     static QByteArray padded(const dbf::Table& table, QByteArrayView name, char fill);
 

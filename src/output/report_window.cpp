@@ -100,10 +100,6 @@ void ReportWindow::changeEvent(QEvent* event) {
         close();
 }
 
-ReportWindow* zelk_report_window() {
-    return the_window();
-}
-
 ReportWindow* open_zelk_report() {
     // Only the program folder's plug-ins, whatever folder is current.
     return open_single_window(the_window(),

@@ -39,6 +39,5 @@ class ReportWindow final : public QDialog {
 
 // Opens the window over the program folder's plug-ins (one at a time).
 ReportWindow* open_zelk_report();
-ReportWindow* zelk_report_window();
 
 } // namespace zelk

@@ -1,6 +1,7 @@
 #include "output/workbook_writer.h"
 
 #include "output/excel_workbook.h"
+#include "platform/files/file_replace.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,8 +120,7 @@ class XlsxWriter final : public WorkbookWriter {
             QFile::remove(part_);
             return false;
         }
-        if (std::rename(QFile::encodeName(part_).constData(),
-                        QFile::encodeName(path_).constData()) != 0) {
+        if (!replace_file(part_, path_)) {
             why_ = "Cannot write " + path_;
             QFile::remove(part_);
             return false;

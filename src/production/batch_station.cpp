@@ -4,6 +4,7 @@
 #include "app/port_in_use.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
+#include "datasets/connected_record.h"
 #include "datasets/connection.h"
 #include "link/command.h"
 #include "link/link_context.h"
@@ -18,7 +19,7 @@ namespace zelk {
 
 std::optional<RegistryRecord> live_record() {
     const auto tables = link_tables();
-    if (!tables) return std::nullopt;
+    if (!tables || !go_connected_record()) return std::nullopt;
     return tables->registry();
 }
 

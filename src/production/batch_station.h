@@ -19,8 +19,8 @@ namespace zelk {
 
 class RegistryRecord;
 
-// The registry record of the connected logger (the current one); nothing while the registry is
-// not open.
+// The registry record of the connected logger, made the current one; nothing while no logger is
+// connected or the registry is not open.
 std::optional<RegistryRecord> live_record();
 
 // The link a station's loop watches, opened before its first ping: the current link when it is

@@ -8,6 +8,7 @@
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"
+#include "datasets/connected_record.h"
 #include "datasets/connection.h"
 #include "datasets/dataset_texts.h"
 #include "datasets/registry.h"
@@ -416,7 +417,7 @@ void BootLoadStation::set_factory_record(int record) {
     write_factory_default(record, 1, false, failures);
     add(failures.isEmpty() ? QByteArray("Reset to Factory Default")
                            : "Reset to Factory Default FAILED: " + failures.join(", "));
-    if (const qint64 live = go_live_record()) {
+    if (const qint64 live = go_connected_record()) {
         Tables* t = shared_tables();
         t->delete_registry(live);
         t->pack_registry();

@@ -7,14 +7,9 @@
 #include "app/tables.h"
 #include "app/toolbar_state.h"
 #include "datasets/connection.h"
+#include "datasets/logger_download.h"
 #include "datasets/save.h"
-#include "link/command.h"
-#include "link/download.h"
-#include "link/download_update.h"
 #include "link/link_tables.h"
-#include "link/memory_model.h"
-#include "link/read_commands.h"
-#include "link/sample_decoding.h"
 #include "logger_model/humidity_calibration.h"
 #include "logger_model/registry_record.h"
 #include "logger_model/status_byte.h"
@@ -176,15 +171,17 @@ void BulkHumidity::work_on_connect(Pass pass) {
 void BulkHumidity::download_save_graph() {
     Publics& p = app().publics;
     p.waitwindowmesg = "Creating New Dataset with Download and SAVE - Please Wait....";
-    command(CommandGetConfig, "Downloading Configeration");
-    const std::optional<RegistryRecord> r = live_record();
-    const qint64 last = r ? r->integer("totsamples") : 0;
-    const qint64 first = FirstSampleNumber(last);
-    PagesToDownload(first, last);
-    downloadgetblocks();
-    ProcessData(first, last);
-    TrimIfLooping();
+    DownloadRequest request;
+    request.go_on_without_configuration = [] { return true; };
+    const DownloadOutcome outcome = download_logger(request);
     p.waitwindowmesg = "Clear";
+    if (!outcome.stored()) {
+        // Saving now would file the rows of before (or none) under the record just read, and
+        // the graph would show them as this logger's.
+        p.revo_module_status = "Fail";
+        message_display("Download failed: " + outcome.reason);
+        return;
+    }
     message_display("Finished process");
     p.revo_module_status = "Pass";
     saveas("DefaultFileName");

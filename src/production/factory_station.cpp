@@ -5,10 +5,11 @@
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"
+#include "datasets/connected_record.h"
 #include "datasets/connection.h"
+#include "datasets/logger_download.h"
 #include "datasets/registry.h"
 #include "datasets/save.h"
-#include "link/download_update.h"
 #include "production/logger_utilities.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ qint64 next_trip(qint64 trips) {
 bool factory_test_start(qint64 period) {
     Publics& p = publics();
     p.waitwindowmesg = "Starting Logger - Please Wait...";
-    const qint64 live = go_live_record();
+    const qint64 live = go_connected_record();
     if (!live) {
         p.waitwindowmesg = "Clear";
         message_display("Logger NOT Started: no logger is connected");
@@ -87,14 +88,10 @@ bool factory_test_start(qint64 period) {
 bool factory_check_download(CheckView view) {
     Publics& p = publics();
     p.waitwindowmesg = "Creating New Dataset with Download and SAVE - Please Wait....";
-    bool downloaded = false;
-    {
-        const PortInUse hold;
-        downloaded = go_live_record() && download_logger_memory();
-    }
+    const DownloadOutcome outcome = download_logger();
     p.waitwindowmesg = "Clear";
-    if (!downloaded) {
-        message_display("Download failed: " + p.errormessage);
+    if (!outcome.complete()) {
+        message_display("Download failed: " + outcome.reason);
         return false;
     }
     message_display("Finished process");

@@ -4,6 +4,7 @@
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"
+#include "datasets/connected_record.h"
 #include "datasets/dataset_texts.h"
 #include "link/command.h"
 #include "link/page_commands.h"
@@ -20,7 +21,7 @@ namespace zelk {
 
 namespace {
 
-struct ConnectedLogger {
+struct FirmwareTarget {
     qint64 logtype = 0;
     double firmware = 0;
     qint64 memsize = 0;
@@ -28,17 +29,12 @@ struct ConnectedLogger {
 };
 
 // The registry record flagged live, read without moving the pointer.
-std::optional<ConnectedLogger> connected_logger() {
-    Tables* t = shared_tables();
-    dbf::Table* master = t ? t->table("master") : nullptr;
-    if (!master) return std::nullopt;
-    std::optional<ConnectedLogger> found;
-    master->scan([&](const dbf::RecordView& r) {
-        if (!r.value("live").logical()) return true;
-        found = ConnectedLogger{r.value("logtype").integer(), r.value("firmware").number(),
-                                r.value("memsize").integer(),
-                                r.value("serialnum").text().trimmed().toLongLong()};
-        return false;
+std::optional<FirmwareTarget> firmware_target() {
+    std::optional<FirmwareTarget> found;
+    visit_connected_record([&](const dbf::RecordView& r) {
+        found = FirmwareTarget{r.value("logtype").integer(), r.value("firmware").number(),
+                               r.value("memsize").integer(),
+                               r.value("serialnum").text().trimmed().toLongLong()};
     });
     return found;
 }
@@ -97,8 +93,8 @@ void FirmwareUpdate::refresh() {
 
 FirmwareUpdate::Check FirmwareUpdate::activate() {
     if (view_.uploading) return Check::Ready;
-    const std::optional<ConnectedLogger> logger =
-        app().publics.sys_connected ? connected_logger() : std::nullopt;
+    const std::optional<FirmwareTarget> logger =
+        app().publics.sys_connected ? firmware_target() : std::nullopt;
     if (!logger) return Check::Close;
     if (!updateable(logger->logtype)) {
         view_.updateable.clear();

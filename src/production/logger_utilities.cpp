@@ -7,6 +7,7 @@
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"
+#include "datasets/connected_record.h"
 #include "link/command.h"
 #include "link/link_tables.h"
 #include "link/page_commands.h"
@@ -40,19 +41,6 @@ int stop_status(qint64 logtype, qint64 ch1modes) {
     return start_status_byte(logtype, StartOption::OnTime, true, false, ch1modes);
 }
 
-qint64 go_live_record() {
-    Tables* t = shared_tables();
-    dbf::Table* master = t ? t->table("master") : nullptr;
-    if (!master) return 0;
-    qint64 live = 0;
-    master->scan([&live](const dbf::RecordView& r) {
-        if (r.value("live").logical()) live = r.recno();
-        return live == 0;
-    });
-    if (live) t->go_registry(live);
-    return live;
-}
-
 bool put_config_tries(const std::function<void()>& before_try, const QByteArray& sending) {
     message_display(sending);
     bool done = false;
@@ -79,7 +67,7 @@ QString station_sound(const char* wav) {
 bool stop_logger_set_trips(int trips, qint64 start) {
     Publics& p = publics();
     p.waitwindowmesg = "Starting Logger - Please Wait...";
-    if (!go_live_record()) {
+    if (!go_connected_record()) {
         p.waitwindowmesg = "Clear";
         message_display("Logger NOT Stopped: no logger is connected");
         return false;
@@ -125,7 +113,7 @@ bool calibrate_battery_channel(std::optional<double> volts) {
     Openers& o = openers();
     o.run("zelk_control");
     pause(kCalibrationSettleMs);
-    if (!go_live_record()) return false;
+    if (!go_connected_record()) return false;
     TableAccess& t = app().tables();
     const int vrefch = int(t.field("master", "vrefch").toLongLong());
     const std::optional<double> reference =
@@ -139,7 +127,7 @@ bool calibrate_battery_channel(std::optional<double> volts) {
     editor.set_box(6, box_number(*volts));
     editor.Command4();
     pause(kCalibrationSettleMs);
-    go_live_record();
+    go_connected_record();
     const bool had_change = editor.changed() || editor.first_point();
     editor.Command9();
     const bool written = had_change && !editor.changed();

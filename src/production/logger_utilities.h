@@ -26,10 +26,6 @@ inline constexpr qint64 kCalibrationSettleMs = 1000;
 // full (start_status_byte), 66 for types 50 and above, 1 and channel 1's readings below.
 int stop_status(qint64 logtype, qint64 ch1modes);
 
-// The connected logger's record (live) made the current registry pair; its record number, 0
-// when no record is live.
-qint64 go_live_record();
-
 // "Sending Configeration", comm_port_in_use, and up to ten tries of CommandPutConfig(Normal)
 // until one succeeds, a retry line (errormessage, " Retry ", the try right-aligned in ten)
 // after each failure; then errormessage on the status bar. `before_try` runs before each try.

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
+#include "datasets/connected_record.h"
 #include "datasets/connection.h"
 #include "link/command.h"
 #include "logger_model/status_byte.h"
@@ -97,7 +98,7 @@ bool StartOnConnect::pass(qint64 period) {
             show(StationColour::Orange);
             return true;
         }
-        go_live_record();
+        go_connected_record();
         serial_ = app().tables().field("master", "serialnum").toByteArray().trimmed();
         if (changed) changed();
         const qint64 type = app().tables().field("master", "logtype").toLongLong();
@@ -127,7 +128,7 @@ bool StartOnConnect::start_logger(qint64 period) {
     t.replace("master", "trips", next_trip(t.field("master", "trips").toLongLong()));
     const bool started = put_config_tries(
         [&t, period] {
-            go_live_record();
+            go_connected_record();
             t.replace("master", "start", 0);
             t.replace("master", "stop", 0);
             t.replace("master", "startcond", QByteArray(3, '\0'));

@@ -4,6 +4,7 @@
 #include "app/status_display.h"
 #include "app/table_access.h"
 #include "datasets/dataset_hooks.h"
+#include "platform/files/file_replace.h"
 
 #include <QDir>
 
@@ -337,7 +338,7 @@ VnImportResult import_vindra_file(const QString& path, const QString& folder,
         }
         out.db().commit();
     }
-    if ((QFile::exists(target) && !QFile::remove(target)) || !QFile::rename(beside, target)) {
+    if (!replace_file(beside, target)) {
         QFile::remove(beside);
         result.error = "The database " + target + " cannot be written";
         return result;

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/status_message.h"
 #include "app/tables.h"
+#include "datasets/connected_record.h"
 #include "link/command.h"
 #include "link/memory_model.h"
 #include "link/read_commands.h"
@@ -11,15 +12,11 @@
 namespace zelk {
 
 bool go_control_record() {
-    Tables* tables = shared_tables();
-    dbf::Table* master = tables ? tables->table("master") : nullptr;
-    if (!master || !tables->table("submaster")) return false;
     qint64 found = 0;
-    master->scan([&found](const dbf::RecordView& r) {
-        if (r.value("live").logical() && r.value("active").logical()) found = r.recno();
-        return found == 0;
+    visit_connected_record([&found](const dbf::RecordView& r) {
+        if (r.value("active").logical()) found = r.recno();
     });
-    return found > 0 && tables->go_registry(found);
+    return found > 0 && shared_tables()->go_registry(found);
 }
 
 std::optional<ControlTables> control_tables() {

@@ -7,6 +7,7 @@
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"
+#include "datasets/logger_download.h"
 #include "link/dataset_procedures.h"
 #include "link/download.h"
 #include "link/download_update.h"
@@ -160,7 +161,7 @@ RangeOutcome download_range(qint64& from, qint64 to) {
 
 bool update_download() {
     const CancelScope cancel;
-    return go_control_record() && updatelive();
+    return go_control_record() && download_logger(DownloadRequest::update()).stored();
 }
 
 void cancel_download() {

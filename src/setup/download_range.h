@@ -47,7 +47,7 @@ bool quick_enabled(const QuickSelect& q, qint64 span_seconds, qint64 logtype);
 enum class RangeOutcome { NoSamples, Downloaded, Failed };
 RangeOutcome download_range(qint64& from, qint64 to);
 
-// "Update Data"'s download: updatelive on the connected record. No file is written.
+// "Update Data"'s download: the update download of the connected record. No file is written.
 bool update_download();
 
 // "Cancel Download": asks the running download to stop. Pressed while no exchange runs it does

@@ -7,6 +7,7 @@
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"
+#include "datasets/connected_record.h"
 #include "datasets/dataset_texts.h"
 #include "link/command.h"
 #include "link/page_commands.h"
@@ -36,25 +37,6 @@ Publics& publics() {
 dbf::Table* shared(const char* alias) {
     Tables* tables = shared_tables();
     return tables ? tables->table(alias) : nullptr;
-}
-
-// The connected logger's registry record (live), its type and serial number; 0 when none.
-struct LiveRecord {
-    qint64 recno = 0, logtype = 0;
-    QByteArray serialnum;
-};
-LiveRecord live_record() {
-    LiveRecord live;
-    dbf::Table* master = shared("master");
-    if (!master) return live;
-    master->scan([&live](const dbf::RecordView& r) {
-        if (!r.value("live").logical()) return true;
-        live.recno = r.recno();
-        live.logtype = r.value("logtype").integer();
-        live.serialnum = r.value("serialnum").text().trimmed();
-        return false;
-    });
-    return live;
 }
 
 QByteArray retry_text(int attempt) {
@@ -121,10 +103,10 @@ FactoryReset::FactoryReset(bool automatic) : automatic_(automatic) {}
 void FactoryReset::open() {
     openers().close("zelk_control");
     toolbar_state().factory_reset_opened();
-    const LiveRecord live = live_record();
+    const ConnectedLogger live = connected_logger().value_or(ConnectedLogger{});
     known_ = live.recno != 0;
-    logtype_ = live.logtype;
-    serialnum_ = live.serialnum;
+    logtype_ = live.id.logtype;
+    serialnum_ = live.id.serialnum;
     stand_by();
     build_choices();
 }
@@ -207,10 +189,10 @@ ResetOutcome FactoryReset::reset() {
 
     // The connected logger's battery calibration, when the record at hand is this logger's.
     const int battery = battery_channel(logtype_);
-    const LiveRecord live = live_record();
+    const ConnectedLogger live = connected_logger().value_or(ConnectedLogger{});
     std::optional<BatteryCarry> carry;
     if (live.recno) tables->go_registry(live.recno);
-    if (battery && live.recno && live.logtype == logtype_ && live.serialnum == serialnum_) {
+    if (battery && live.recno && live.id.logtype == logtype_ && live.id.serialnum == serialnum_) {
         const RegistryRecord record(*master, *submaster);
         carry.emplace(battery, record.channel_number(battery, "caloff"),
                       record.channel_number(battery, "calgain"));

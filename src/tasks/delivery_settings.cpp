@@ -78,19 +78,6 @@ ServerSettings ftp_settings() {
     return s;
 }
 
-bool set_mail_password(const QByteArray& plain) {
-    QSettings ini(delivery_settings_path(), QSettings::IniFormat);
-    if (plain.isEmpty()) {
-        ini.remove("mail/password");
-        return true;
-    }
-    const QByteArray sealed = seal_secret(plain);
-    if (sealed.isEmpty()) return false;
-    ini.setValue("mail/password", QString::fromLatin1(sealed));
-    ini.sync();
-    return ini.status() == QSettings::NoError;
-}
-
 bool split_host(const QByteArray& text, quint16 default_port, QByteArray& host, quint16& port) {
     const QByteArray t = text.trimmed();
     QByteArray port_text;

@@ -42,8 +42,6 @@ QString delivery_settings_path();
 long curl_use_ssl(TlsUse tls);
 MailSettings mail_settings();
 ServerSettings ftp_settings();
-// Seals `plain` as the SMTP password (empty removes it). False, with errormessage, on failure.
-bool set_mail_password(const QByteArray& plain);
 
 // "host" or "host:port" (an IPv6 address in brackets) of a server text, trimmed; the port is
 // `default_port` when none is given. False for a text that names no host, holds anything but

@@ -6,6 +6,7 @@
 #include "app/tables.h"
 #include "datasets/dataset_texts.h"
 #include "platform/cp1252.h"
+#include "platform/files/file_replace.h"
 #include "platform/wait.h"
 #include "tasks/delivery_settings.h"
 #include "tasks/ftp_sender.h"
@@ -145,17 +146,12 @@ void subtask_copy_file(const QString& local_file_name) {
         QFile::remove(beside);
         if (!QFile::copy(source, beside)) {
             refused(to_cp1252(target).right(120) + " cannot be written");
-        } else if ((QFileInfo::exists(target) && !QFile::remove(target)) ||
-                   !QFile::rename(beside, target)) {
+        } else if (!replace_file(beside, target)) {
             QFile::remove(beside);
             refused(to_cp1252(target).right(120) + " cannot be replaced");
         }
     }
     select_master();
 }
-
-void subtask_email_raw_attached() {}
-void subtask_ftp_raw() {}
-void subtask_ftp_html() {}
 
 } // namespace zelk

@@ -41,9 +41,4 @@ void subtask_ftp_file(const QString& local_file_name);
 // "Fail" with "File Copy Failed" and the reason.
 void subtask_copy_file(const QString& local_file_name);
 
-// Steps without work.
-void subtask_email_raw_attached();
-void subtask_ftp_raw();
-void subtask_ftp_html();
-
 } // namespace zelk

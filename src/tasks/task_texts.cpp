@@ -1,6 +1,7 @@
 #include "tasks/task_texts.h"
 
 #include "app/app.h"
+#include "datasets/connected_record.h"
 #include "datasets/dataset_texts.h"
 #include "datasets/registry.h"
 #include "platform/cp1252.h"
@@ -54,15 +55,7 @@ QByteArray markup_text(const QByteArray& cp1252) {
 std::optional<RegistryRecord> realtime_record() {
     std::optional<Registry> reg = registry();
     if (!reg) return std::nullopt;
-    dbf::Table& m = reg->master;
-    const qint64 keep = m.recno();
-    qint64 live = 0;
-    for (bool more = m.go_top(); more && !m.eof(); more = m.skip(1))
-        if (m.get("live").logical()) {
-            live = m.recno();
-            break;
-        }
-    reg->go(live > 0 ? live : keep);
+    go_connected_record(); // else the current record stays
     return reg->record();
 }
 

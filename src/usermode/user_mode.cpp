@@ -10,15 +10,11 @@
 #include "app/table_access.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"
+#include "datasets/connected_record.h"
+#include "datasets/logger_download.h"
 #include "datasets/registry.h"
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"
-#include "link/command.h"
-#include "link/download.h"
-#include "link/download_update.h"
-#include "link/memory_model.h"
-#include "link/read_commands.h"
-#include "link/sample_decoding.h"
 #include "output/export_actions.h"
 #include "platform/cp1252.h"
 #include "remote/phone_book.h"
@@ -60,33 +56,6 @@ bool data_to_show(bool connected_dataset, QByteArray& outcome) {
 bool current_record_is_connected_logger() {
     return begins_with_equal(tables().field("master", "filename").toByteArray().trimmed(),
                              kConnectedLogger);
-}
-
-// The full download: configuration, the samples the logger still holds, the trim. `config_read`
-// tells whether the first step came through.
-bool full_download(bool& config_read) {
-    config_read = command([] { return CommandGetConfig(); }, "Downloading Configeration");
-    if (!config_read) return false;
-    const qint64 logtype = tables().field("master", "logtype").toLongLong();
-    const qint64 last = tables().field("master", "totsamples").toLongLong();
-    qint64 first = 1;
-    if (logtype >= 50) {
-        first = FirstSampleNumber(last);
-        PagesToDownload(first, last);
-    }
-    if (!downloadgetblocks()) return false;
-    // A download that skipped blocks stores what came; the decode names what is missing.
-    if (!ProcessData(first, last) && !decode_left_samples_out()) return false;
-    TrimIfLooping();
-    return true;
-}
-
-// The record flagged active; 0 when none.
-qint64 active_recno() {
-    const qint64 count = tables().reccount("master");
-    for (qint64 r = 1; r <= count; ++r)
-        if (tables().go("master", r) && tables().field("master", "active").toBool()) return r;
-    return 0;
 }
 
 QByteArray last_saved_name() {
@@ -147,25 +116,17 @@ QByteArray user_download() {
     // A second press while the first download waits must not start another on the same port.
     if (exchange_holds_port()) return "Please wait: the port is in use";
     openers().close("zelk_realtime");
-    bool config_read = true;
-    bool fetched = false;
-    {
-        PortInUse claim;
-        // The pages stay only with the rows decoded from them.
-        PageBufferGuard buffer;
-        if (tables().reccount("active") > 0) {
-            p.waitwindowmesg = "Updating Dataset with Download and SAVE - Please Wait....";
-            message_display("");
-            fetched = updatelive();
-        } else {
-            p.waitwindowmesg = "Creating New Dataset with Download and SAVE - Please Wait....";
-            message_display("");
-            fetched = full_download(config_read);
-        }
-        if (fetched) buffer.keep();
+    DownloadRequest request;
+    if (tables().reccount("active") > 0) {
+        request.kind = DownloadKind::Update;
+        p.waitwindowmesg = "Updating Dataset with Download and SAVE - Please Wait....";
+    } else {
+        p.waitwindowmesg = "Creating New Dataset with Download and SAVE - Please Wait....";
     }
+    message_display("");
+    const DownloadOutcome outcome = download_logger(request);
     p.waitwindowmesg = "Clear";
-    if (!config_read) {
+    if (outcome.end == DownloadEnd::ConfigurationFailed && request.kind == DownloadKind::Full) {
         // The record would describe the logger as it was: samples read with it are not saved.
         message_display("Bad Config read");
         box("Bad Config read\r\rNothing was downloaded or saved.", "Data Download",
@@ -173,18 +134,16 @@ QByteArray user_download() {
         p.revo_module_status = "Fail";
         return "Bad Config read - nothing was downloaded or saved";
     }
-    if (!fetched) {
-        const QByteArray why =
-            p.errormessage.isEmpty() ? QByteArray("Download Failed") : p.errormessage;
-        message_display(why);
-        box("Nothing was downloaded, and the dataset shown is as it was.\r\r" + why,
+    if (!outcome.stored()) {
+        message_display(outcome.reason);
+        box("Nothing was downloaded, and the dataset shown is as it was.\r\r" + outcome.reason,
             "Data Download", MessageIcon::Warning);
         p.revo_module_status = "Fail";
-        return "Download Failed - " + why;
+        return "Download Failed - " + outcome.reason;
     }
     message_display("Finished process");
-    p.revo_module_status = "Pass";
     const bool saved = saveas("DefaultFileName");
+    p.revo_module_status = saved ? "Pass" : "Fail";
     const QByteArray name = saved ? last_saved_name() : QByteArray();
     toolbar_update();
     if (!saved) return "Download NOT Saved - " + p.errormessage;
@@ -234,11 +193,11 @@ QByteArray user_excel() {
 }
 
 QByteArray user_open_dataset() {
-    const qint64 before = active_recno();
+    const qint64 before = active_record_number();
     get_zelk7ds_and_open();
     set_folder_exe();
     toolbar_update();
-    const qint64 now = active_recno();
+    const qint64 now = active_record_number();
     if (now == 0 || now == before) return "No Dataset was opened";
     tables().go("master", now);
     return "Dataset opened: " + tables().field("master", "filename").toByteArray().trimmed();
@@ -264,7 +223,7 @@ QByteArray user_trends() {
 }
 
 QByteArray user_status_report() {
-    const qint64 chosen = active_recno();
+    const qint64 chosen = active_record_number();
     if (chosen == 0) return "Choose a Dataset first";
     tables().go("master", chosen);
     show_current_status_summary();

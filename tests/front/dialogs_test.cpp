@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,9 @@ TEST_F(DialogsTest, AssistantBoxStartsUntickedAndStoresItsOpposite) {
 TEST_F(DialogsTest, FirstConnectionOpensTheCommsPageAndSeeks) {
     MainWindow& w = open_window(false);
     (void)w;
+    // Put back however the test ends: a failed assertion returns early.
+    const auto restore = qScopeGuard(
+        [kept = AssistantDialog::step_delay_ms] { AssistantDialog::step_delay_ms = kept; });
     AssistantDialog::step_delay_ms = 0;
     open_zelk_assistant()->first_connection()->click();
     ASSERT_NE(zelk_option_window(), nullptr);
@@ -99,7 +103,6 @@ TEST_F(DialogsTest, FirstConnectionOpensTheCommsPageAndSeeks) {
     EXPECT_EQ(options->pageframe()->currentIndex(), int(OptionsPage::Comms));
     auto* comms = options->page_as<CommsPage>(OptionsPage::Comms);
     EXPECT_EQ(comms->status[7]->text(), "Not Available"); // every port was tried
-    AssistantDialog::step_delay_ms = 1000;
 }
 
 TEST_F(DialogsTest, SystemInformationLines) {

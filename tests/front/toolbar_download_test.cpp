@@ -135,6 +135,58 @@ TEST_F(ToolbarDownloadTest, ABadConfigurationReadIsToldAndTheDownloadGoesOn) {
     EXPECT_EQ(rows(), 100);
 }
 
+// The serial port moved to Comm 3, where another logger answers, while logger 1234 stays
+// connected: neither the full download nor the update (nor the continual update and the task
+// download, which press the same button) saves anything, and the box names both loggers.
+TEST_F(ToolbarDownloadTest, AnotherLoggerOnTheMovedPortIsNeverSavedAsTheConnectedOne) {
+    PortLogger other(3);
+    ASSERT_TRUE(other.started);
+    LoggerStore::log_samples(other.logger, 150, 4660, 3);
+    connect(100);
+    ASSERT_TRUE(toolbar_press(M::acquire));
+    const QByteArrayList names = run_.s().names();
+    const StoreApp::Rows rows = run_.s().active_rows();
+    ASSERT_TRUE(move_serial_port(3));
+    struct Case {
+        bool updates, task;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.updates ? (c.task ? "task update" : "update") : "full");
+        run_.s().tables().go("options", 1);
+        run_.s().tables().replace("options", "get_db_con", c.updates);
+        publics().this_is_a_revo_op = c.task;
+        publics().revo_module_status = "Ready";
+        run_.s().display.boxes.clear();
+        ASSERT_TRUE(toolbar_press(M::acquire));
+        EXPECT_EQ(publics().revo_module_status, "Fail");
+        EXPECT_EQ(run_.s().names(), names);
+        EXPECT_TRUE(run_.s().active_rows() == rows);
+        EXPECT_TRUE(publics().errormessage.contains("ZN-5 0004660 Trip 3"));
+        EXPECT_TRUE(publics().errormessage.contains("ZN-5 0001234 Trip 1"));
+        EXPECT_TRUE(run_.s().display.last_status().endsWith(publics().errormessage));
+        EXPECT_EQ(run_.s().display.boxes.size(), c.task ? 0u : 1u);
+    }
+    publics().this_is_a_revo_op = false;
+}
+
+// The configuration's second page does not come: the download goes on with the image of the
+// connection, and the .log it saves holds that image whole (before, its second page was zero).
+TEST_F(ToolbarDownloadTest, AConfigurationReadCutAtItsSecondPageLeavesTheImageWhole) {
+    connect(100);
+    const QByteArray image = publics().configstring;
+    ASSERT_EQ(image.size(), 512);
+    run_.logger().set_page_fault(1, sim::Misbehaviour::short_reply(2));
+    ASSERT_TRUE(toolbar_press(M::acquire));
+    run_.logger().clear_faults();
+    ASSERT_FALSE(run_.s().display.boxes.empty());
+    EXPECT_EQ(run_.s().display.boxes.front().text, "Bad Config read");
+    EXPECT_EQ(rows(), 100);
+    EXPECT_EQ(publics().configstring, image);
+    publics().configstring.clear();
+    ASSERT_TRUE(load_data_file(publics().full_log_file_name)) << publics().errormessage.data();
+    EXPECT_EQ(publics().configstring, image);
+}
+
 TEST_F(ToolbarDownloadTest, NoSecondDownloadWhileAnExchangeHoldsThePort) {
     connect(100);
     publics().comm_port_in_use = true;

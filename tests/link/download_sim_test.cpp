@@ -3,6 +3,7 @@
 // short, a cable pulled, a cancel), and the older generation's stream. The cable rig runs on a
 // manual clock, so every time-out passes at once; the loopback rig runs in real time.
 #include "app/abandon.h"
+#include "datasets/logger_download.h"
 #include "download_fixture.h"
 #include "download_sim.h"
 #include "link/command.h"
@@ -22,6 +23,14 @@ namespace {
 
 using Requests = std::vector<std::pair<int, int>>;
 
+// The connected logger's full download, whole; its update download, stored.
+bool full_download() {
+    return download_logger().complete();
+}
+bool update_dataset() {
+    return download_logger(DownloadRequest::update()).stored();
+}
+
 class SimDownloadTest : public ::testing::Test {
   protected:
     explicit SimDownloadTest(RigKind kind = RigKind::Usb)
@@ -37,6 +46,7 @@ class SimDownloadTest : public ::testing::Test {
         ASSERT_TRUE(rig_->start(why)) << why;
         ASSERT_TRUE(read_config()) << d_.publics().errormessage.toStdString();
         d_.make_active();
+        d_.set({{"live", true}}); // the connected logger's record
     }
     bool read_config() {
         return command([] { return CommandGetConfig(); }, "Downloading Configuration");
@@ -87,21 +97,21 @@ class SimDownloadRigTest : public SimDownloadTest, public ::testing::WithParamIn
 
 TEST_P(SimDownloadRigTest, LoopedMemoryGivesTheHeldSamplesThenUpdatesAppendOnlyNewerOnes) {
     start_type60(20000);
-    ASSERT_TRUE(download_logger_memory()) << d_.publics().errormessage.toStdString();
+    ASSERT_TRUE(full_download()) << d_.publics().errormessage.toStdString();
     expect_samples(12011, 20000);
     EXPECT_TRUE(shown("Download Complete"));
 
     // 500 samples later: only the pages holding 20001-20500 are fetched.
     Type60Logger::log(logger(), 20001, 20500);
     logger().clear_wire_log();
-    ASSERT_TRUE(updatelive()) << d_.publics().errormessage.toStdString();
+    ASSERT_TRUE(update_dataset()) << d_.publics().errormessage.toStdString();
     expect_samples(12011, 20500);
     EXPECT_EQ(data_requests(), (Requests{{65, 9}}));
     EXPECT_TRUE(shown("Finished Update"));
 
     // Nothing newer: no data page at all.
     logger().clear_wire_log();
-    ASSERT_TRUE(updatelive());
+    ASSERT_TRUE(update_dataset());
     EXPECT_TRUE(data_requests().empty());
     EXPECT_EQ(d_.active()->count(), 20500 - 12011 + 1);
     EXPECT_FALSE(d_.publics().comm_port_in_use);
@@ -113,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Rigs, SimDownloadRigTest, ::testing::Values(RigKind::Us
 TEST_F(SimDownloadTest, FullRingIsFetchedInTenPageBlocksAndTheGapOfAnUpdateIsShown) {
     start_type60(20000);
     logger().clear_wire_log();
-    ASSERT_TRUE(download_logger_memory());
+    ASSERT_TRUE(full_download());
     const Requests blocks = data_requests();
     EXPECT_EQ(blocks.front(), (std::pair<int, int>{65, 10}));
     EXPECT_EQ(blocks[6], (std::pair<int, int>{125, 3}));
@@ -124,7 +134,7 @@ TEST_F(SimDownloadTest, FullRingIsFetchedInTenPageBlocksAndTheGapOfAnUpdateIsSho
 
     // The logger runs on past what the ring can hold: the update leaves a hole.
     Type60Logger::log(logger(), 20001, 40000);
-    ASSERT_TRUE(updatelive());
+    ASSERT_TRUE(update_dataset());
     ASSERT_FALSE(d_.display().boxes.empty());
     const auto& box = d_.display().boxes.back();
     EXPECT_EQ(box.title, "Dataset Update Problem");
@@ -259,7 +269,7 @@ TEST_F(SimDownloadTest, ABlockThatFailsEveryTryIsSkippedAndItsSamplesAreNamed) {
 
 TEST_F(SimDownloadTest, TheWaitWindowsCancelAsksBetweenTriesAndYesLeavesAllAsItWas) {
     start_type60(5000);
-    ASSERT_TRUE(download_logger_memory());
+    ASSERT_TRUE(full_download());
     const std::vector<QByteArray> pages = d_.publics().raw_data;
     RecordingDisplay& display = d_.display();
     logger().set_page_fault(13, sim::Misbehaviour::growing_short_reply(1000));
@@ -275,7 +285,7 @@ TEST_F(SimDownloadTest, TheWaitWindowsCancelAsksBetweenTriesAndYesLeavesAllAsItW
         }
     };
     logger().clear_wire_log();
-    EXPECT_THROW(download_logger_memory(), AbandonAction);
+    EXPECT_THROW(full_download(), AbandonAction);
     display.on_status = {};
     EXPECT_EQ(presses, 2);
     EXPECT_EQ(d_.dialogs().asked,
@@ -292,7 +302,7 @@ TEST_F(SimDownloadTest, TheWaitWindowsCancelAsksBetweenTriesAndYesLeavesAllAsItW
 
 TEST_F(SimDownloadTest, CablePulledMidBlockAbandonsWithTheTableAsItWas) {
     start_type60(5000);
-    ASSERT_TRUE(download_logger_memory());
+    ASSERT_TRUE(full_download());
     logger().set_fault('D', sim::Misbehaviour::drop_link_after(1000));
     EXPECT_THROW(download_sample_range(1, 5000), AbandonAction);
     expect_samples(1, 5000);
@@ -302,14 +312,14 @@ TEST_F(SimDownloadTest, CablePulledMidBlockAbandonsWithTheTableAsItWas) {
 
 TEST_F(SimDownloadTest, CancelIsAnsweredBetweenBlocks) {
     start_type60(5000);
-    ASSERT_TRUE(download_logger_memory());
+    ASSERT_TRUE(full_download());
     Type60Logger::log(logger(), 5001, 6000);
 
     // Yes: nothing more is fetched, decoded or trimmed.
     d_.publics().cancel = true;
     d_.dialogs().answers = {Answer::Yes};
     logger().clear_wire_log();
-    EXPECT_THROW(download_logger_memory(), AbandonAction);
+    EXPECT_THROW(full_download(), AbandonAction);
     EXPECT_EQ(data_requests().size(), 1u);
     EXPECT_TRUE(shown("Download Canceled"));
     EXPECT_FALSE(d_.publics().comm_port_in_use);
@@ -318,7 +328,7 @@ TEST_F(SimDownloadTest, CancelIsAnsweredBetweenBlocks) {
     // No: the download goes on to its end.
     d_.publics().cancel = true;
     d_.dialogs().answers = {Answer::No};
-    EXPECT_TRUE(download_logger_memory());
+    EXPECT_TRUE(full_download());
     expect_samples(1, 6000);
 }
 
@@ -333,7 +343,7 @@ TEST_F(SimDownloadTest, ResetLoggerDownloadReadsFromTheRingStartAndNeverPastIt) 
 
 TEST_F(SimDownloadTest, TrimDropsWhatALoopingLoggerNoLongerHolds) {
     start_type60(7000);
-    ASSERT_TRUE(download_logger_memory());
+    ASSERT_TRUE(full_download());
     expect_samples(1, 7000);
     // Logging went on while the download ran: the trim's configuration read sees 9000.
     Type60Logger::log(logger(), 7001, 9000);
@@ -359,6 +369,7 @@ class OlderSimTest : public SimDownloadTest {
         ASSERT_TRUE(rig_->start(why)) << why;
         ASSERT_TRUE(read_config()) << d_.publics().errormessage.toStdString();
         d_.make_active();
+        d_.set({{"live", true}});
     }
 };
 
@@ -372,7 +383,7 @@ TEST_F(OlderSimTest, StreamIsReceivedCheckedAndDecodedInConversionOrder) {
     start_type25(data);
     EXPECT_EQ(d_.master().get("totsamples").integer(), 3);
     logger().set_fault('D', sim::Misbehaviour::answer_with(Type25Logger::stream(data)));
-    ASSERT_TRUE(download_logger_memory()) << d_.publics().errormessage.toStdString();
+    ASSERT_TRUE(full_download()) << d_.publics().errormessage.toStdString();
     EXPECT_EQ(d_.publics().errormessage, "Read Configuration Successful");
     EXPECT_EQ(d_.publics().kwznrawdata.size(), 10u);
     // 3250 x 2 = 6500 is a reading, 3249 x 2 is not; 26 x 256 is, 25 x 256 is not.
@@ -391,9 +402,9 @@ TEST_F(OlderSimTest, FailedCheckByteIsAFailedDownloadAndNothingIsDecoded) {
                                                 "0fa01e");
     start_type25(data);
     logger().set_fault('D', sim::Misbehaviour::answer_with(Type25Logger::stream(data)));
-    ASSERT_TRUE(download_logger_memory());
+    ASSERT_TRUE(full_download());
     logger().set_fault('D', sim::Misbehaviour::answer_with(Type25Logger::stream(data, 1)));
-    EXPECT_FALSE(download_logger_memory());
+    EXPECT_FALSE(full_download());
     const quint8 sent = quint8(255 - (0x0c + 0xb2 + 0x1a + 0x0f + 0xa0 + 0x1e) % 256 + 1);
     EXPECT_EQ(d_.publics().errormessage,
               "Checksum Failed " + QByteArray::number(sent).rightJustified(10, ' ') + " " +
@@ -402,7 +413,7 @@ TEST_F(OlderSimTest, FailedCheckByteIsAFailedDownloadAndNothingIsDecoded) {
 
     // Nothing but the echo: too short to hold even the two trailing bytes.
     logger().set_fault('D', sim::Misbehaviour::answer_with("d"));
-    EXPECT_FALSE(download_logger_memory());
+    EXPECT_FALSE(full_download());
     EXPECT_EQ(d_.publics().errormessage,
               "Data Too Short" + QByteArray("0").rightJustified(10, ' '));
     EXPECT_TRUE(d_.publics().kwznrawdata.empty());

@@ -141,6 +141,24 @@ TEST_F(BulkHumidityTest, EqualReadingsAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(std::count(pressed.begin(), pressed.end(), ToolbarMember::Command2), 1);
 }
 
+TEST_F(BulkHumidityTest, ADownloadOfWhichNothingCameIsNeitherSavedNorGraphed) {
+    plug(55, 901);
+    QByteArray image = logger().config_image();
+    image[8] = 100; // samples logged
+    logger().set_config_image(image);
+    logger().set_page_fault(3, sim::Misbehaviour::short_reply(2));
+    station = std::make_unique<BulkHumidity>(folder());
+    tick_while(*station, [&] {
+        if (!publics().comm_port_in_use && publics().sys_connected) station->stop();
+    });
+    station->download_pass();
+    EXPECT_EQ(std::count(pressed.begin(), pressed.end(), ToolbarMember::Command2), 0);
+    EXPECT_EQ(s().names(), QByteArrayList{"Connected Logger"});
+    EXPECT_TRUE(display().last_status().contains("Download failed: Download Failed at Pages 3"))
+        << display().last_status().data();
+    EXPECT_NE(station->colour(), kBatchGreen);
+}
+
 TEST_F(BulkHumidityTest, AnotherTypeIsRefusedAndTheCheckPassStopsTheLogger) {
     plug(60, 99);
     station = std::make_unique<BulkHumidity>(folder());

@@ -3,6 +3,8 @@
 // copy and view, the stop, the status line after Re-Connect, and the windows it opens.
 #include "app/app.h"
 #include "app/toolbar_state.h"
+#include "datasets/connected_record.h"
+#include "datasets/logger_download.h"
 #include "datasets/registry.h"
 #include "front_fixture.h"
 #include "production/factory_station.h"
@@ -50,7 +52,7 @@ TEST_F(FactoryWindowTest, ATestStartAtTrip255WritesTrip1AndLeavesOneConnectedLog
     EXPECT_EQ(quint8(logger().config_image()[16]), 1);
     EXPECT_EQ(named(kConnectedLogger), 1);
     EXPECT_EQ(s().master().reccount(), s().submaster().reccount());
-    ASSERT_NE(go_live_record(), 0);
+    ASSERT_NE(go_connected_record(), 0);
     EXPECT_EQ(s().master().get("sync").text(), s().submaster().get("sync").text());
     EXPECT_EQ(s().master().get("period").integer(), 1);
     EXPECT_EQ(s().master().get("start").integer(), 0);
@@ -72,7 +74,7 @@ TEST_F(FactoryWindowTest, ATestStartAtTrip255WritesTrip1AndLeavesOneConnectedLog
 
 TEST_F(FactoryWindowTest, ATestStartKeepsDownloadedSamplesNoSaveHolds) {
     connect(10);
-    ASSERT_TRUE(download_logger_memory());
+    ASSERT_TRUE(download_logger().complete());
     ASSERT_GT(s().active()->reccount(), 0);
     click("Test Start 1min");
     EXPECT_TRUE(display().last_status().endsWith("Logger Started"));

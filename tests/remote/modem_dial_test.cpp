@@ -5,8 +5,8 @@
 #include "app/options_model.h"
 #include "app/status_message.h"
 #include "datasets/connection.h"
+#include "datasets/logger_download.h"
 #include "datasets/save.h"
-#include "link/download_update.h"
 #include "remote/modem_control.h"
 #include "remote/phone_book.h"
 #include "remote_fixture.h"
@@ -50,7 +50,7 @@ TEST_F(ModemDialTest, DialConnectsAndTheLoggerBehindIsDownloadedAndSaved) {
 
     ConnectionMade();
     ASSERT_TRUE(publics().sys_connected) << publics().errormessage.data();
-    ASSERT_TRUE(download_logger_memory()) << publics().errormessage.data();
+    ASSERT_TRUE(download_logger().complete()) << publics().errormessage.data();
     ASSERT_TRUE(saveas("DefaultFileName")) << publics().errormessage.data();
     EXPECT_EQ(publics().errormessage, "Save Successful");
     const StoreApp::Rows rows = s().active_rows();
@@ -71,7 +71,7 @@ TEST_F(ModemDialTest, CarrierLostMidDownloadEndsItWithAMessageAndKeepsWhatWasSav
     ASSERT_TRUE(dial());
     ConnectionMade();
     ASSERT_TRUE(publics().sys_connected) << publics().errormessage.data();
-    ASSERT_TRUE(download_logger_memory());
+    ASSERT_TRUE(download_logger().complete());
     ASSERT_TRUE(saveas("DefaultFileName"));
     const QString saved_file = publics().full_data_file_name;
     const QString saved_log = publics().full_log_file_name;
@@ -81,7 +81,7 @@ TEST_F(ModemDialTest, CarrierLostMidDownloadEndsItWithAMessageAndKeepsWhatWasSav
 
     Type60Logger::log(logger, 701, 900);
     modem.drop_carrier_after(1500); // the configuration, then part of the first block
-    EXPECT_FALSE(download_logger_memory());
+    EXPECT_FALSE(download_logger().complete());
     EXPECT_FALSE(modem.carrier());
     EXPECT_FALSE(comm().carrier_detect());
     EXPECT_FALSE(publics().errormessage.isEmpty());

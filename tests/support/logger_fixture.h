@@ -4,10 +4,14 @@
 #pragma once
 
 #include "command_fixture.h"
+#include "datasets/logger_download.h"
 #include "datasets/save.h"
+#include "link/comm_error.h"
+#include "link/comm_port.h"
 #include "link/command.h"
 #include "link/download.h"
 #include "link/download_update.h"
+#include "link/link_context.h"
 #include "link/read_commands.h"
 #include "store_fixture.h"
 #include "transport_rigs.h"
@@ -41,27 +45,21 @@ class LoggerStore {
 
     // The logger has logged samples 1..last; its serial number and trip as given.
     void logged(qint64 last, qint64 serial = 1234, int trips = 1) {
-        Type60Logger::log(logger(), 1, last);
+        log_samples(logger(), last, serial, trips);
+    }
+    static void log_samples(sim::SimLogger& logger, qint64 last, qint64 serial = 1234,
+                            int trips = 1) {
+        Type60Logger::log(logger, 1, last);
         QByteArray image = Type60Logger::image(last);
         image[2] = char(serial & 0xff);
         image[3] = char((serial >> 8) & 0xff);
         image[4] = char((serial >> 16) & 0xff);
         image[16] = char(trips);
-        logger().set_config_image(image);
+        logger.set_config_image(image);
     }
 
-    // The toolbar's full download: configuration, the range the logger still holds, the
-    // blocks, the decode and the trim; then the save.
-    bool download_and_save() {
-        if (!command(CommandGetConfig, "Downloading Configeration")) return false;
-        const qint64 last = s().master().get("totsamples").integer();
-        const qint64 first = FirstSampleNumber(last);
-        PagesToDownload(first, last);
-        if (!downloadgetblocks()) return false;
-        if (!ProcessData(first, last)) return false;
-        TrimIfLooping();
-        return saveas("DefaultFileName");
-    }
+    // The full download of the connected logger, whole; then the save.
+    bool download_and_save() { return download_logger().complete() && saveas("DefaultFileName"); }
 
     bool started = false;
 
@@ -70,5 +68,32 @@ class LoggerStore {
     std::unique_ptr<StoreApp> store_;
     std::unique_ptr<TransportRig> rig_;
 };
+
+// Another logger, on a pseudo-terminal mapped to serial port `port`: where the serial port is
+// moved while a logger is connected, this one answers.
+class PortLogger {
+  public:
+    explicit PortLogger(int port) {
+        logger.set_clock([] { return current_clock().elapsed_ms(); });
+        logger.set_parameter_timeout_ms(800);
+        logger.set_page(2, cal_page("Water Temp"));
+        started = pty_.open();
+        EXPECT_TRUE(started) << pty_.error_text().toStdString();
+        link_context().settings.set_comm_device_path(port, pty_.slave_path());
+    }
+    sim::SimLogger logger{60};
+    bool started = false;
+
+  private:
+    sim::SimPty pty_{logger};
+};
+
+// The serial port closed and opened on `port`, the connected logger's record left as it is.
+inline bool move_serial_port(int port) {
+    CommPort& comm = link_context().comm();
+    comm.close();
+    comm.set_port(port);
+    return open_comm_port(comm, 1);
+}
 
 } // namespace zelk::test

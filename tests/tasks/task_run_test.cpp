@@ -1,6 +1,7 @@
 // Whole task runs through the scheduler: connect, download, deliver, disconnect, against the
 // simulated logger (loopback TCP and a pseudo-terminal) and the local SMTP and FTP servers,
 // and the connection steps' failures with their log texts.
+#include "app/folders.h"
 #include "app/table_access.h"
 #include "datasets/palm/palm_protocol.h"
 #include "link/serial_transport.h"
@@ -122,6 +123,45 @@ TEST_F(TaskRunTest, DirectDownloadUploadedByFtp) {
     EXPECT_EQ(file_bytes(ftp.root() + "/upload/dataset.log"), file_bytes(saved_log));
     EXPECT_FALSE(publics().sys_connected);
 }
+
+// A download that is not whole, or whose save could not be written, is never a pass: the run
+// is logged "Fail while downloading Dataset" and nothing is uploaded as the dataset.
+struct DownloadFault {
+    const char* name;
+    std::vector<int> silent_pages; // page reads from these pages on get no answer
+    bool log_folder_gone = false;
+    friend void PrintTo(const DownloadFault& f, std::ostream* os) { *os << f.name; }
+};
+
+class TaskDownloadFaultTest : public TaskRunTest,
+                              public ::testing::WithParamInterface<DownloadFault> {};
+
+TEST_P(TaskDownloadFaultTest, IsAFailAndNothingIsUploaded) {
+    FtpPeer ftp;
+    ASSERT_TRUE(ftp.started()) << ftp.error().toStdString();
+    QDir().mkpath(ftp.root() + "/upload");
+    start_pty_logger(3000); // pages 3 to 49, fetched as 3-12, 13-22, ..., 43-49
+    for (int page : GetParam().silent_pages)
+        logger.set_page_fault(page, sim::Misbehaviour::silence());
+    if (GetParam().log_folder_gone) {
+        // A file where the log folder was: the save cannot write its .log.
+        const QString folder = get_zelk_log_folder_path();
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        QFile in_the_way(folder.chopped(1));
+        ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
+    }
+    ftp_task(ftp, "s3cret");
+    revo_engine();
+    EXPECT_EQ(comments(), QByteArrayList{"Fail while downloading Dataset"});
+    EXPECT_FALSE(QFileInfo::exists(ftp.root() + "/upload/dataset.log"));
+    EXPECT_TRUE(after_connect) << "the recipe went on to its disconnect step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TaskDownloadFaultTest,
+                         ::testing::Values(DownloadFault{"AfterTheFirstBlock", {13, 23, 33, 43}},
+                                           DownloadFault{"EverySamplePage", {3, 13, 23, 33, 43}},
+                                           DownloadFault{"SaveCannotWrite", {}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskRunTest, WrongFtpPasswordIsLogged) {
     FtpPeer ftp;

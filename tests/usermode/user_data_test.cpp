@@ -103,6 +103,39 @@ TEST_F(UserDataTest, AConfigurationThatCannotBeReadSavesNothing) {
     EXPECT_FALSE(p().comm_port_in_use);
 }
 
+// Logger A downloaded on Comm 1, then the port moved to Comm 3, where logger C answers, with no
+// new connection: the next download must not file A's rows under C's name.
+TEST(UserTwoLoggersTest, APortMovedToAnotherLoggerNeverMixesTheirRows) {
+    const QString start_folder = QDir::currentPath();
+    QTemporaryDir root;
+    LoggerStore a(root.path(), RigKind::Serial);
+    PortLogger c(3);
+    ASSERT_TRUE(a.started && c.started);
+    a.s().tables().go("options", 1);
+    a.s().tables().replace("options", "autoctrl", false);
+    a.logged(2000, 1111, 1);
+    LoggerStore::log_samples(c.logger, 1500, 4660, 3);
+    ConnectionMade();
+    ASSERT_TRUE(a.s().publics().sys_connected);
+    ASSERT_TRUE(user_download().startsWith("Downloaded and Saved as "));
+    const QByteArrayList names = a.s().names();
+    const StoreApp::Rows rows = a.s().active_rows();
+    a.s().display.boxes.clear();
+
+    ASSERT_TRUE(move_serial_port(3));
+    const QByteArray outcome = user_download();
+    EXPECT_TRUE(outcome.startsWith("Download Failed - Logger ZN-5 0004660 Trip 3 answered, but "
+                                   "the dataset is of logger ZN-5 0001111 Trip 1"))
+        << outcome.data();
+    EXPECT_EQ(a.s().names(), names); // no "..._sn0004660_trip3_ver_2"
+    EXPECT_TRUE(a.s().active_rows() == rows);
+    EXPECT_EQ(a.s().master().get("serialnum").text(), "0001111");
+    EXPECT_EQ(a.s().publics().revo_module_status, "Fail");
+    ASSERT_EQ(a.s().display.boxes.size(), 1u);
+    EXPECT_TRUE(a.s().display.boxes[0].text.contains("ZN-5 0004660 Trip 3"));
+    QDir::setCurrent(start_folder);
+}
+
 TEST_F(UserDataTest, ViewsAndReportWantData) {
     // Connected, nothing downloaded yet.
     EXPECT_EQ(user_view(1), "No Data has been Downloaded from the Connected Logger");

@@ -336,10 +336,6 @@ void JoinWindow::show_pickers(bool shown) {
         w->setVisible(shown);
 }
 
-JoinWindow* new_zelk_join_window() {
-    return the_window();
-}
-
 JoinWindow* open_new_zelk_join() {
     QPointer<JoinWindow>& window = the_window();
     if (!window) {

@@ -76,6 +76,5 @@ class JoinWindow final : public QDialog {
 
 // Opens the window (its join list emptied), or brings the open one to the front.
 JoinWindow* open_new_zelk_join();
-JoinWindow* new_zelk_join_window();
 
 } // namespace zelk

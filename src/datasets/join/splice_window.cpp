@@ -78,10 +78,6 @@ void SpliceWindow::press_splice() {
         close();
 }
 
-SpliceWindow* zelk_splice_window() {
-    return the_window();
-}
-
 SpliceWindow* open_zelk_splice() {
     QPointer<SpliceWindow>& window = the_window();
     if (!window) {

@@ -27,6 +27,5 @@ class SpliceWindow final : public QDialog {
 
 // Opens the window, or brings the open one to the front.
 SpliceWindow* open_zelk_splice();
-SpliceWindow* zelk_splice_window();
 
 } // namespace zelk

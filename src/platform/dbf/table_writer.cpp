@@ -1,12 +1,11 @@
 #include "platform/dbf/table_writer.h"
 
+#include "platform/files/file_replace.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace zelk::dbf::detail {
@@ -14,14 +13,6 @@ namespace zelk::dbf::detail {
 namespace {
 
 constexpr qsizetype kBufferBytes = 4 << 20;
-
-bool rename_over(const QString& from, const QString& to, QString* why) {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *why = QStringLiteral("cannot rename %1 to %2: %3")
-               .arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
-}
 
 } // namespace
 
@@ -141,12 +132,12 @@ bool TableWriter::finish(QString* why) {
         QFile::setPermissions(temp_memo_, QFile::permissions(final_memo_));
     move_derived_memo_aside(final_path_);
     QString rename_error;
-    if (!temp_memo_.isEmpty() && !rename_over(temp_memo_, final_memo_, &rename_error)) {
+    if (!temp_memo_.isEmpty() && !replace_file(temp_memo_, final_memo_, &rename_error)) {
         *why = rename_error;
         abandon();
         return false;
     }
-    if (!rename_over(temp_path_, final_path_, &rename_error)) {
+    if (!replace_file(temp_path_, final_path_, &rename_error)) {
         *why = rename_error;
         abandon();
         return false;

@@ -1,0 +1,66 @@
+// The download of the connected logger into its dataset `active`, as one procedure for every
+// caller (the toolbar's download and update, the continual update, the USER-mode window, the
+// task step through the toolbar, the production stations, Logger Control's "Update Data").
+//
+// Full: read the configuration, then samples FirstSampleNumber(totsamples) to totsamples (1 to
+// totsamples for older types) replace the rows of `active`, then TrimIfLooping. Update: read
+// the configuration, then the samples after the last row of `active` are appended (a gap to
+// the oldest sample held shows the "Dataset Update Problem" box and stays a hole).
+//
+// The download runs on the connected logger's record (`live`; none: "No Logger Connected").
+// Before any row is stored the logger that answered must be that record's logger (type, serial
+// number and trip). When it is not, the record is put back as it was, nothing is fetched or
+// stored, and the outcome names both loggers.
+//
+// Nothing is saved here: each caller maps the outcome to its own texts and saves. Cancel
+// abandons the action (AbandonAction) with `active` as it was.
+#pragma once
+
+#include "datasets/connected_record.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace zelk {
+
+enum class DownloadKind { Full, Update };
+
+struct DownloadRequest {
+    DownloadKind kind = DownloadKind::Full;
+    // A full download whose configuration read failed: true goes on with the record as stored
+    // (the toolbar's "Bad Config read"), false (or none) ends it. An update always ends.
+    std::function<bool()> go_on_without_configuration;
+
+    static DownloadRequest update() {
+        DownloadRequest r;
+        r.kind = DownloadKind::Update;
+        return r;
+    }
+};
+
+enum class DownloadEnd {
+    ConfigurationFailed, // nothing fetched, nothing stored
+    OtherLogger,         // a logger other than the dataset's answered; nothing stored
+    NothingArrived,      // no sample came (or none could be stored); `active` as it was
+    Partial,             // what came is stored; `missing` samples are not
+    Complete,
+};
+
+struct DownloadOutcome {
+    DownloadEnd end = DownloadEnd::NothingArrived;
+    QByteArray reason;               // why it is not complete (errormessage then says the same)
+    LoggerIdentity logger;           // the logger as read (as stored when the read failed)
+    LoggerIdentity dataset;          // the logger of the dataset downloaded into
+    bool configuration_read = false; // the read at the start came through
+    qint64 first = 0, last = 0;      // the samples asked for (first > last: none newer)
+    qint64 missing = 0, first_missing = 0, last_missing = 0;
+
+    bool stored() const { return end == DownloadEnd::Partial || end == DownloadEnd::Complete; }
+    bool complete() const { return end == DownloadEnd::Complete; }
+};
+
+DownloadOutcome download_logger(const DownloadRequest& request = {});
+
+} // namespace zelk
