@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace zelk {
@@ -30,6 +31,12 @@ void Openers::set(QByteArrayView name, Entry entry) {
 const Openers::Entry* Openers::find(QByteArrayView name) const {
     const auto it = entries_.constFind(key(name));
     return it == entries_.constEnd() ? nullptr : &it.value();
+}
+
+QByteArrayList Openers::names() const {
+    QByteArrayList all = entries_.keys();
+    std::sort(all.begin(), all.end());
+    return all;
 }
 
 bool Openers::has(QByteArrayView name) const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QHash>
 #include <QVariant>
@@ -35,6 +36,8 @@ class Openers {
     void remove(QByteArrayView name) { set(name, Entry{}); }
 
     bool has(QByteArrayView name) const;
+    // Every name registered, in lower case, sorted.
+    QByteArrayList names() const;
     // The result of the entry; an invalid QVariant when the name is not registered.
     QVariant run(QByteArrayView name, const QVariantList& args = {}) const;
     bool is_open(QByteArrayView name) const;

@@ -8,8 +8,7 @@
 //   line;
 // - an activation that finds no file for the connected logger forgets any file found before
 //   and disables the button, so a file for another logger is never sent;
-// - progress counts records: "Firmware Update 50% complete (5 of 10 records)"; Cancel stops
-//   between records;
+// - Cancel stops the upload between records;
 // - the upload holds the port, and waits for the boot loader's "f" after the finish word.
 #pragma once
 
@@ -63,7 +62,8 @@ class FirmwareUpdate {
     std::function<void()> changed;
 
   private:
-    void show_progress(int sent, int total);
+    // "Firmware Update " and the hexadecimal digits sent as a share of the file's size.
+    void show_progress(qint64 digits_sent, qint64 file_size);
     void refresh();
 
     FirmwareUpdateView view_;
