@@ -33,6 +33,12 @@ const Openers::Entry* Openers::find(QByteArrayView name) const {
     return it == entries_.constEnd() ? nullptr : &it.value();
 }
 
+QByteArrayList Openers::names() const {
+    QByteArrayList all = entries_.keys();
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
 bool Openers::has(QByteArrayView name) const {
     return find(name) != nullptr;
 }

@@ -38,6 +38,8 @@ class Openers {
     bool has(QByteArrayView name) const;
     // The names of the windows registered (entries with is_open), in lower case.
     QByteArrayList window_names() const;
+    // Every name registered, in lower case, sorted.
+    QByteArrayList names() const;
     // The result of the entry; an invalid QVariant when the name is not registered.
     QVariant run(QByteArrayView name, const QVariantList& args = {}) const;
     bool is_open(QByteArrayView name) const;

@@ -379,9 +379,10 @@ void ConnectionMade() {
     message_display(" ");
     toolbar_update();
 
-    if (m.get("systype").integer() != 0)
-        openers().run("launch_system_form");
-    else if (option("autoctrl") && !p.this_is_a_revo_op)
+    if (m.get("systype").integer() != 0) openers().run("launch_system_form");
+    // The USER-mode window, which hides the toolbar, is the whole interface of its users: the
+    // technical Logger Control window would lie over it and take its clicks.
+    else if (option("autoctrl") && !p.this_is_a_revo_op && toolbar_state().visible())
         press_toolbar(ToolbarMember::Command5);
     else if (option("autort") && !p.this_is_a_revo_op)
         press_toolbar(ToolbarMember::Command4);
@@ -413,6 +414,15 @@ void ConnectionLost() {
         toolbar_update();
     }
     user_window_status();
+}
+
+void end_connection_for_port_move() {
+    Publics& p = app().publics;
+    if (!p.sys_connected || exchange_holds_port()) return;
+    p.disconnects = 4; // at once
+    ConnectionLost();
+    p.sys_status = "Not Connected";
+    message_display(" ");
 }
 
 void CommsOn(bool on) {

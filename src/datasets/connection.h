@@ -24,6 +24,10 @@ void ConnectionMade();
 // count); from then on drops the link: "Disconnected Logger", logger buttons off (save stays),
 // the real-time display and Logger Control closed. Closes no port.
 void ConnectionLost();
+// A port moved (another port or link kind chosen) while a logger is connected: that logger is
+// not the one behind the port now, so its connection ends at once (status "Not Connected").
+// Nothing while no logger is connected or an exchange holds the port.
+void end_connection_for_port_move();
 
 // Switches the main window's Timer1 on (true); it has no off switch of its own here.
 void CommsOn(bool on);

@@ -4,6 +4,7 @@
 #include "app/options_model.h"
 #include "app/port_in_use.h"
 #include "app/status_message.h"
+#include "datasets/connection.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"
@@ -38,6 +39,9 @@ bool choose_logger_comm_port(qint64 port) {
     Publics& p = app().publics;
     set_option("commport", port);
     CommPort& comm = link_context().comm();
+    // The logger connected over the serial port is not the one on the port chosen now.
+    if (app().transport_kind == TransportKind::Serial && port != comm.port())
+        end_connection_for_port_move();
     comm.close();
     comm.set_settings(saved_speed());
     comm.set_port(port);

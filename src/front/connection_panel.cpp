@@ -29,8 +29,15 @@ QByteArray comms_mode_of(LinkKind kind) {
     return "USB";
 }
 
+void ConnectionPanelLogic::set_kind(LinkKind kind) {
+    if (kind != kind_) end_connection_for_port_move();
+    kind_ = kind;
+}
+
 void ConnectionPanelLogic::set_port(qint64 port) {
-    port_ = std::clamp(port, kPanelFirstPort, kPanelLastPort);
+    const qint64 chosen = std::clamp(port, kPanelFirstPort, kPanelLastPort);
+    if (chosen != port_ && kind_ != LinkKind::Usb) end_connection_for_port_move();
+    port_ = chosen;
 }
 
 bool ConnectionPanelLogic::connect() {

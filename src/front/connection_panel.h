@@ -19,7 +19,9 @@ inline constexpr qint64 kPanelLastPort = 255;
 class ConnectionPanelLogic {
   public:
     LinkKind kind() const { return kind_; }
-    void set_kind(LinkKind kind) { kind_ = kind; }
+    // Another kind or port while a logger is connected ends that connection first: the logger
+    // connected is not the one behind the link now chosen.
+    void set_kind(LinkKind kind);
     // The port box and its label show only for the serial kinds.
     bool port_visible() const { return kind_ != LinkKind::Usb; }
     qint64 port() const { return port_; }

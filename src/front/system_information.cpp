@@ -8,7 +8,6 @@
 #include <QStorageInfo>
 #include <QSysInfo>
 
-#include <langinfo.h>
 #include <sys/resource.h>
 
 namespace zelk {
@@ -46,12 +45,6 @@ QString open_files_limit() {
     return QString::number(qulonglong(limit.rlim_cur));
 }
 
-QString system_code_page() {
-    // QCoreApplication has taken the locale of the environment.
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset ? QString::fromLatin1(codeset) : QString();
-}
-
 } // namespace
 
 QString kilobytes_text(qint64 bytes) {
@@ -76,7 +69,9 @@ std::vector<std::pair<QString, QString>> system_information_lines(const ScreenFa
         {"Config.sys Files =: ", open_files_limit()},
         {"Op Sys =: ", QSysInfo::prettyProductName() + " " + QSysInfo::kernelVersion()},
         {"Zelk Codepage =: ", "1252"},
-        {"Win Codepage =: ", system_code_page()},
+        // The counterpart of the system's single-byte (ANSI) code page: the one the program
+        // keeps logger texts in, whatever the locale's own character set.
+        {"Win Codepage =: ", "1252"},
         {"Dos Codepage =: ", QString()},
         {"Default Dir =: ", QDir::currentPath()},
     };

@@ -46,6 +46,8 @@ class UsbCable {
     // The driver in use; libftdi1 unless a test put another in place.
     FtdiDriver& driver();
     void set_driver(std::shared_ptr<FtdiDriver> driver) { driver_ = std::move(driver); }
+    // The driver put in place, if any (a second link context may take the same one).
+    std::shared_ptr<FtdiDriver> shared_driver() const { return driver_; }
 
     QByteArray mesg;                 // status text of the last driver call
     qint64 num_of_devices = 0;       // devices found by the last listing

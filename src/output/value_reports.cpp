@@ -7,15 +7,18 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zelk {
 
 namespace {
 
 constexpr double kCellPad = 60;
+constexpr double kHeadingGap = 15; // between the headings of neighbouring columns
 constexpr double kWidestChannel = 1600;
 constexpr int kTitleLines = 3;
 
@@ -32,6 +35,36 @@ QString report_value_text(double value, int decimals) {
     if (std::isnan(value)) return {};
     if (value == kNoDataValue) return QStringLiteral("No Data");
     return QString::fromLatin1(fixed_text(value, decimals));
+}
+
+QStringList heading_lines(const QString& heading, const QFont& font, double width, int lines,
+                          QPaintDevice* device) {
+    // A break may follow the ":" of "Air Temperature°:PNT" as it may a blank.
+    constexpr QChar kBreakHere(0x200B);
+    QString text = heading;
+    text.replace(QLatin1Char(':'), QStringLiteral(":") + kBreakHere);
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList out;
+    std::vector<int> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts.push_back(line.textStart());
+        out << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    if (out.size() > lines && lines > 0) {
+        const QString rest = text.mid(starts[size_t(lines - 1)]);
+        out = out.mid(0, lines - 1);
+        const QFontMetricsF m = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+        out << m.elidedText(rest, Qt::ElideRight, width);
+    }
+    for (QString& l : out)
+        l = l.remove(kBreakHere).trimmed();
+    return out;
 }
 
 // --- TableReport -------------------------------------------------------------------------------
@@ -106,8 +139,20 @@ void TableReport::paint_column_headings(QPainter& painter, double top) const {
         const ReportColumn* c = fixed ? nullptr : &columns_[k - fixed_.size()];
         const int across = fixed && !fixed_[k].right ? Qt::AlignLeft : Qt::AlignRight;
         painter.setFont(bold);
-        painter.drawText(title, across | Qt::AlignBottom | Qt::TextWordWrap,
-                         fixed ? fixed_[k].heading : c->title);
+        // The heading's lines, lowest at the bottom, each within its column: aligned with the
+        // cells below, they may take the cells' padding on the other side.
+        QRectF room = title;
+        if (across == Qt::AlignRight)
+            room.setLeft(places_.left[k] + kHeadingGap);
+        else
+            room.setRight(places_.left[k] + places_.width[k] - kHeadingGap);
+        const QStringList lines = heading_lines(fixed ? fixed_[k].heading : c->title, bold,
+                                                room.width(), kTitleLines, painter.device());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const double bottom = room.bottom() - double(lines.size() - 1 - i) * m.height();
+            painter.drawText(QRectF(room.left(), bottom - m.height(), room.width(), m.height()),
+                             across | Qt::AlignVCenter, lines[i]);
+        }
         if (c && !c->units.isEmpty()) {
             painter.setFont(report_font(8));
             painter.drawText(QRectF(title.left(), title.bottom(), title.width(), m.height()),

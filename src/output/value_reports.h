@@ -8,6 +8,10 @@
 #include "output/report_furniture.h"
 #include "views/view_rows.h"
 
+#include <QFont>
+#include <QPaintDevice>
+#include <QStringList>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,5 +107,12 @@ class StatsReport final : public TableReport {
 // A value of a report cell: blank for an empty field, "No Data" for the no-data value, else
 // the value with the channel's decimals.
 QString report_value_text(double value, int decimals);
+
+// A column heading in at most `lines` lines of `width` in `font`: broken between words and
+// after the ":" before the reading kind, and inside a word wider than the column; a heading
+// that needs more lines ends in an ellipsis. Every line fits the width.
+// `device`: the one the lines are drawn on (a printer measures text its own way).
+QStringList heading_lines(const QString& heading, const QFont& font, double width, int lines,
+                          QPaintDevice* device = nullptr);
 
 } // namespace zelk

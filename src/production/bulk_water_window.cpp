@@ -44,7 +44,7 @@ BulkWaterWindow::BulkWaterWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
     auto* layout = new QVBoxLayout(this);
     const auto button = [this, layout](const char* caption, auto action) {
-        auto* b = new QPushButton(caption, this);
+        auto* b = new QPushButton(plain_caption(caption), this);
         layout->addWidget(b);
         connect(b, &QPushButton::clicked, this, action);
     };

@@ -71,6 +71,7 @@ constexpr DiagnosticButton kCalibrationAndTesting[] = {
     {"View Vindra Trends", A::Opens, "vntrends"},
     {"View Last Reset", A::Opens, "show_lastreset"},
     {"Vr3 Cable Tester", A::Opens, "vr3cabletest"},
+    {"D Tester", A::Opens, "dtester"},
     {"Send Calibration Points", A::SendCalibrationPoints},
     {"View Pt Polynomial Page", A::PtPolynomialPage, "polydisp1"},
     {"Preview / Print", A::PreviewPrint, "print_graph"},

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <vector>
 
 namespace zelk {
 
@@ -154,11 +155,10 @@ bool FirmwareUpdate::shown_logger_answers() {
     return false;
 }
 
-void FirmwareUpdate::show_progress(int sent, int total) {
-    const int percent = total > 0 ? int(std::lround(sent * 100.0 / total)) : 0;
+void FirmwareUpdate::show_progress(qint64 digits_sent, qint64 file_size) {
+    const int percent = file_size > 0 ? int(std::lround(digits_sent * 100.0 / file_size)) : 0;
     view_.caption = "Firmware Update " + QByteArray::number(percent).rightJustified(3, ' ') + "%";
-    view_.progress = "Firmware Update " + QByteArray::number(percent) + "% complete (" +
-                     QByteArray::number(sent) + " of " + QByteArray::number(total) + " records)";
+    view_.progress = "Firmware Update " + QByteArray::number(percent) + "% complete";
     refresh();
 }
 
@@ -201,7 +201,16 @@ BootUpload::Outcome FirmwareUpdate::upload() {
     steps.entry_word = entry;
     steps.finish_word = finish;
     steps.report = [](const QByteArray& line) { message_display(line); };
-    steps.record_done = [this](int sent, int total) { show_progress(sent, total); };
+    // Two hexadecimal digits a byte sent, against the file's size (colons and line ends count
+    // there too, so the figure stays below 100 until the finish).
+    std::vector<qint64> digits_after;
+    qint64 digits = 0;
+    for (const HexRecord& record : check.file.records)
+        digits_after.push_back(digits += 2 * record.bytes.size());
+    steps.record_done = [this, &digits_after, size = check.file.size](int sent, int) {
+        if (sent >= 1 && size_t(sent) <= digits_after.size())
+            show_progress(digits_after[size_t(sent - 1)], size);
+    };
     steps.cancel_asked = [this] { return cancel_asked_; };
     BootUpload result;
     {

@@ -8,8 +8,7 @@
 //   line;
 // - an activation that finds no file for the connected logger forgets any file found before
 //   and disables the button, so a file for another logger is never sent;
-// - progress counts records: "Firmware Update 50% complete (5 of 10 records)"; Cancel stops
-//   between records;
+// - Cancel stops the upload between records;
 // - the upload holds the port, and waits for the boot loader's "f" after the finish word;
 // - page 0 is read again just before the boot loader is entered: a logger of another type or
 //   serial number than the one the window was checked against gets nothing.
@@ -72,7 +71,8 @@ class FirmwareUpdate {
     };
     // True when the logger answering now is the one shown; otherwise its box was shown.
     bool shown_logger_answers();
-    void show_progress(int sent, int total);
+    // "Firmware Update " and the hexadecimal digits sent as a share of the file's size.
+    void show_progress(qint64 digits_sent, qint64 file_size);
     void refresh();
 
     FirmwareUpdateView view_;

@@ -64,9 +64,13 @@ QByteArray read_record(QByteArrayView line, HexRecord& out) {
         if (out.count() > kBootRecordDataBytes)
             return "the record holds more than " + QByteArray::number(kBootRecordDataBytes) +
                    " data bytes";
+        const QByteArray address = hex2(out.address() >> 8) + hex2(out.address() & 0xFF);
+        if (out.address() >= kBootProgramMemory)
+            return "the record's address " + address + " lies outside the logger's program memory";
         if (out.address() + out.count() > kBootProgramMemory)
-            return "the record's address " + hex2(out.address() >> 8) + hex2(out.address() & 0xFF) +
-                   " lies outside the logger's program memory";
+            return "the record at address " + address + " runs past the end of the logger's " +
+                   "program memory (" + hex2(kBootProgramMemory >> 8) +
+                   hex2(kBootProgramMemory & 0xFF) + ")";
     }
     return {};
 }

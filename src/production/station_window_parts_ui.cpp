@@ -8,6 +8,14 @@
 
 namespace zelk {
 
+QString plain_caption(const QString& caption) {
+    return QString(caption).replace('&', QStringLiteral("&&"));
+}
+
+QString shown_caption(const QString& text) {
+    return QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
 void paint_station_colour(QWidget& window, Rgb colour) {
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor(colour.red, colour.green, colour.blue));

@@ -24,6 +24,11 @@ class Table;
 // The window's background in the station's colour.
 void paint_station_colour(QWidget& window, Rgb colour);
 
+// A caption shown as written: its "&" is no keyboard shortcut (Alt+Z and Alt+C are the
+// diagnostic hot keys). shown_caption reads a button's text back as the user sees it.
+QString plain_caption(const QString& caption);
+QString shown_caption(const QString& text);
+
 // A read-only grid over a table: the records for which `keep` holds (all when unset), the
 // fields under the given headings.
 struct GridColumn {

@@ -14,9 +14,11 @@ namespace zelk {
 namespace {
 
 // Control characters of a listing (a byte listed as itself) show as their control pictures: a
-// text box would otherwise take some of them for line or paragraph breaks.
+// text box would otherwise take some of them for line or paragraph breaks, or show nothing.
 // The no-break space, which a text box hands back as a plain one, shows as the blank symbol.
 constexpr char16_t kControlPictures = 0x2400;
+constexpr char16_t kDelete = 0x7F;
+constexpr char16_t kDeleteSymbol = 0x2421;
 constexpr char16_t kNoBreakSpace = 0xA0;
 constexpr char16_t kBlankSymbol = 0x2423;
 
@@ -30,6 +32,8 @@ QString text_box_lines(const QByteArray& text) {
     for (QChar& c : shown)
         if (c.unicode() < 0x20 && c != u'\n' && c != u'\t')
             c = QChar(kControlPictures + c.unicode());
+        else if (c.unicode() == kDelete)
+            c = QChar(kDeleteSymbol);
         else if (c.unicode() == kNoBreakSpace)
             c = QChar(kBlankSymbol);
     return shown;
@@ -40,6 +44,8 @@ QByteArray text_box_bytes(const QString& shown) {
     for (QChar& c : text)
         if (c.unicode() >= kControlPictures && c.unicode() < kControlPictures + 0x20)
             c = QChar(c.unicode() - kControlPictures);
+        else if (c.unicode() == kDeleteSymbol)
+            c = QChar(kDelete);
         else if (c.unicode() == kBlankSymbol)
             c = QChar(kNoBreakSpace);
     QByteArray bytes = to_cp1252(text);

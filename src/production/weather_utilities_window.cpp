@@ -6,6 +6,7 @@
 #include "output/printing_ui.h"
 #include "platform/cp1252.h"
 #include "production/lines_report.h"
+#include "production/station_window_parts_ui.h"
 #include "production/text_tool_window.h"
 #include "production/weather_import.h"
 
@@ -107,7 +108,7 @@ VnUtilWindow::VnUtilWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(row);
     const auto board = [this] { return to_cp1252(board_->text()); };
     const auto add = [this, layout](const char* caption, std::function<void()> run) {
-        auto* b = new QPushButton(caption, this);
+        auto* b = new QPushButton(plain_caption(caption), this);
         connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
         layout->addWidget(b);
     };
@@ -122,7 +123,7 @@ VnUtilWindow::VnUtilWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 QPushButton* VnUtilWindow::button(const QString& caption) const {
     for (QPushButton* b : findChildren<QPushButton*>())
-        if (b->text() == caption) return b;
+        if (shown_caption(b->text()) == caption) return b;
     return nullptr;
 }
 

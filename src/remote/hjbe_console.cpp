@@ -144,8 +144,20 @@ bool HjbeConsole::exchange(const HjbeRequest& request, QByteArray& shown) {
         show(QByteArray("No response from HJ-BE") + kBreak + "Retry " +
              QByteArray::number(attempt) + kBreak + "Please wait...");
     }
-    show(QByteArray("No response from HJ-BE") + kBreak + "After 5 Attempts");
+    show(QByteArray("No response from HJ-BE") + kBreak + "After 5 Attempts" + link_hint());
     return false;
+}
+
+QByteArray HjbeConsole::link_hint() const {
+    // The console prepares the serial port, but the commands go over the current link.
+    const TransportKind kind = app().transport_kind;
+    if (kind == TransportKind::Serial) return {};
+    const QByteArray link = kind == TransportKind::Usb   ? "the USB cable"
+                            : kind == TransportKind::Tcp ? "the TCP/IP link"
+                                                         : "no link";
+    const QByteArray port = "Comm " + QByteArray::number(port_);
+    return kBreak + QByteArray("The commands went over ") + link + ", not " + port + "." + kBreak +
+           "Choose RS232 in the main window's Connection and press Connect, then try again.";
 }
 
 bool HjbeConsole::run(HjbeCommand command) {

@@ -5,7 +5,8 @@
 //
 // An exchange: up to 5 tries, each discarding received input, sending the command, and waiting
 // (events running) up to 2 s for the reply's exact length; a reply one character short or long
-// is a failed try. Progress and answers go to the console's panel.
+// is a failed try. Progress and answers go to the console's panel; when the last try failed
+// while the current link was not the serial port, the panel names that link and what to choose.
 //
 // One exchange at a time: a command asked for while one waits (a press, the log timer) does
 // nothing, and comm_port_in_use is held for each exchange.
@@ -96,6 +97,9 @@ class HjbeConsole {
     bool exchange(const HjbeRequest& request, QByteArray& shown);
     void show(const QByteArray& text);
     bool reopen(qint64 port, bool settings_too);
+    // After the last try, when the current link is not the serial port: what it was and what
+    // to choose.
+    QByteArray link_hint() const;
 
     QByteArray panel_;
     qint64 port_ = 1;

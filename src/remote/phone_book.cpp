@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 
 namespace zelk {
 
@@ -60,6 +61,23 @@ bool usable(qint64 recno, dbf::Table* t) {
     return t && recno >= 1 && recno <= t->reccount() && t->go(recno) && !t->deleted();
 }
 
+// The lists shown of the phone book, told of every change (one set per App).
+struct PhonebookListeners {
+    std::map<int, std::function<void()>> all;
+    int next = 1;
+};
+
+PhonebookListeners& listeners() {
+    return app().service<PhonebookListeners>();
+}
+
+void tell_listeners() {
+    // A listener may go while it is told (a window closing).
+    const std::map<int, std::function<void()>> now = listeners().all;
+    for (const auto& [id, listener] : now)
+        if (listeners().all.count(id)) listener();
+}
+
 } // namespace
 
 dbf::Table* phonebook_table() {
@@ -95,19 +113,36 @@ std::optional<PhoneEntry> phonebook_entry(qint64 recno) {
 qint64 phonebook_new() {
     dbf::Table* t = phonebook_table();
     if (!t || !t->append_blank() || !t->flush()) return 0;
-    return t->recno();
+    const qint64 recno = t->recno();
+    tell_listeners();
+    return recno;
 }
 
 bool phonebook_set(qint64 recno, PhoneField field, const QByteArray& text) {
     dbf::Table* t = phonebook_table();
     if (!usable(recno, t)) return false;
-    return t->replace(field_name(field), dbf::Value(text.left(field_width(field)))) && t->flush();
+    const bool stored =
+        t->replace(field_name(field), dbf::Value(text.left(field_width(field)))) && t->flush();
+    tell_listeners();
+    return stored;
 }
 
 bool phonebook_delete(qint64 recno) {
     dbf::Table* t = phonebook_table();
     if (!usable(recno, t)) return false;
-    return t->delete_record() && t->flush();
+    const bool deleted = t->delete_record() && t->flush();
+    tell_listeners();
+    return deleted;
+}
+
+int phonebook_add_listener(std::function<void()> listener) {
+    PhonebookListeners& l = listeners();
+    l.all[l.next] = std::move(listener);
+    return l.next++;
+}
+
+void phonebook_remove_listener(int id) {
+    if (has_app()) listeners().all.erase(id);
 }
 
 qint64 phonebook_current() {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,10 @@ qint64 phonebook_new();
 bool phonebook_set(qint64 recno, PhoneField field, const QByteArray& text);
 // Marks the entry deleted.
 bool phonebook_delete(qint64 recno);
+// Told after every new entry, edit and deletion, so that lists of the phone book follow at
+// once. Returns an id for the removal.
+int phonebook_add_listener(std::function<void()> listener);
+void phonebook_remove_listener(int id);
 // The entry the table's pointer is on (0 when none).
 qint64 phonebook_current();
 void phonebook_go(qint64 recno);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 namespace zelk {
 
@@ -24,6 +25,16 @@ QLineEdit* boxed(QGridLayout* grid, int row, const QString& caption, int width, 
     grid->addWidget(box, row, 1);
     return box;
 }
+
+// A command box takes no more than its field keeps: a carriage return, shown as "<CR>", counts
+// as the one character it is stored as.
+class CommandLength final : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return command_from_box(input).size() <= kPhoneCommandWidth ? Acceptable : Invalid;
+    }
+};
 
 } // namespace
 
@@ -44,6 +55,8 @@ PhoneEntryPanel::PhoneEntryPanel(QWidget* parent) : QWidget(parent) {
     // The boxes show a carriage return as four characters, so they may hold more.
     before_ = boxed(grid, 3, "&Before ATDT", 4 * kPhoneCommandWidth, this);
     after_ = boxed(grid, 4, "&After disconnect", 4 * kPhoneCommandWidth, this);
+    for (QLineEdit* box : {before_, after_})
+        box->setValidator(new CommandLength(box));
     before_cr_ = new QPushButton("+<CR>", this);
     after_cr_ = new QPushButton("+<CR>", this);
     grid->addWidget(before_cr_, 3, 2);

@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "setup/lite_datasets.h"
+#include "setup/logger_status.h"
 #include "setup/record_fields_widget.h"
 #include "setup/record_panel.h"
 #include "views/battery_widget.h"
@@ -15,17 +16,28 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+
 namespace zelk {
 
 namespace {
 
 constexpr QColor kChosenBackground(49, 106, 197);
 
+// The status fields with the line of the program and version that last started the logger.
+constexpr auto kLitePanelFields = [] {
+    std::array<RecordFieldSpec, std::size(kStatusPanelFields) + 1> all{};
+    std::copy(std::begin(kStatusPanelFields), std::end(kStatusPanelFields), all.begin());
+    all.back() = {"lastby", "Last Started by", 2};
+    return all;
+}();
+
 } // namespace
 
 LiteLogStatus::LiteLogStatus(QWidget* parent) : QWidget(parent) {
     setObjectName("lite_log_status");
-    fields_ = new RecordFields(kStatusPanelFields, 2, this);
+    fields_ = new RecordFields(kLitePanelFields, 2, this);
     connect(fields_, &RecordFields::log_status_clicked, this, &show_current_status_summary);
     user_ = new QPlainTextEdit(this);
     user_->setObjectName("text12");
@@ -54,12 +66,19 @@ LiteLogStatus::LiteLogStatus(QWidget* parent) : QWidget(parent) {
 }
 
 void LiteLogStatus::Refresh() {
+    bool battery = true;
     if (const std::optional<RecordPanelValues> v = current_record_values()) {
         fields_->show_texts(v->texts, true);
-        fields_->show_stop_rule(v->facts);
+        // Always the current record's own stop: the older types have no stop rule, and a box
+        // left as it was would show the record current when the panel was made.
+        fields_->show_stop(lite_stop_field(v->facts, panel_date_format()));
+        fields_->set("lastby", last_started_by(v->facts));
         user_->setPlainText(from_cp1252(v->texts.user));
+        // As in Logger Control: the older types report no battery.
+        battery = v->facts.logtype >= 50;
     }
-    battery_->Refresh();
+    battery_->setVisible(battery);
+    if (battery) battery_->Refresh();
 }
 
 LiteDatasetGrid::LiteDatasetGrid(QWidget* parent) : QWidget(parent) {

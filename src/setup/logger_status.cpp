@@ -87,6 +87,20 @@ bool stop_value_shown(const LoggerStatusFacts& f) {
     return f.logtype < 50 || (f.logstatus & 0x80) != 0;
 }
 
+StopField stop_field_now(const LoggerStatusFacts& f, const DateTimeFormat& format) {
+    if (std::optional<StopField> rule = stop_field_rule(f, format)) return *rule;
+    return stop_field_at_setup(f, format);
+}
+
+StopField lite_stop_field(const LoggerStatusFacts& f, const DateTimeFormat& format) {
+    StopField field = stop_field_now(f, format);
+    const bool stop_time_only = field.value == status_time_text(f, f.stop, format);
+    if (f.logtype >= 50 && stop_time_only && !stop_value_shown(f) &&
+        field.caption != QByteArray("Set to Stop"))
+        field.value.clear();
+    return field;
+}
+
 QByteArray alarm_line_short(const LoggerStatusFacts& f, const QByteArray& start_condition) {
     if (waits_for_start_condition(f)) return kWaitingForCondition + start_condition;
     if (f.almstatus == 0) return "No Alarm Conditions";

@@ -46,6 +46,13 @@ std::optional<StopField> stop_field_rule(const LoggerStatusFacts& f, const DateT
 // The stop value box is shown only while the logger stops on time (bit 7); the older types
 // have no such bit and always show their set-up value.
 bool stop_value_shown(const LoggerStatusFacts& f);
+// The stop field at a refresh: the rule for types 50 and up; the older types keep their set-up
+// caption and value ("Stop" and lastprog + stop), written in the present date and time format.
+StopField stop_field_now(const LoggerStatusFacts& f, const DateTimeFormat& format);
+// The USER-mode panel's stop field, which has no hidden value box: as stop_field_now, with the
+// value left empty where a logger of type 50 or up is set to no stop time (bit 7 clear) and
+// the value would only be lastprog + stop.
+StopField lite_stop_field(const LoggerStatusFacts& f, const DateTimeFormat& format);
 
 // The alarm line. Bit 2 of logstatus set: "Waiting for Start Condition: " + start_condition
 // (the start condition's text, which the caller reads only then). Short form (set-up):

@@ -92,16 +92,18 @@ void RecordFields::show_texts(const LoggerStatusTexts& t, bool with_type_and_per
 }
 
 void RecordFields::show_stop_at_setup(const LoggerStatusFacts& f) {
-    const StopField stop = stop_field_at_setup(f, panel_date_format());
-    if (QLabel* c = caption("stop"); c && stop.caption) c->setText(from_cp1252(*stop.caption));
-    set("stop", stop.value);
+    show_stop(stop_field_at_setup(f, panel_date_format()));
 }
 
 void RecordFields::show_stop_rule(const LoggerStatusFacts& f) {
     const std::optional<StopField> stop = stop_field_rule(f, panel_date_format());
     if (!stop) return;
-    if (QLabel* c = caption("stop"); c && stop->caption) c->setText(from_cp1252(*stop->caption));
-    set("stop", stop->value);
+    show_stop(*stop);
+}
+
+void RecordFields::show_stop(const StopField& stop) {
+    if (QLabel* c = caption("stop"); c && stop.caption) c->setText(from_cp1252(*stop.caption));
+    set("stop", stop.value);
 }
 
 bool RecordFields::eventFilter(QObject* watched, QEvent* event) {

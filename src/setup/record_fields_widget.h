@@ -17,6 +17,7 @@ namespace zelk {
 
 struct LoggerStatusFacts;
 struct LoggerStatusTexts;
+struct StopField;
 
 struct RecordFieldSpec {
     const char* key;     // the box's object name ("serialnum")
@@ -55,6 +56,7 @@ class RecordFields final : public QWidget {
     // the status bits (types 50 and up; the older ones keep what they show).
     void show_stop_at_setup(const LoggerStatusFacts& facts);
     void show_stop_rule(const LoggerStatusFacts& facts);
+    void show_stop(const StopField& stop);
 
   signals:
     void log_status_clicked();

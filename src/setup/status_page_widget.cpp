@@ -224,10 +224,10 @@ void LoggerStatusPage::refresh() {
     set_field("logtime", texts.log_time);
     set_field("start", texts.start);
     set_field("user", texts.user);
-    if (const std::optional<StopField> stop = stop_field_rule(f, app().environment.date_time)) {
-        if (stop->caption) caption("stop")->setText(from_cp1252(*stop->caption));
-        set_field("stop", stop->value);
-    }
+    // The older types keep their set-up value, in the date format chosen since.
+    const StopField stop = stop_field_now(f, app().environment.date_time);
+    if (stop.caption) caption("stop")->setText(from_cp1252(*stop.caption));
+    set_field("stop", stop.value);
     field_box("stop")->setVisible(stop_value_shown(f));
     battery_->setVisible(f.logtype >= 50);
 }

@@ -12,6 +12,8 @@
 #include "remote/borrowed_port.h"
 #include "remote/modem_control.h"
 
+#include <QSettings>
+
 #include <algorithm>
 
 namespace zelk {
@@ -20,11 +22,13 @@ namespace {
 
 using K = ConnectionKind;
 
-// The radio's port is kept in modemcommp, so it is also preset from there.
+// Each kind keeps its own port: the radio's in the USER mode's settings file, so that a radio
+// connection never becomes the telephone modem's port choice.
 const KindLook kLooks[] = {
     {"Direct Connect", "Logger Comm Port", kSeekLogger, "commport", "commport"},
     {"Telephone Modem", "Modem Comm port", kSeekModem, "modemcommp", "modemcommp", true},
-    {"Qen-Link Radio", "Radio Comm Port", nullptr, "modemcommp", "modemcommp", false, true},
+    {"Qen-Link Radio", "Radio Comm Port", nullptr, kRadioPortSetting, kRadioPortSetting, false,
+     true},
     {"TCP/IP", nullptr, nullptr, nullptr, nullptr, false, false, true},
     {"Direct Old 2 pin KW logger", "Logger Comm port", kSeekLogger, nullptr, "commport"},
     {"No Connection", nullptr, nullptr, nullptr, nullptr},
@@ -37,6 +41,27 @@ QByteArray comm_name(qint64 port) {
 void drop_link() {
     app().publics.disconnects = 4; // ConnectionLost acts at once
     ConnectionLost();
+}
+
+QSettings user_settings() {
+    return QSettings(app().publics.folder_system + kUserSettingsFile, QSettings::IniFormat);
+}
+
+// A kind's saved port: an options field, or the USER mode's own setting.
+qint64 saved_port(const char* field) {
+    if (QByteArrayView(field) == kRadioPortSetting)
+        return user_settings().value(kRadioPortSetting, 0).toLongLong();
+    return option_value(field).toLongLong();
+}
+
+void save_port(const char* field, qint64 port) {
+    if (QByteArrayView(field) == kRadioPortSetting) {
+        QSettings settings = user_settings();
+        settings.setValue(kRadioPortSetting, port);
+        settings.sync();
+        return;
+    }
+    set_option(field, double(port));
 }
 
 bool direct_kind(ConnectionKind kind) {
@@ -62,14 +87,20 @@ void UserConnection::set_outcome(const QByteArray& text) {
 }
 
 void UserConnection::choose_kind(ConnectionKind kind) {
+    const bool moved = kind != kind_;
     kind_ = kind;
     const KindLook& l = look();
-    const qint64 saved = l.preset_field ? option_value(l.preset_field).toLongLong() : 0;
+    const qint64 saved = l.preset_field ? saved_port(l.preset_field) : 0;
     if (saved >= 1 && saved <= kUserPorts) {
+        const bool port_moves = moved || saved != port_;
         port_ = saved;
-        // Reopening the port would hang up a call or undo a radio's line settings: a logger
-        // connected keeps its port as it is.
-        if (!app().publics.sys_connected && !busy_ && !exchange_holds_port()) port_handler(port_);
+        // The page shown again keeps a connected logger on its port (reopening it would hang
+        // up a call or undo a radio's line settings); another kind moves the port.
+        const bool reopen = !app().publics.sys_connected || port_moves;
+        if (reopen && !busy_ && !exchange_holds_port()) {
+            end_connection_for_port_move();
+            port_handler(port_);
+        }
     }
     tell();
 }
@@ -77,7 +108,7 @@ void UserConnection::choose_kind(ConnectionKind kind) {
 bool UserConnection::port_handler(qint64 port) {
     Publics& p = app().publics;
     port_ = std::clamp<qint64>(port, 1, kUserPorts);
-    if (const char* field = look().store_field) set_option(field, double(port_));
+    if (const char* field = look().store_field) save_port(field, port_);
     // Every kind opens on the logger's speed with the cable's lines; the dial and the radio
     // set their own when they run.
     const bool opened = open_cable_line(port_);
@@ -118,6 +149,7 @@ void UserConnection::choose_port(qint64 port) {
     if (busy_ || !port_free_for_exchange()) return;
     const BusyFlag busy(busy_);
     Publics& p = app().publics;
+    end_connection_for_port_move();
     if (!port_handler(port)) {
         set_outcome(comm_name(port_) + " could not be opened - " + p.commmessage);
         return;
@@ -127,6 +159,10 @@ void UserConnection::choose_port(qint64 port) {
         return;
     }
     set_outcome(comm_name(port_) + " is ready");
+}
+
+void UserConnection::connect_cable() {
+    if (direct_kind(kind_)) choose_port(port_);
 }
 
 void UserConnection::seek() {

@@ -34,6 +34,9 @@ struct KindLook {
 const KindLook& kind_look(ConnectionKind kind);
 
 inline constexpr qint64 kUserPorts = 8;
+// The radio kind's port, kept in the USER mode's settings file of the system folder.
+inline constexpr char kUserSettingsFile[] = "usermode.ini";
+inline constexpr char kRadioPortSetting[] = "radio/port";
 inline constexpr char kSeekModem[] = "Auto Seek Modem";
 inline constexpr char kSeekLogger[] = "Auto Seek Comm Port";
 
@@ -47,15 +50,19 @@ class UserConnection {
     ConnectionKind kind() const { return kind_; }
     const KindLook& look() const { return kind_look(kind_); }
     // The kind handler (the page shown again, or a new kind chosen): the controls of the kind
-    // and its saved port selected (which reopens the port on the logger's settings). Neither
-    // connects nor drops a logger.
+    // and its saved port selected, which reopens the port on the logger's settings. Each kind
+    // keeps its own port. Shown again, the page leaves a connected logger on its port; a kind
+    // that moves the port ends the connection first (status "Not Connected").
     void choose_kind(ConnectionKind kind);
     void apply_kind() { choose_kind(kind_); }
 
     qint64 port() const { return port_; }
-    // A port chosen by the user: stored, opened on the logger's settings, and under the direct
+    // A port chosen by the user: a logger connected until now is disconnected ("Not
+    // Connected"); the port is stored, opened on the logger's settings, and under the direct
     // kinds the logger on it connected.
     void choose_port(qint64 port);
+    // "Connect" of the direct kinds: the logger on the port shown, as a choice of that port.
+    void connect_cable();
 
     // The seek button: the modem search under "Telephone Modem", else the logger search.
     // Under the direct kinds a logger found is connected.

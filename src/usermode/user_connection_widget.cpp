@@ -71,8 +71,12 @@ UserConnectionPage::UserConnectionPage(QWidget* parent) : QWidget(parent) {
     }
     seek_ = new QPushButton(this);
     seek_->setObjectName("seek");
+    cable_connect_ = new QPushButton("Connect", this);
+    cable_connect_->setObjectName("cable_connect");
+    cable_connect_->setToolTip("Read the logger on the cable at the port chosen");
     auto* middle = new QVBoxLayout;
     middle->addWidget(ports_);
+    middle->addWidget(cable_connect_);
     middle->addWidget(seek_);
     middle->addStretch(1);
 
@@ -160,6 +164,8 @@ UserConnectionPage::UserConnectionPage(QWidget* parent) : QWidget(parent) {
     connect(port_group_, &QButtonGroup::idClicked, this,
             [this](int n) { after([this, n] { logic_.choose_port(n); }); });
     connect(seek_, &QPushButton::clicked, this, [this] { after([this] { logic_.seek(); }); });
+    connect(cable_connect_, &QPushButton::clicked, this,
+            [this] { after([this] { logic_.connect_cable(); }); });
     connect(phone_book_, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0 && size_t(row) < phone_recnos_.size())
             phonebook_go(phone_recnos_[size_t(row)]);
@@ -190,6 +196,12 @@ UserConnectionPage::UserConnectionPage(QWidget* parent) : QWidget(parent) {
     });
     fill_phone_book();
     refresh();
+    // The list follows every edit at once, from whichever editor.
+    phone_listener_ = phonebook_add_listener([this] { fill_phone_book(); });
+}
+
+UserConnectionPage::~UserConnectionPage() {
+    phonebook_remove_listener(phone_listener_);
 }
 
 void UserConnectionPage::after(const std::function<void()>& action) {
@@ -241,6 +253,7 @@ QByteArray UserConnectionPage::chosen_number() const {
 
 void UserConnectionPage::refresh() {
     const KindLook& l = logic_.look();
+    const ConnectionKind kind = logic_.kind();
     const bool busy = logic_.busy();
     if (QAbstractButton* b = kind_group_->button(int(logic_.kind())); b && !b->isChecked())
         b->setChecked(true);
@@ -251,6 +264,7 @@ void UserConnectionPage::refresh() {
     for (qint64 n = 1; n <= kUserPorts; ++n)
         results_[size_t(n - 1)]->setText(from_cp1252(logic_.seek_text(n)));
     seek_->setVisible(l.seek_caption != nullptr);
+    cable_connect_->setVisible(kind == ConnectionKind::Direct || kind == ConnectionKind::DirectOld);
     seek_->setText(l.seek_caption ? QString::fromLatin1(l.seek_caption) : QString());
     phone_panel_->setVisible(l.phone_book);
     dial_->setEnabled(logic_.dial_enabled() && !busy);
@@ -262,8 +276,9 @@ void UserConnectionPage::refresh() {
     node_fields_->setVisible(multi);
     tcp_panel_->setVisible(l.tcp);
     tcp_button_->setText(from_cp1252(logic_.tcp_caption()));
-    for (QWidget* w : {static_cast<QWidget*>(seek_), static_cast<QWidget*>(connect_),
-                       static_cast<QWidget*>(disconnect_), static_cast<QWidget*>(tcp_button_)})
+    for (QWidget* w : {static_cast<QWidget*>(seek_), static_cast<QWidget*>(cable_connect_),
+                       static_cast<QWidget*>(connect_), static_cast<QWidget*>(disconnect_),
+                       static_cast<QWidget*>(tcp_button_)})
         w->setEnabled(!busy);
 }
 

@@ -29,13 +29,14 @@ class UserConnectionPage final : public QWidget {
     Q_OBJECT
   public:
     explicit UserConnectionPage(QWidget* parent = nullptr);
+    ~UserConnectionPage() override;
 
     UserConnection& logic() { return logic_; }
     // The page shown: the kind applied again and the phone book listed anew.
     void activate();
     // The window's sign of the link state.
     void set_background(const Rgb& colour);
-    // The phone book anew (after the editor), the table's current entry selected.
+    // The phone book anew (after every change of it), the table's current entry selected.
     void fill_phone_book();
 
     QRadioButton* kind_button(ConnectionKind kind) const { return kinds_[size_t(kind) - 1]; }
@@ -43,6 +44,8 @@ class UserConnectionPage final : public QWidget {
     QRadioButton* port_button(qint64 port) const { return port_buttons_[size_t(port - 1)]; }
     QLabel* result_label(qint64 port) const { return results_[size_t(port - 1)]; }
     QPushButton* seek_button() const { return seek_; }
+    // "Connect" of the cable kinds.
+    QPushButton* cable_connect_button() const { return cable_connect_; }
     QTableWidget* phone_book() const { return phone_book_; }
     QPushButton* dial_button() const { return dial_; }
     QPushButton* edit_button() const { return edit_; }
@@ -76,6 +79,8 @@ class UserConnectionPage final : public QWidget {
     std::array<QRadioButton*, kUserPorts> port_buttons_{};
     std::array<QLabel*, kUserPorts> results_{};
     QPushButton* seek_ = nullptr;
+    QPushButton* cable_connect_ = nullptr;
+    int phone_listener_ = 0;
     QWidget* phone_panel_ = nullptr;
     QTableWidget* phone_book_ = nullptr;
     std::vector<qint64> phone_recnos_;

@@ -61,9 +61,10 @@ UserDataPage::UserDataPage(QWidget* parent) : QWidget(parent) {
     whole->addWidget(panels_, 1);
 
     press(first_, [this] { return connected_ ? user_download() : user_open_dataset(); });
-    press(values_, [] { return user_view(1); });
-    press(statistics_, [] { return user_view(2); });
-    press(graph_, [] { return user_view(3); });
+    for (auto [button, layout] : {std::pair{values_, 1}, {statistics_, 2}, {graph_, 3}})
+        press(button, [this, layout = layout] {
+            return user_view(layout, view_opening ? view_opening() : ViewOpening{});
+        });
     press(report_, [] { return user_report(); });
     press(second_, [this] { return connected_ ? user_realtime() : QByteArray(); });
     press(third_, [this] { return connected_ ? user_trends() : user_status_report(); });
@@ -80,6 +81,10 @@ void UserDataPage::press(QPushButton* button, const std::function<QByteArray()>&
         else
             chooser_->Refresh();
     });
+}
+
+int UserDataPage::buttons_right() const {
+    return first_->geometry().right();
 }
 
 void UserDataPage::show_look(const UserLook& look, bool connected) {

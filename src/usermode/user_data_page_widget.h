@@ -38,6 +38,10 @@ class UserDataPage final : public QWidget {
 
     // Told the outcome of every press.
     std::function<void(const QByteArray&)> outcome;
+    // Where the view buttons open their views (the window's choice).
+    std::function<ViewOpening()> view_opening;
+    // The right edge of the button column, in the page's coordinates.
+    int buttons_right() const;
 
   private:
     void press(QPushButton* button, const std::function<QByteArray()>& action);

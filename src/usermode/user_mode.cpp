@@ -150,11 +150,11 @@ QByteArray user_download() {
     return "Downloaded and Saved as " + name;
 }
 
-QByteArray user_view(int layout) {
+QByteArray user_view(int layout, const ViewOpening& how) {
     QByteArray outcome;
     if (!data_to_show(current_record_is_connected_logger(), outcome)) return outcome;
     const size_t n = app().publics.dataview.size();
-    if (!open_next_view(layout)) return "The View could not be opened";
+    if (!open_next_view(layout, how)) return "The View could not be opened";
     static const char* const kKinds[] = {"Values", "Statistics", "Graph"};
     return QByteArray("View ") + QByteArray::number(qulonglong(n)) + " opened (" +
            kKinds[std::clamp(layout, 1, 3) - 1] + ")";

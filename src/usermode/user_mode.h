@@ -5,6 +5,8 @@
 // plain line for the window to show; boxes are shown only where the user must know more.
 #pragma once
 
+#include "views/view_report.h"
+
 #include <QByteArray>
 
 namespace zelk {
@@ -43,8 +45,9 @@ bool user_exit();
 // could not be read or no sample came.
 QByteArray user_download();
 // The view buttons (layout 1 values, 2 statistics, 3 graph), each new view 22 pixels below
-// and 10 right of the one opened last while that one is open.
-QByteArray user_view(int layout);
+// and 10 right of the one opened last while that one is open, else where `how` says (the
+// window places them beside itself, every graph trace drawn).
+QByteArray user_view(int layout, const ViewOpening& how = {});
 // "View Data in Report Mode": the "Reports" chooser.
 QByteArray user_report();
 // "View Realtime Data" while a logger is connected.

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +29,8 @@ namespace zelk {
 namespace {
 
 constexpr int kDataPage = 0, kConnectionPage = 1, kStartPage = 2, kAlarmsPage = 3;
+// A view beside the window: the narrowest and lowest it opens, and its gap to the window.
+constexpr int kLeastViewWidth = 560, kLeastViewHeight = 360, kViewGap = 6;
 constexpr Qt::WindowFlags kNoControlBox =
     Qt::CustomizeWindowHint | Qt::WindowTitleHint; // a caption, no close, minimise or maximise
 
@@ -118,13 +121,10 @@ ZelkUser::ZelkUser(QWidget* parent) : QWidget(parent) {
 
     const auto tell = [this](const QByteArray& text) { show_outcome(text); };
     data_->outcome = tell;
+    data_->view_opening = [this] { return view_opening(); };
     connection_->outcome = tell;
     start_->outcome = tell;
-    connection_->edit_phone_book = [this] {
-        UserPhonebookEdit* editor = open_user_phonebook_edit(this);
-        connect(editor, &QObject::destroyed, connection_,
-                [c = connection_] { c->fill_phone_book(); });
-    };
+    connection_->edit_phone_book = [this] { open_user_phonebook_edit(this); };
     connect(pages_, &QTabWidget::currentChanged, this, &ZelkUser::page_shown);
     connect(exit_, &QPushButton::clicked, this, &ZelkUser::press_exit);
     connect(options_, &QPushButton::clicked, this, [this] {
@@ -156,6 +156,34 @@ void ZelkUser::page_shown(int index) {
 
 void ZelkUser::show_outcome(const QByteArray& text) {
     outcome_->setText(from_cp1252(text.trimmed()));
+}
+
+ViewOpening ZelkUser::view_opening() {
+    ViewOpening how;
+    how.all_traces = true;
+    QWidget* frame = frame_of(this);
+    QMdiArea* area = qobject_cast<QMdiSubWindow*>(frame) ? main_child_area() : nullptr;
+    // The room and the window's frame in the coordinates a view is placed in.
+    const QRect room =
+        area ? area->viewport()->rect() : (screen() ? screen()->availableGeometry() : QRect());
+    if (room.isEmpty()) return how;
+    const auto frame_rect = [&] { return area ? frame->geometry() : frame->frameGeometry(); };
+    const auto beside = [&](int left, int top, int height) {
+        how.first = ViewPlace{top, left};
+        how.size = QSize(room.right() - left, qMax(kLeastViewHeight, height));
+        return how;
+    };
+    QRect f = frame_rect();
+    if (room.right() - f.right() < kLeastViewWidth && f.left() > room.left()) {
+        frame->move(room.left(), f.top());
+        f = frame_rect();
+    }
+    if (room.right() - f.right() >= kLeastViewWidth)
+        return beside(f.right() + kViewGap, f.top(), f.height());
+    // No room beside the window: beside its buttons, down to its bottom row.
+    const QPoint buttons = data_->mapTo(frame, QPoint(data_->buttons_right(), 0));
+    const QPoint bottom = pages_->mapTo(frame, QPoint(0, pages_->height()));
+    return beside(f.left() + buttons.x() + kViewGap, f.top(), bottom.y());
 }
 
 void ZelkUser::press_exit() {
@@ -198,6 +226,8 @@ UserOptions::UserOptions(ZelkUser* user, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(technical_);
     layout->addWidget(phone_book_);
+    // Wide enough for the whole caption beside the title bar's buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2 + 160);
     QPointer<ZelkUser> host(user);
     connect(technical_, &QPushButton::clicked, this, [this, host] {
         if (host)

@@ -6,6 +6,8 @@
 // does not close it.
 #pragma once
 
+#include "views/view_report.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -36,6 +38,10 @@ class ZelkUser final : public QWidget {
     // "Change to Zelk Technical": the toolbar and menu bar back, the window closed.
     void change_to_technical();
     void show_outcome(const QByteArray& text);
+    // Where a view opens: beside the window where there is room (the window moves to the
+    // left edge to make it), else beside its buttons, never over them; every graph trace
+    // drawn.
+    ViewOpening view_opening();
 
     QTabWidget* pages() const { return pages_; }
     UserDataPage* data_page() const { return data_; }

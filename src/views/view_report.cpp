@@ -145,13 +145,15 @@ ViewPlace next_view_place(const std::vector<QPointer<QObject>>& dataview) {
     return {};
 }
 
-QObject* open_next_view(int layout) {
+QObject* open_next_view(int layout, const ViewOpening& how) {
     Publics& p = app().publics;
-    const ViewPlace place = next_view_place(p.dataview);
     const size_t n = p.dataview.size();
+    const bool follows = n > 1 && p.dataview[n - 2];
+    const ViewPlace place = follows || !how.first ? next_view_place(p.dataview) : *how.first;
     set_folder_exe();
-    const QVariant view =
-        openers().run("view", {place.top, place.left, QByteArray::number(qulonglong(n)), layout});
+    QVariantList args{place.top, place.left, QByteArray::number(qulonglong(n)), layout};
+    if (how.all_traces || how.size.isValid()) args << how.all_traces << how.size;
+    const QVariant view = openers().run("view", args);
     p.dataview[n - 1] = view.value<QObject*>();
     p.dataview.resize(n + 1);
     return p.dataview[n - 1];

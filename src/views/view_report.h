@@ -8,8 +8,10 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QSize>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace zelk {
@@ -49,10 +51,18 @@ struct ViewPlace {
 // With n the length of dataview: 22 pixels below and 10 right of element n - 1 when n is above
 // 1 and that element holds an open view; else top 1, left 1.
 ViewPlace next_view_place(const std::vector<QPointer<QObject>>& dataview);
+// How a window other than the toolbar has its views open: the place of a view that follows
+// no open view (top 1, left 1 when unset), the opening size (the view's own when empty), and
+// every trace of a graph drawn from the start.
+struct ViewOpening {
+    std::optional<ViewPlace> first;
+    QSize size;
+    bool all_traces = false;
+};
 // A new view in `layout` through the "view" entry, at the next place from the program folder,
 // kept in the last element of dataview, which then gets a new empty element. The view, or
 // nullptr when none opened.
-QObject* open_next_view(int layout);
+QObject* open_next_view(int layout, const ViewOpening& how = {});
 
 // Before a printed report: when options.useid4l3 is set, copies the user field (the logger
 // ID) of the master record flagged active into options.reporttxt3. Otherwise the heading the

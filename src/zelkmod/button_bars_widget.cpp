@@ -4,6 +4,7 @@
 #include "app/openers.h"
 #include "app/status_display.h"
 #include "app/tables.h"
+#include "datasets/split_header.h"
 #include "datasets/zelk7ds_file.h"
 #include "output/picture_button_widget.h"
 #include "platform/cp1252.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace zelk {
 
@@ -175,6 +178,12 @@ logger_status::logger_status(QWidget* parent) : QFrame(parent) {
     serial = fact_box(left, "Serial Number", this);
     trips = fact_box(left, "Trips", this);
     log_status = fact_box(left, "Log Status", this);
+    // Wide enough for the longest state the viewer names.
+    int widest = 0;
+    for (qint64 state = -1; state <= 4; ++state)
+        widest = std::max(widest, log_status->fontMetrics().horizontalAdvance(
+                                      from_cp1252(logstatus_to_text(state))));
+    log_status->setMinimumWidth(widest + 16);
     period = fact_box(left, "Period h:m:s", this);
     total_samples = fact_box(left, "Total Samples", this);
     comment = fact_box(right, "Log/Loc Comment", this, true);

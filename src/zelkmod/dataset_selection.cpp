@@ -10,6 +10,7 @@
 #include "zelkmod/module_procedures.h"
 #include "zelkmod/zelk2_module.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace zelk {
@@ -111,11 +112,13 @@ LoadResult load_current(bool location) {
 }
 
 QByteArray removal_question(const QByteArray& name) {
-    dbf::Table* options = zelk2_table("options");
-    const QByteArray datapath = options ? options->get("datapath").text().trimmed() : QByteArray();
+    // Nothing reads a removed dataset back from the data folder: say where it comes back from.
+    const QByteArray samples = to_cp1252(QDir::toNativeSeparators(zelk2_samples_folder()));
     return "Do you want to remove the dataset " + name + " from the Dataset Selector ?\r\r" +
-           "This will NOT delete the dataset.\r" + "The dataset can be reloaded from " + datapath +
-           " if required again.\r\r" + "Yes to remove         No to retain";
+           "This will NOT delete the dataset's samples, which stay in " + samples + ".\r" +
+           "A logger's dataset can be read again from its logger with \"New / Update Data\" "
+           "while the logger holds its samples.\r\r" +
+           "Yes to remove         No to retain";
 }
 
 // The question, then the current master1 record deleted and the table packed.

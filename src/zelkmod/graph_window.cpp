@@ -22,9 +22,12 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace zelk {
 
@@ -152,8 +155,18 @@ drawgraph::drawgraph(QWidget* parent) : QWidget(parent, Qt::Window), model_(zelk
     for (QRadioButton* r : {auto_scale, percentage, manual_scale})
         scale_row->addWidget(r);
     auto_scale->setChecked(true);
-    connect(group, &QButtonGroup::idClicked, this,
-            [this](int id) { scale_chosen(Zelk2Scale(id)); });
+    // A scale is chosen when it becomes checked (a screen reader checks it without a click)
+    // and when the one already checked is clicked again (Manual Scale asks for new limits).
+    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (!checked) return;
+        toggled_scale_ = id;
+        scale_chosen(Zelk2Scale(id)); // may wait in the manual limits dialog
+        // The click that checked it, if one did, is told at once; nothing else later.
+        QTimer::singleShot(0, this, [this] { toggled_scale_ = -1; });
+    });
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (std::exchange(toggled_scale_, -1) != id) scale_chosen(Zelk2Scale(id));
+    });
 
     preview_print = new lbutt(this);
     preview_print->setObjectName("preview_print");

@@ -85,6 +85,7 @@ class drawgraph final : public QWidget {
     void legend_scrolled(int v);
     void toggled(int n, bool drawn);
     Zelk2GraphModel model_;
+    int toggled_scale_ = -1; // the scale checked by the click under way, if any
     int band_left_ = 0, band_width_ = 0;
     bool banding_ = false;
 };

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     }
     // A workbook written is shown in the desktop's spreadsheet program.
     zelk::zelk2_workbook_viewer().show = [](const QString& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     zelk::register_zelkmod_openers(zelk::openers());
     zelk::register_output_openers(zelk::openers());

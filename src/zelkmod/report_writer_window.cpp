@@ -153,6 +153,8 @@ report* report::open(QWidget* parent) {
     static QPointer<report> window;
     if (window) window->close();
     window = new report(parent);
+    // Centred at the size it opens with, not the size before its layout has run.
+    window->adjustSize();
     centre_on_screen(*window);
     window->show();
     return window;
@@ -210,6 +212,7 @@ void report::report_to_excel() {
                                         " lines fit into the sheet; " +
                                         QByteArray::number(w.rows_left_out) + " were left out.",
                                     "Report to Excel", MessageIcon::Warning);
+    show_saved_workbook(w.path, "Report to Excel");
 }
 
 } // namespace zelk

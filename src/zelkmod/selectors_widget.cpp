@@ -28,7 +28,14 @@ QString shown_text(const QByteArray& text) {
     return s;
 }
 
-SelectorPanel::SelectorPanel(const QString& heading, const QString& button, QWidget* parent)
+// What a newcomer finds in the empty list of logger datasets.
+const QString kNoLoggerDatasets =
+    "No logger datasets yet.\n\nTo read a logger: on the Logger page choose its link (RS232 "
+    "and its Comm port, or USB) and press \"New / Update Data\". Its samples become a "
+    "dataset here.";
+
+SelectorPanel::SelectorPanel(const QString& heading, const QString& button, const QString& empty,
+                             QWidget* parent)
     : QWidget(parent) {
     auto* layout = new QGridLayout(this);
     list = new QTableWidget(0, 1, this);
@@ -38,12 +45,19 @@ SelectorPanel::SelectorPanel(const QString& heading, const QString& button, QWid
     list->horizontalHeader()->setStretchLastSection(true);
     list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
     list->verticalHeader()->setDefaultSectionSize(20);
-    list->verticalHeader()->setFixedWidth(14); // the record marker
+    // The record marker with the row's number, as wide as the numbers need.
+    list->verticalHeader()->setMinimumWidth(14);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    empty_hint = new QLabel(empty, list->viewport());
+    empty_hint->setObjectName("empty_hint");
+    empty_hint->setWordWrap(true);
+    empty_hint->setAlignment(Qt::AlignCenter);
+    empty_hint->setMargin(12);
+    (new QVBoxLayout(list->viewport()))->addWidget(empty_hint);
     logger_sets = new QPushButton("Logger Datasets", this);
     location_sets = new QPushButton("Location Datasets", this);
     hidden_button = new QPushButton(button, this);
@@ -95,6 +109,7 @@ void SelectorPanel::refill() {
     }
     if (m1 && current >= 1 && current <= m1->reccount()) m1->go(current);
     if (current_row >= 0) list->setCurrentCell(current_row, 0);
+    empty_hint->setVisible(rows.empty());
     filling_ = false;
 }
 
@@ -122,7 +137,8 @@ void SelectorPanel::current_changed(int row) {
 // --- dataset_grid ------------------------------------------------------------------------------
 
 dataset_grid::dataset_grid(QWidget* parent)
-    : SelectorPanel("   Logger Dataset Selector", "Remove from Dataset Selector", parent) {
+    : SelectorPanel("   Logger Dataset Selector", "Remove from Dataset Selector", kNoLoggerDatasets,
+                    parent) {
     setObjectName("dataset_grid");
     add_label(logger_type, "Logger Type");
     add_label(from, "From:");
@@ -157,7 +173,7 @@ bool dataset_grid::load(qint64 recno, const QString&) {
 // --- location_grid -----------------------------------------------------------------------------
 
 location_grid::location_grid(QWidget* parent)
-    : SelectorPanel("Descript", "Location Editor", parent) {
+    : SelectorPanel("Descript", "Location Editor", "No location datasets yet.", parent) {
     setObjectName("location_grid");
     add_label(location, "Location");
     add_label(from, "From:");

@@ -23,6 +23,7 @@ class SelectorPanel : public QWidget {
     QPushButton* location_sets = nullptr; // "Location Datasets"
     QPushButton* hidden_button = nullptr; // shown once a dataset is loaded
     QPlainTextEdit* channels = nullptr;   // "Channels Logged :"
+    QLabel* empty_hint = nullptr;         // in the list while it is empty: how datasets come
 
     // The list again from master1 as its filter shows it, the current record marked.
     void refill();
@@ -35,7 +36,8 @@ class SelectorPanel : public QWidget {
     void dataset_entered();
 
   protected:
-    SelectorPanel(const QString& heading, const QString& button, QWidget* parent);
+    SelectorPanel(const QString& heading, const QString& button, const QString& empty,
+                  QWidget* parent);
     // True when the dataset was loaded.
     virtual bool load(qint64 recno, const QString& cell) = 0;
     void add_label(QLabel*& label, const char* design);

@@ -96,7 +96,13 @@ void called(const char* operation) {
 } // namespace
 
 void dl_process::process() {
-    called("process");
+    // dltype 0: every sample the logger holds; 1: the samples after the dataset's last.
+    last = fetch_zelk2_logger(dltype == 0 ? Zelk2Fetch::All : Zelk2Fetch::Update);
+    if (last.ok) {
+        if (const auto& show = zelk2().host.show_dataset) show(last.recno);
+    } else {
+        app().display().message_box(last.message, "New / Update Data", MessageIcon::Warning);
+    }
     emit processed();
 }
 

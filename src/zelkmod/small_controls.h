@@ -3,6 +3,8 @@
 // byte, the order of the scrolling event rows, and the download process object.
 #pragma once
 
+#include "zelkmod/zelk2_download.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -59,8 +61,9 @@ struct ModeRow {
 ModeRow read_mode_row(int channel);
 
 // --- dl_process --------------------------------------------------------------------------------
-// The download process object of the logger button bar. The viewer has no logger link: each
-// operation only tells the user it was called.
+// The download process object of the logger button bar: its process reads the connected
+// logger and keeps its samples as a dataset (zelk2_download.h); the other operations only
+// tell the user they were called.
 class dl_process final : public QObject {
     Q_OBJECT
   public:
@@ -68,6 +71,7 @@ class dl_process final : public QObject {
     qint64 step = 0, dltype = 0, dlstart = 0, connectstep = 0, startstep = 0, cbstep = 0,
            newbaud = 0, zerop_step = 0;
     bool refreshstep = false, loc_step = false;
+    Zelk2Stored last; // the outcome of the last process
 
     void process();
     void connect_logger(); // "connect"

@@ -330,6 +330,8 @@ graph_button_2::graph_button_2(QWidget* parent) : QWidget(parent) {
     grid->addWidget(graphbutton21, 0, 0, 2, 1);
     grid->addWidget(chname, 0, 1);
     grid->addWidget(readout, 1, 1);
+    // The name takes the room there is, not the room its whole text would want.
+    chname->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     chname->installEventFilter(this);
     readout->installEventFilter(this);
 }
@@ -338,13 +340,19 @@ void graph_button_2::refresh() {
     graphbutton21->refresh();
     const auto& map = app().publics.out_ch_map;
     const int n = graphbutton21->outchannel;
-    chname->setText(n >= 1 && size_t(n) <= map.size()
-                        ? from_cp1252(map[size_t(n - 1)][1].toByteArray())
-                        : QString());
-    graphbutton21->setAccessibleName(chname->text());
+    name_ = n >= 1 && size_t(n) <= map.size() ? from_cp1252(map[size_t(n - 1)][1].toByteArray())
+                                              : QString();
+    chname->setToolTip(name_);
+    graphbutton21->setAccessibleName(name_);
+    show_name();
+}
+
+void graph_button_2::show_name() {
+    chname->setText(chname->fontMetrics().elidedText(name_, Qt::ElideMiddle, chname->width()));
 }
 
 bool graph_button_2::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == chname && e->type() == QEvent::Resize) show_name();
     // Either label acts as the button.
     if ((watched == chname || watched == readout) && e->type() == QEvent::MouseButtonRelease) {
         graphbutton21->click();

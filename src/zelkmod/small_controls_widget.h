@@ -129,11 +129,17 @@ class graph_button_2 final : public QWidget {
     graphbutton2* graphbutton21 = nullptr;
     QLabel* chname = nullptr;
     QLabel* readout = nullptr;
-    // The button and the short name of its channel (column 2 of out_ch_map).
+    // The button and the short name of its channel (column 2 of out_ch_map), shortened in
+    // its middle when it does not fit, so that names differing at their end stay apart.
     void refresh();
+    const QString& channel_name() const { return name_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void show_name();
+    QString name_;
 };
 
 // The values-grid cell: help context 203; a right click offers nothing.

@@ -21,6 +21,12 @@
 
 namespace zelk {
 
+namespace {
+
+constexpr char kNoDataToExport[] = "This dataset holds no data\rThere is nothing to Export";
+
+} // namespace
+
 zelk2_export::zelk2_export(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("export");
@@ -82,6 +88,15 @@ zelk2_export::zelk2_export(QWidget* parent)
     const auto first = d.first_visible(), last = d.last_visible();
     if (first) from->setText(d.sam_dt(*first).toString(report_box_pattern()));
     if (last) to->setText(d.sam_dt(*last).toString(report_box_pattern()));
+    if (!first || !last) {
+        // An empty dataset has no range to offer.
+        for (QWidget* w : {static_cast<QWidget*>(from), static_cast<QWidget*>(to),
+                           static_cast<QWidget*>(to_excel), static_cast<QWidget*>(to_csv)})
+            w->setEnabled(false);
+        for (QLineEdit* box : {from, to})
+            box->setInputMask({});
+        information->setText(QString::fromLatin1(kNoDataToExport).replace('\r', '\n'));
+    }
     zelk2().publics.export_bailout = false;
 }
 
@@ -100,6 +115,10 @@ zelk2_export* zelk2_export::open(QWidget* parent) {
 }
 
 bool zelk2_export::set_range() {
+    if (zelk2().dataset.row_count() == 0) {
+        app().display().message_box(kNoDataToExport, "Nothing to Export", MessageIcon::Information);
+        return false;
+    }
     const QDateTime f = report_box_time(from->text()), t = report_box_time(to->text());
     if (!f.isValid() || !t.isValid() || t < f) {
         app().display().message_box(
@@ -140,6 +159,7 @@ void zelk2_export::export_to_excel() {
                                             QByteArray::number(w.rows_left_out) + " were left out.",
                                         "Export to Excel", MessageIcon::Warning);
         close();
+        show_saved_workbook(w.path, "Export to Excel");
         return;
     case WorkbookResult::State::Stopped:
         app().display().message_box("The export was stopped; no workbook was saved.",

@@ -42,7 +42,11 @@ QColor zelk2_trace_colour(int n) {
 
 QString value_label_text(double value, double span) {
     const int decimals = span >= 10 ? 0 : span >= 1 ? 1 : 2;
-    return QString::number(value, 'f', decimals);
+    QString text = QString::number(value, 'f', decimals);
+    // A value that rounds to nothing has no sign ("-0" is 0).
+    if (text.startsWith('-') && text.mid(1).count('0') + text.count('.') == text.size() - 1)
+        text.remove(0, 1);
+    return text;
 }
 
 Zelk2GraphModel::Zelk2GraphModel(WorkDataset& dataset) : dataset_(dataset) {}

@@ -6,9 +6,13 @@
 #pragma once
 
 #include "app/status_display.h"
+#include "zelkmod/zelk2_download.h"
 
 #include <QMainWindow>
 
+class QHBoxLayout;
+class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
 
@@ -33,7 +37,14 @@ class zelk2_main final : public QMainWindow {
     bool count_out_channels() const { return true; }
     void disp_line(const QByteArray& text);
 
+    // The logger dataset `recno` listed and entered (after a download).
+    void show_dataset(qint64 recno);
+
     QTabWidget* pages = nullptr; // "Logger", "Data"
+    // The logger's link on the Logger page: RS232 on "Comm" port, or the USB cable.
+    QRadioButton* link_serial = nullptr;
+    QRadioButton* link_usb = nullptr;
+    QSpinBox* link_port = nullptr;
     loggerbuttons* loggerbuttons1 = nullptr;
     databuttons* databuttons1 = nullptr;
     dl_process* dl_process1 = nullptr;
@@ -41,6 +52,10 @@ class zelk2_main final : public QMainWindow {
     dataset_grid* dataset_grid1 = nullptr;
     location_grid* location_grid1 = nullptr;
     logger_status* logger_status1 = nullptr;
+
+  private:
+    QHBoxLayout* make_link_row(QWidget* page);
+    void link_chosen(const Zelk2Link& link);
 };
 
 // The program's display: the host's status line and message boxes over the active window.

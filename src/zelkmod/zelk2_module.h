@@ -79,6 +79,8 @@ struct Zelk2Host {
     std::function<void()> show_data_page;
     // Whether the channels chosen so far in the host's mode rows are acceptable.
     std::function<bool()> count_out_channels;
+    // A logger dataset read just now: listed among the logger datasets and entered.
+    std::function<void(qint64 recno)> show_dataset;
 };
 
 // The filters the selectors set on master1.

@@ -1,6 +1,7 @@
 #include "zelkmod/zelk2_workbooks.h"
 
 #include "app/app.h"
+#include "app/status_display.h"
 #include "datasets/split_header.h"
 #include "logger_model/no_data.h"
 #include "output/excel_workbook.h"
@@ -70,6 +71,14 @@ WorkbookResult failed(const QString& why) {
 }
 
 } // namespace
+
+void show_saved_workbook(const QString& path, const QByteArray& title) {
+    const auto& show = zelk2_workbook_viewer().show;
+    const bool opened = show && show(path);
+    QByteArray text = "The workbook was saved as\r" + to_cp1252(QDir::toNativeSeparators(path));
+    if (!opened) text += "\r\rNo spreadsheet program could open it.";
+    app().display().message_box(text, title, MessageIcon::Information);
+}
 
 Zelk2WorkbookViewer& zelk2_workbook_viewer() {
     return app().service<Zelk2WorkbookViewer>();
@@ -179,10 +188,7 @@ WorkbookResult zelk2reports2xl(IntervalReportRequest request,
     std::vector<IntervalLine> lines;
     QString why;
     if (!build_interval_report(request, &lines, &why, lines_built)) return failed(why);
-    WorkbookResult result = write_report_workbook(lines);
-    if (result.state == WorkbookResult::State::Saved && zelk2_workbook_viewer().show)
-        zelk2_workbook_viewer().show(result.path);
-    return result;
+    return write_report_workbook(lines);
 }
 
 WorkbookResult make_xls(const ExportSteps& steps) {
@@ -325,7 +331,6 @@ WorkbookResult make_xls(const ExportSteps& steps) {
     result.path = path;
     result.rows = n;
     status(to_cp1252(QDir::toNativeSeparators(path)));
-    if (zelk2_workbook_viewer().show) zelk2_workbook_viewer().show(path);
     return result;
 }
 

@@ -20,11 +20,15 @@
 
 namespace zelk {
 
-// Shows a written workbook to the user; the program sets it (tests leave it empty).
+// Shows a written workbook to the user in the desktop's spreadsheet program; false when no
+// program could open it. The program sets it (tests leave it empty: nothing opens).
 struct Zelk2WorkbookViewer {
-    std::function<void(const QString& path)> show;
+    std::function<bool(const QString& path)> show;
 };
 Zelk2WorkbookViewer& zelk2_workbook_viewer(); // the current App's
+// Shows the workbook, then tells the user where it was saved, and that no program could open
+// it when none did (an information box titled `title`).
+void show_saved_workbook(const QString& path, const QByteArray& title);
 
 struct WorkbookResult {
     enum class State { Saved, Stopped, Failed };
@@ -40,7 +44,7 @@ struct WorkbookResult {
 WorkbookResult write_report_workbook(const std::vector<IntervalLine>& lines);
 
 // zelk2reports2xl: the report built with every point and average reading averaged and no
-// statistic words, then its workbook saved and shown. `lines_built` as for the builder.
+// statistic words, then its workbook saved. `lines_built` as for the builder.
 WorkbookResult zelk2reports2xl(IntervalReportRequest request,
                                const std::function<void()>& lines_built = {});
 

@@ -116,6 +116,39 @@ TEST_F(PanelTest, OpenLinkOpensTheChosenPortReadsNothingAndKeepsAnOpenLink) {
     publics().comm_port_in_use = false;
 }
 
+TEST_F(PanelTest, MovingThePortOrKindEndsTheConnectionFirst) {
+    logger_on(3);
+    logger_on(5);
+    // Each way of moving the port away from a connected logger on Comm3.
+    const std::function<void()> moves[] = {
+        [this] { panel.set_port(5); },
+        [this] { panel.set_kind(LinkKind::Usb); },
+        [this] { panel.set_kind(LinkKind::Rs232Satellite); },
+        [] { choose_logger_comm_port(5); },
+    };
+    for (const auto& move : moves) {
+        panel.set_kind(LinkKind::Rs232);
+        panel.set_port(3);
+        ASSERT_TRUE(panel.connect());
+        ASSERT_TRUE(publics().sys_connected);
+        display_.status_texts.clear();
+        move();
+        EXPECT_FALSE(publics().sys_connected);
+        EXPECT_TRUE(display_.status_texts.contains("  Not Connected   "))
+            << display_.status_texts.join('|').data();
+        EXPECT_EQ(tables().field("master", "filename").toByteArray().trimmed(),
+                  "Disconnected Logger");
+    }
+    // The same port and kind again keep the connection.
+    panel.set_kind(LinkKind::Rs232);
+    panel.set_port(3);
+    ASSERT_TRUE(panel.connect());
+    panel.set_kind(LinkKind::Rs232);
+    panel.set_port(3);
+    choose_logger_comm_port(3);
+    EXPECT_TRUE(publics().sys_connected);
+}
+
 TEST_F(PanelTest, AMissingPortIsReportedAndNothingIsRead) {
     panel.set_kind(LinkKind::Rs232);
     panel.set_port(7);

@@ -113,6 +113,7 @@ TEST_F(DialogsTest, SystemInformationLines) {
     EXPECT_FALSE(info->value(1)->text().isEmpty());
     EXPECT_TRUE(info->value(6)->text().contains(" by "));
     EXPECT_EQ(info->value(12)->text(), "1252");
+    EXPECT_EQ(info->value(13)->text(), "1252"); // a code page number, not "UTF-8"
 }
 
 TEST_F(DialogsTest, AboutBoxOpensThePasswordFromTheMakersName) {

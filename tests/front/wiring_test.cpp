@@ -10,11 +10,15 @@
 #include "tasks/connection_steps.h"
 
 #include <QApplication>
+#include "production/diagnostic_buttons.h"
 
+#include <QFile>
 #include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace zelk {
 namespace {
@@ -40,6 +44,74 @@ class WiringTest : public test::AppTest {
             if (key.entry) names << QString::fromLatin1(key.entry);
         return names;
     }
+    // ... and the Diagnostic window's buttons.
+    static QSet<QString> names_reached() {
+        QSet<QString> names = names_opened();
+        for (const DiagnosticPage& page : diagnostic_pages())
+            for (const DiagnosticButton& b : page.buttons)
+                if (b.needs) names << QString::fromLatin1(b.needs);
+        return names;
+    }
+};
+
+// The windows and procedures that other windows, the start-up, the timers or the tasks open,
+// each with a source file (under src/) and the text in it that opens it.
+struct WayIn {
+    const char* name;
+    const char* file;
+    const char* opens;
+};
+const std::vector<WayIn> kOpenedElsewhere = {
+    {"alarm1", "views/realtime_window.cpp", "open_alarm_popup("},
+    {"alarm2", "views/realtime_window.cpp", "open_alarm_popup("},
+    {"batstat", "datasets/palm/transporter_window.cpp", "run(\"batstat\""},
+    {"bulkwaterhistory", "production/bulk_water_window.cpp", "open_bulkwaterhistory("},
+    {"drawgraph", "zelkmod/button_bars_widget.cpp", "open_module_window(\"drawgraph\""},
+    {"export", "zelkmod/button_bars_widget.cpp", "open_module_window(\"export\""},
+    {"launch_system_form", "datasets/connection.cpp", "run(\"launch_system_form\")"},
+    {"modem_connection_lost", "views/realtime_display.cpp", "run(\"modem_connection_lost\")"},
+    {"phonebookedit", "usermode/user_mode.cpp", "run(\"phonebookedit\")"},
+    {"report", "zelkmod/button_bars_widget.cpp", "open_module_window(\"report\""},
+    {"revo_do_task", "tasks/task_list.cpp", "revo_do_task()"},
+    {"revo_engine", "front/main_window_logic.cpp", "run(\"revo_engine\")"},
+    {"zelk_modem", "tasks/connection_steps.cpp", "run(\"zelk_modem\")"},
+    {"show_help", "flow/flow_setup_window.cpp", "run(\"show_help\""},
+    {"sys001", "setup/system_type.cpp", "\"sys001\""},
+    {"totaltimecalc", "production/general_toolbox_window.cpp", "run(\"totaltimecalc\")"},
+    {"user_phonebook_edit", "usermode/user_window.cpp", "open_user_phonebook_edit("},
+    {"values_report", "zelkmod/values_view_window.cpp", "open_module_window(\"values_report\""},
+    {"valuesview", "zelkmod/button_bars_widget.cpp", "open_module_window(\"valuesview\""},
+    {"write_sys_type", "production/general_toolbox_window.cpp", "run(\"write_sys_type\")"},
+    {"zelk2_main", "zelkmod/main.cpp", "zelk2_main window;"},
+    {"zelk2_realtime", "zelkmod/button_bars_widget.cpp", "open_module_window(\"zelk2_realtime\""},
+    {"zelk_cal_hj-be", "production/general_toolbox_window.cpp", "run(\"zelk_cal_hj-be\")"},
+    {"zelk_cal_remote_water", "remote/remote_bus_window.cpp", "\"zelk_cal_remote_water\""},
+    {"zelk_calc_units", "setup/calibration_widget.cpp", "run(\"zelk_calc_units\")"},
+    {"zelk_change_remote_address", "remote/remote_bus_window.cpp",
+     "\"zelk_change_remote_address\""},
+    {"zelk_debug", "front/info_window.cpp", "open_zelk_debug();"},
+    {"zelk_email", "tasks/realtime_reports.cpp", "zelk_email("},
+    {"zelk_ftp", "tasks/delivery_steps.cpp", "zelk_ftp("},
+    {"zelk_ma_channel_setup", "setup/channel_page_widget.cpp", "run(\"zelk_ma_channel_setup\""},
+    {"zelk_manualscale", "views/layouts/view_window.cpp", "zelk_manualscale("},
+    {"zelk_mime", "tasks/delivery_steps.cpp", "zelk_mime("},
+    {"zelk_palm", "front/install_all_ui.cpp", "run_zelk_palm()"},
+    {"zelk_remote_modem_setup", "production/general_toolbox_window.cpp",
+     "run(\"zelk_remote_modem_setup\")"},
+    {"zelk_remote_status", "remote/remote_bus_window.cpp", "\"zelk_remote_status\""},
+    {"zelk_sysinfo", "front/info_window.cpp", "open_zelk_sysinfo();"},
+    {"zelk_usb_control", "front/main_window_logic.cpp", "run(\"zelk_usb_control\")"},
+    {"zelk_user", "front/main_window_logic.cpp", "run(\"zelk_user\")"},
+};
+
+// Registered windows that nothing opens yet; an entry leaves this list when a way in is made
+// (the test fails while a reached one is still listed).
+const QStringList kWithoutAWayInYet = {
+    "import",             // the Vindra data-file import of its own
+    "phonebook7",         // the main window's phone book picker beside a modem number box
+    "showlog",            // the raw download image's short summary
+    "zelk_radio_control", // the radio link control window, opened by the task recipes
+    "zelk_system",        // the fuller system front panel
 };
 
 TEST_F(WiringTest, EveryHookIsSet) {
@@ -65,6 +137,28 @@ TEST_F(WiringTest, TheModemTaskStepsOpenTheModemWindow) {
     close_task_controls();
     QApplication::processEvents();
     EXPECT_FALSE(openers().is_open("zelk_modem"));
+}
+
+TEST_F(WiringTest, EveryRegisteredWindowHasAWayIn) {
+    QSet<QString> reached;
+    for (const QString& name : names_reached())
+        reached << name.toLower();
+    for (const WayIn& way : kOpenedElsewhere) {
+        QFile source(QStringLiteral(ZELK_SOURCE_DIR "/src/") + way.file);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << way.file;
+        EXPECT_TRUE(source.readAll().contains(way.opens))
+            << way.file << " does not open " << way.name;
+        EXPECT_TRUE(openers().has(way.name)) << way.name;
+        reached << QString::fromLatin1(way.name).toLower();
+    }
+    QStringList unreached;
+    for (const QByteArray& name : openers().names())
+        if (!reached.contains(QString::fromLatin1(name)) &&
+            !kWithoutAWayInYet.contains(QString::fromLatin1(name)))
+            unreached << QString::fromLatin1(name);
+    EXPECT_TRUE(unreached.isEmpty()) << unreached.join(", ").toStdString();
+    for (const QString& name : kWithoutAWayInYet)
+        EXPECT_FALSE(reached.contains(name)) << name.toStdString() << " has a way in now";
 }
 
 TEST_F(WiringTest, TheTaskTimerRunsTheSchedulerPass) {

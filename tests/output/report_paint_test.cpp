@@ -5,8 +5,10 @@
 #include "output/graph_listener.h"
 #include "output/print_report.h"
 #include "output/report_pages.h"
+#include "output/value_reports.h"
 #include "print_fixture.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace zelk::test {
@@ -68,6 +70,51 @@ TEST_F(ReportPdfTest, AValuesReportHasItsHeadingsUnitsPagesAndOnlyTheChosenChann
         QRegularExpression("\\b1\\s+\\d\\d/\\d\\d/2024 10:01:00( AM)?\\s+15\\.3\\s+301\\.00")))
         << text.left(3000).toStdString();
     pdf_page(path, 1, 70, "print_values_report");
+}
+
+TEST(ReportHeadings, EveryLineFitsItsColumnAndALongerHeadingEndsInAnEllipsis) {
+    const QFont font = report_font(8, true);
+    const QFontMetricsF m(font);
+    const struct {
+        QString heading;
+        double width;
+        QStringList lines;
+    } cases[] = {
+        {"Air Temperature\u00B0:PNT",
+         m.horizontalAdvance("Temperature\u00B0:") + 2,
+         {"Air", "Temperature\u00B0:", "PNT"}},
+        {"Temp:PNT", 2000, {"Temp:PNT"}},
+        {"AirTemperatureXY:PNT", m.horizontalAdvance("AirTemp") + 1, {}},
+        {"One Two Three Four Five Six:PNT", m.horizontalAdvance("Three ") + 1, {}},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = heading_lines(c.heading, font, c.width, 3);
+        if (!c.lines.isEmpty()) {
+            EXPECT_EQ(lines, c.lines) << c.heading.toStdString();
+        }
+        EXPECT_LE(lines.size(), 3) << c.heading.toStdString();
+        for (const QString& l : lines)
+            EXPECT_LE(m.horizontalAdvance(l), c.width) << l.toStdString();
+    }
+    EXPECT_TRUE(
+        heading_lines("One Two Three Four Five Six:PNT", font, m.horizontalAdvance("Three ") + 1, 3)
+            .last()
+            .endsWith(QChar(0x2026)));
+}
+
+TEST_F(ReportPdfTest, AHeadingTooLongForItsColumnIsBrokenWithinIt) {
+    std::vector<FixtureChannel> channels = kPrintChannels;
+    channels[1].long_name = "Air Temperature\xB0";
+    make_dataset("Print Logger", channels, fixture_rows(1, 20, 7, print_value, 600), 600);
+    open_view(1);
+    // Five columns: the title does not fit on one line of its column, nor its second word.
+    const QString path = table_pdf(ReportKind::Values, {}, false, "heading.pdf");
+    const QString text = pdf_text(path);
+    pdf_page(path, 1, 70, "print_values_long_heading");
+    EXPECT_FALSE(text.contains(QString::fromUtf8("Temperature\xC2\xB0:PNT")))
+        << text.left(1600).toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Temperature\xC2\xB0"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Humidity:PNT")); // fits as it is
 }
 
 TEST_F(ReportPdfTest, WithNoChoiceTheFirstFiveChannelsArePrinted) {

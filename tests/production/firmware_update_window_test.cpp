@@ -118,10 +118,30 @@ TEST_F(FirmwareWindowTest, ALoggerSilentAfterRecordFiveEndsTheUploadWithItsWarni
     EXPECT_EQ(display().boxes[0].text, "Timeout waiting for 'f' between records using 'Z' command");
     EXPECT_EQ(display().boxes[0].title, "Firmware Uploader");
     EXPECT_EQ(w->windowTitle(), "Firmware Update  50%");
-    EXPECT_EQ(text(w->progress_label()), "Firmware Update 50% complete (5 of 10 records)");
+    EXPECT_EQ(text(w->progress_label()), "Firmware Update 50% complete");
     EXPECT_TRUE(w->text_box()->toPlainText().startsWith("Updating Logger\nPlease wait..."));
     EXPECT_TRUE(w->update_button()->isEnabled());
     EXPECT_FALSE(publics().comm_port_in_use);
+}
+
+TEST_F(FirmwareWindowTest, ProgressIsTheHexDigitsSentAgainstTheFileSize) {
+    // 73 bytes: a record of 16 data bytes (42 digits), one of 1 (12 digits), the end record;
+    // the boot loader goes silent after the second (counting records would give 67%).
+    const struct {
+        int acknowledged;
+        const char* caption;
+        const char* progress;
+    } cases[] = {{2, "Firmware Update  74%", "Firmware Update 74% complete"}};
+    connect();
+    put_firmware(QString(kType) + "_70.hex", "uneven_records.hex");
+    FirmwareUpdateWindow* w = open();
+    ASSERT_TRUE(w->activate());
+    for (const auto& c : cases) {
+        logger().boot_loader().faults().acknowledged_records = c.acknowledged;
+        EXPECT_EQ(w->press_update(), BootUpload::Outcome::Failed);
+        EXPECT_EQ(w->windowTitle(), c.caption);
+        EXPECT_EQ(text(w->progress_label()), c.progress);
+    }
 }
 
 TEST_F(FirmwareWindowTest, CancelStopsTheUploadBetweenRecords) {

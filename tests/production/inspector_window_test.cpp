@@ -46,6 +46,20 @@ class InspectorWindowTest : public ProductionTest {
     QPointer<DiagnosticWindow> diagnostic_;
 };
 
+TEST(ListingTextTest, EveryControlByteShowsAsItsSymbolAndComesBackAsItWas) {
+    const struct {
+        char byte;
+        char16_t shown;
+    } cases[] = {{'\x00', 0x2400}, {'\x01', 0x2401}, {'\x1f', 0x241F},
+                 {'\x7f', 0x2421}, {'\xa0', 0x2423}, {'A', u'A'}};
+    for (const auto& c : cases) {
+        const QByteArray line = QByteArray("  9     ") + c.byte + "     127     7F\r";
+        const QString shown = text_box_lines(line);
+        EXPECT_EQ(shown.at(8), QChar(c.shown)) << int(quint8(c.byte));
+        EXPECT_EQ(text_box_bytes(shown), line) << int(quint8(c.byte));
+    }
+}
+
 TEST_F(InspectorWindowTest, PageDumpReadsListsAndPrints) {
     connect();
     auto* w = open<PageDumpWindow>(Utilities, "Page Dump", "getpagehexdump");

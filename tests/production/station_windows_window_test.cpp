@@ -9,11 +9,13 @@
 #include "production/clock_testers_window.h"
 #include "production/production_openers_ui.h"
 #include "production/reference_calibration_window.h"
+#include "production/station_window_parts_ui.h"
 #include "station_fixture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,9 +40,10 @@ class StationWindowTest : public StationTest {
             w->close();
         pump_events();
     }
+    // The button whose caption reads `caption` on the screen.
     static QPushButton* button(QWidget& w, const QString& caption) {
         for (QPushButton* b : w.findChildren<QPushButton*>())
-            if (b->text() == caption) return b;
+            if (shown_caption(b->text()) == caption) return b;
         return nullptr;
     }
     static void click(QWidget& w, const QString& caption) {
@@ -82,6 +85,9 @@ TEST_F(StationWindowTest, TheWaterStationRunsItsPassFromTheButton) {
     ASSERT_TRUE(w && w->station().table_open());
     w->heights()->button(2)->click();
     EXPECT_EQ(w->station().height(), 1000);
+    // The caption as written: its "&" is no shortcut (Alt+Z is a diagnostic hot key).
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        EXPECT_TRUE(QKeySequence::mnemonic(b->text()).isEmpty()) << b->text().toStdString();
     click(*w, "Read Bottom and Store Cal Batt & Zero Log"); // a type 60: refused, the pass ends
     EXPECT_EQ(box_texts(), QByteArrayList{"Not a water logger"});
     EXPECT_FALSE(w->station().running());

@@ -6,6 +6,7 @@
 #include "production_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,6 +45,8 @@ TEST_F(WeatherWindowTest, UtilitiesAndTrendsOpenFromTheDiagnosticWindow) {
           "Invert Zizizez Offset for Vindra", "Invert Vindra Offset for Zizizez",
           "Copy Hum & Press Cal values to VN", "Import a Vindra Datafile"})
         EXPECT_TRUE(util->button(caption)) << caption;
+    for (QPushButton* b : util->findChildren<QPushButton*>())
+        EXPECT_TRUE(QKeySequence::mnemonic(b->text()).isEmpty()) << b->text().toStdString();
     QTest::mouseClick(util->button("Invert Zizizez Offset for Vindra"), Qt::LeftButton);
     EXPECT_EQ(display().boxes.back().text, "This is not a Vindra Logger"); // a type 60 logger
     util->board()->setText("abc");

@@ -329,6 +329,17 @@ TEST_F(HjbeConsoleTest, AReplyOfTheWrongLengthIsAFailedTry) {
     EXPECT_FALSE(publics().comm_port_in_use);
 }
 
+TEST_F(HjbeConsoleTest, OverAnotherLinkThanTheSerialPortThePanelSaysWhatToChoose) {
+    open_console();
+    use_transport(TransportKind::Usb); // the start-up default
+    EXPECT_FALSE(console->run(HjbeCommand::Read));
+    EXPECT_EQ(console->panel(), "No response from HJ-BE\r\nAfter 5 Attempts\r\n"
+                                "The commands went over the USB cable, not Comm 4.\r\n"
+                                "Choose RS232 in the main window's Connection and press Connect, "
+                                "then try again.");
+    EXPECT_TRUE(sensor.commands().isEmpty());
+}
+
 TEST_F(HjbeConsoleTest, WithoutTheMarkerThereIsNoLog) {
     open_console(false);
     EXPECT_FALSE(console->log_offered());

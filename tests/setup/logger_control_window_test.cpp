@@ -4,6 +4,7 @@
 // summary, the Start Logger page's mode editors and stop estimate, the pages' availability,
 // closing on a silent logger and on the lost link, and pictures of the six pages.
 #include "app/help_window.h"
+#include "app/options_model.h"
 #include "app/toolbar_state.h"
 #include "control_fixture.h"
 #include "logger_model/logger_texts.h"
@@ -260,6 +261,27 @@ TEST_F(ControlWindowTest, F1ShowsTheHelpOfThePageInFrontAndOfItsTabs) {
     }
     QTest::keyClick(w->Pageframe1()->tabBar(), Qt::Key_F1);
     EXPECT_EQ(shown_help_page(), help_page_path(QString::number(kPageFrameHelpContext)));
+}
+
+TEST_F(ControlWindowTest, EveryDateFieldFollowsTheDateFormatChosen) {
+    for (const qint64 logtype : {60, 25}) {
+        s().master().replace("logtype", logtype);
+        s().master().replace("logstatus", 0xC1);
+        s().master().replace("stop", 86400);
+        p().comm_mode_modem = true; // keep the record as it is
+        set_dateformat(1);
+        ZelkControl* w = open(image(0xC1, 86400));
+        ASSERT_TRUE(w) << logtype;
+        EXPECT_EQ(w->Page1()->field("stop"), "02/03/2024 10:00:00") << logtype;
+        // Chosen in Options while the window is open: month first from its next refresh.
+        set_dateformat(2);
+        w->refresh();
+        EXPECT_EQ(w->Page1()->field("lastprog"), "03/01/2024 10:00:00") << logtype;
+        EXPECT_EQ(w->Page1()->field("start"), "03/01/2024 10:01:00") << logtype;
+        EXPECT_EQ(w->Page1()->field("stop"), "03/02/2024 10:00:00") << logtype;
+        close_window();
+    }
+    set_dateformat(1);
 }
 
 TEST_F(ControlWindowTest, StartPageEditorsDriveTheStopEstimate) {

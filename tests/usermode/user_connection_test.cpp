@@ -6,38 +6,15 @@
 #include "app/options_model.h"
 #include "datasets/connection.h"
 #include "remote/phone_book.h"
-#include "remote_fixture.h"
 #include "sim_tcp_server.h"
+#include "user_cable_fixture.h"
 #include "usermode/user_connection.h"
 
 namespace zelk::test {
 namespace {
 
-constexpr char kGuard[] = "ZELKRF01";
-
-class UserConnectionTest : public RemoteTest {
+class UserConnectionTest : public UserCableTest {
   protected:
-    // A logger on a cable: a radio module that is never put into command mode passes every
-    // byte straight through, as a cable does.
-    sim::SimLogger& add_cable(qint64 port, qint64 serial) {
-        Cable& c = cables_[port];
-        c.logger = std::make_unique<sim::SimLogger>(60);
-        c.logger->set_clock(now());
-        c.logger->set_parameter_timeout_ms(800);
-        c.logger->set_page(2, cal_page("Air Temp"));
-        Type60Logger::log(*c.logger, 1, 20);
-        QByteArray image = Type60Logger::image(20);
-        image[2] = char(serial & 0xff);
-        image[3] = char((serial >> 8) & 0xff);
-        image[4] = char((serial >> 16) & 0xff);
-        c.logger->set_config_image(image);
-        c.line = std::make_unique<sim::SimRadio>(c.logger.get(), kGuard, now(), scheduler());
-        EXPECT_TRUE(c.line->open()) << c.line->pty().error_text().toStdString();
-        clock().add_peer(&c.line->pty());
-        link_context().settings.set_comm_device_path(port, c.line->slave_path());
-        return *c.logger;
-    }
-    QByteArray connected_serial() { return s().master().get("serialnum").text().trimmed(); }
     QByteArrayList seek_texts() const {
         QByteArrayList out;
         for (qint64 port = 1; port <= kUserPorts; ++port)
@@ -45,11 +22,6 @@ class UserConnectionTest : public RemoteTest {
         return out;
     }
 
-    struct Cable {
-        std::unique_ptr<sim::SimLogger> logger;
-        std::unique_ptr<sim::SimRadio> line;
-    };
-    std::map<qint64, Cable> cables_;
     UserConnection page;
 };
 
@@ -209,7 +181,7 @@ TEST_F(UserConnectionTest, TcpConnectReachesTheLoggerAndDisconnectDropsIt) {
 }
 
 TEST_F(UserConnectionTest, MultiNodeRadioConnectAddressesTheModuleAndConnects) {
-    sim::SimRadio& radio = add_radio(kGuard, kModemPort);
+    sim::SimRadio& radio = add_radio(kCableGuard, kModemPort);
     use_transport(TransportKind::Usb);
     page.choose_kind(ConnectionKind::Radio);
     page.choose_port(kModemPort);
@@ -229,7 +201,7 @@ TEST_F(UserConnectionTest, MultiNodeRadioConnectAddressesTheModuleAndConnects) {
 }
 
 TEST_F(UserConnectionTest, RadioThatDoesNotAnswerOkStopsTheConnect) {
-    sim::SimRadio& radio = add_radio(kGuard, kModemPort);
+    sim::SimRadio& radio = add_radio(kCableGuard, kModemPort);
     radio.set_command_answer("ATHP", "ERROR\r");
     page.choose_kind(ConnectionKind::Radio);
     page.choose_port(kModemPort);

@@ -13,6 +13,7 @@
 #include "remote/phone_book.h"
 #include "remote/phone_entry_widget.h"
 #include "setup/lite_panels_widget.h"
+#include "setup/record_fields_widget.h"
 #include "setup/setup_openers_ui.h"
 #include "shots.h"
 #include "usermode/user_connection_widget.h"
@@ -21,6 +22,9 @@
 #include "usermode/user_start_widget.h"
 #include "usermode/user_window.h"
 #include "usermode/usermode_openers_ui.h"
+#include "views/graph/graph_widget.h"
+#include "views/layouts/view_openers_ui.h"
+#include "views/layouts/view_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -179,6 +183,92 @@ TEST_F(UserWindowTest, TheLookFollowsEveryConnectionMadeAndLost) {
     EXPECT_FALSE(tabs->isTabEnabled(kStartTab));
     EXPECT_LT(tabs->currentIndex(), kStartTab);
     EXPECT_EQ(w->connection_page()->palette().color(QPalette::Window), QColor(255, 255, 215));
+}
+
+TEST_F(UserWindowTest, ViewsOpenBesideTheButtonsWithEveryTraceDrawn) {
+    register_layouts_openers(openers());
+    QWidget main;
+    main.setObjectName("zelk_main");
+    auto* area = new QMdiArea(&main);
+    (new QVBoxLayout(&main))->addWidget(area);
+    main.resize(1280, 900);
+    main.show();
+    connect_logger();
+    ZelkUser* w = open_zelk_user();
+    UserDataPage* data = w->data_page();
+    data->first_button()->click();
+    ASSERT_GT(s().active()->count(), 0);
+    QApplication::processEvents();
+
+    // Where a click on the window's buttons lands, in the child area.
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(frame);
+    const auto buttons = [&] {
+        QRect r;
+        for (QPushButton* b : {data->first_button(), data->graph_button(), data->excel_button()})
+            r |= QRect(b->mapTo(frame, QPoint(0, 0)) + frame->pos(), b->size());
+        return r;
+    };
+    data->graph_button()->click();
+    ASSERT_EQ(p().dataview.size(), 2u);
+    auto* graph = qobject_cast<ViewWindow*>(p().dataview[0].data());
+    ASSERT_TRUE(graph) << w->outcome_line()->text().toStdString();
+    EXPECT_FALSE(graph->frame()->geometry().intersects(buttons()))
+        << graph->frame()->geometry().x() << " " << buttons().right();
+    LegendTable& legend = graph->graph_object()->logic().legend();
+    ASSERT_GT(legend.count(), 0);
+    for (int n = 1; n <= legend.count(); ++n)
+        EXPECT_TRUE(legend.row(n).draw) << n;
+    EXPECT_EQ(graph->graph_object()->logic().picture().traces.size(), size_t(legend.count()));
+    shot(&main, "user_mode_graph_view");
+
+    // The next view cascades from it.
+    data->values_button()->click();
+    auto* values = qobject_cast<ViewWindow*>(p().dataview[1].data());
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->frame()->pos(), graph->frame()->pos() + QPoint(10, 22));
+    EXPECT_FALSE(values->frame()->geometry().intersects(buttons()));
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub != frame) sub->close();
+}
+
+TEST_F(UserWindowTest, StatusPanelShowsTheCurrentRecordsStopAndWhoStartedIt) {
+    connect_logger();
+    dbf::Table& m = s().master();
+    m.replace("lpapp", dbf::Value(QByteArray("Zelk7")));
+    m.replace("lpmajor", dbf::Value(qint64(7)));
+    m.replace("lpminor", dbf::Value(qint64(2)));
+    ZelkUser* w = open();
+    LiteLogStatus* panel = w->data_page()->status_panel();
+    RecordFields* f = panel->fields();
+    struct Case {
+        qint64 logtype, logstatus, stop;
+        const char* caption;
+        const char* value;
+        bool battery;
+    } cases[] = {
+        // Set to stop on time, then the same record an older logger: its own stop.
+        {60, 0xC1, 86400, "Set to Stop", "02/03/2024 10:00:00", true},
+        {20, 3, 3600, "Stop", "01/03/2024 11:00:00", false},
+        {20, 0, 0, "Stop", "01/03/2024 10:00:00", false},
+        // No stop time set: no date for a stop of 0.
+        {60, 0x41, 0, "Stop", "", true},
+        {60, 0x02, 0, "Stop", "", true},
+    };
+    for (const Case& c : cases) {
+        m.replace("logtype", dbf::Value(c.logtype));
+        m.replace("logstatus", dbf::Value(c.logstatus));
+        m.replace("stop", dbf::Value(c.stop));
+        panel->Refresh();
+        EXPECT_EQ(f->caption("stop")->text(), c.caption) << c.logtype << " " << c.logstatus;
+        EXPECT_EQ(f->text("stop"), c.value) << c.logtype << " " << c.logstatus;
+        EXPECT_EQ(panel->findChild<QWidget*>("Batstat1")->isVisibleTo(panel), c.battery)
+            << c.logtype;
+    }
+    ASSERT_TRUE(f->caption("lastby"));
+    EXPECT_EQ(f->caption("lastby")->text(), "Last Started by");
+    EXPECT_EQ(f->text("lastby"), "Zelk7 Ver 7.2");
+    shot(w, "user_mode_status_panel");
 }
 
 TEST_F(UserWindowTest, ExitEndsTheProgram) {

@@ -4,6 +4,9 @@
 #include "zelkmod/button_bars.h"
 #include "zelkmod/dataset_selection.h"
 #include "zelkmod/small_controls.h"
+#include "zelkmod/zelk2_download.h"
+
+#include "link/link_context.h"
 
 namespace zelk::test {
 namespace {
@@ -49,6 +52,9 @@ TEST_F(ButtonBarsTest, ThePacketSizeIsWorkedOutOnceByTheLink) {
 TEST_F(ButtonBarsTest, DownloadsCountPacketsFromTheLastPositionReached) {
     add_logger(10, 4096, 4096);
     zelk2().publics.connection_type = 1;
+    // The logger's link: a port with nothing on it.
+    link_context().settings.set_comm_device_path(7, "/nonexistent/tty7");
+    set_zelk2_link({Zelk2LinkKind::Serial, 7});
     dl_process process;
     int raised = 0;
     QObject::connect(&process, &dl_process::processed, [&] { ++raised; });
@@ -63,8 +69,12 @@ TEST_F(ButtonBarsTest, DownloadsCountPacketsFromTheLastPositionReached) {
     EXPECT_EQ(process.dltype, 0);
     EXPECT_EQ(process.dlstart, 0);
     EXPECT_EQ(raised, 2);
+    // Each press read the logger: none answered, which the box says.
     ASSERT_EQ(display_.boxes.size(), 2u);
-    EXPECT_EQ(display_.boxes[0].text, "dl_process.process was called");
+    EXPECT_EQ(display_.boxes[0].title, "New / Update Data");
+    EXPECT_TRUE(display_.boxes[0].text.startsWith("No data was read: Comm 7"))
+        << display_.boxes[0].text.data();
+    EXPECT_FALSE(process.last.ok);
 
     // A link without a packet size raises nothing.
     zelk2().publics.local_packet_size = 0;

@@ -1,6 +1,7 @@
 // The Report Writer and the export window over a loaded dataset: their choices and ranges,
 // the interval report previewed and printed, the workbooks they write, and the export's stop.
 #include "output/preview_window.h"
+#include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "zelk2_window_fixture.h"
 #include "zelkmod/dataset_selection.h"
@@ -194,6 +195,62 @@ TEST_F(ReportExportTest, TheExportWindowOffersTheWholeDatasetAndWritesItsRows) {
     w->to_csv->click();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(exported("*.csv"), "Logger 1.csv");
+}
+
+TEST_F(ReportExportTest, EveryWorkbookSavedSaysWhereAndWhetherAProgramOpenedIt) {
+    load();
+    QStringList shown;
+    const struct {
+        bool viewer, opens;
+        const char* tail;
+    } cases[] = {{false, false, "\r\rNo spreadsheet program could open it."},
+                 {true, false, "\r\rNo spreadsheet program could open it."},
+                 {true, true, ""}};
+    for (const auto& c : cases) {
+        zelk2_workbook_viewer().show = nullptr;
+        if (c.viewer)
+            zelk2_workbook_viewer().show = [&shown, opens = c.opens](const QString& path) {
+                shown << path;
+                return opens;
+            };
+        open_export()->to_excel->click();
+        static int exports = 0;
+        const QString version = ++exports == 1 ? QString() : " Ver" + QString::number(exports);
+        const QString path =
+            zelk2_folder() + "export/Zelk2 Export to Excel Logger 1" + version + ".xlsx";
+        ASSERT_FALSE(display_.boxes.empty());
+        EXPECT_EQ(display_.boxes.back().title, "Export to Excel");
+        EXPECT_EQ(display_.boxes.back().text, "The workbook was saved as\r" +
+                                                  to_cp1252(QDir::toNativeSeparators(path)) +
+                                                  c.tail);
+
+        openers().run("report", {});
+        report* r = top_level<report>();
+        ASSERT_NE(r, nullptr);
+        r->to_excel->click();
+        EXPECT_EQ(display_.boxes.back().title, "Report to Excel");
+        EXPECT_TRUE(display_.boxes.back().text.startsWith("The workbook was saved as\r"));
+        EXPECT_TRUE(display_.boxes.back().text.contains("Zelk2 Report to Excel Logger 1"));
+        EXPECT_TRUE(display_.boxes.back().text.endsWith(c.tail));
+        r->close();
+    }
+    EXPECT_EQ(shown.size(), 4);
+    zelk2_workbook_viewer().show = nullptr;
+}
+
+TEST_F(ReportExportTest, AnEmptyDatasetHasNothingToExport) {
+    Z2Dataset d;
+    d.descript = "Empty Logger";
+    load_logger_dataset(add_dataset(d));
+    zelk2_export* w = open_export();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->information->text(), "This dataset holds no data\nThere is nothing to Export");
+    EXPECT_FALSE(w->to_excel->isEnabled());
+    EXPECT_FALSE(w->to_csv->isEnabled());
+    EXPECT_FALSE(w->from->text().contains("/"));
+    w->export_to_excel();
+    EXPECT_EQ(display_.boxes.back().text, "This dataset holds no data\rThere is nothing to Export");
+    EXPECT_EQ(exported("*"), "");
 }
 
 TEST_F(ReportExportTest, StoppingAnExportSavesNothingAndClosesTheWindow) {

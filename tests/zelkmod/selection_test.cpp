@@ -168,11 +168,15 @@ TEST_F(SelectionTest, RemovalAsksFirstAndTakesOnlyTheHeaderRecord) {
     EXPECT_FALSE(remove_logger_dataset());
     EXPECT_EQ(table("master1").reccount(), 2);
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
-    const QByteArray folder = table("options").get("datapath").text().trimmed();
+    // It says where the dataset comes back from (nothing reloads it from the data folder).
+    const QByteArray folder = QDir::toNativeSeparators(zelk2_samples_folder()).toLocal8Bit();
     EXPECT_EQ(dialogs_.boxes[0].text,
               "Do you want to remove the dataset Logger 2 from the Dataset Selector ?\r\r"
-              "This will NOT delete the dataset.\rThe dataset can be reloaded from " +
-                  folder + " if required again.\r\rYes to remove         No to retain");
+              "This will NOT delete the dataset's samples, which stay in " +
+                  folder +
+                  ".\rA logger's dataset can be read again from its logger with \"New / Update "
+                  "Data\" while the logger holds its samples.\r\rYes to remove         No to "
+                  "retain");
     EXPECT_EQ(dialogs_.boxes[0].title, "Dataset Selector");
     EXPECT_EQ(dialogs_.boxes[0].icon, MessageIcon::Question);
 

@@ -6,6 +6,7 @@
 #include "logger_model/no_data.h"
 #include "platform/dbf/table.h"
 #include "zelkmod/module_procedures.h"
+#include "zelkmod/zelk2_download.h"
 #include "zelkmod/zelk2_module.h"
 
 #include <QDateTime>
@@ -80,14 +81,8 @@ inline int zelk2_readings(const std::vector<Z2Channel>& channels) {
 // A sample table with `columns` value columns.
 inline bool write_zelk2_samples(const QByteArray& descript, const std::vector<Z2Row>& rows,
                                 int columns, QString* why) {
-    QList<dbf::FieldDef> fields = {
-        dbf::numeric_field("sam_num", 10), dbf::numeric_field("sam_type", 3),
-        dbf::typed_field("sam_dt", dbf::FieldType::DateTime), dbf::character_field("typename", 30)};
-    for (int k = 1; k <= columns; ++k)
-        fields << dbf::FieldDef{"ch" + QByteArray::number(k), dbf::FieldType::Double, 8, 6};
-    fields << dbf::numeric_field("timediff", 10);
     dbf::Table t;
-    bool ok = t.create(sample_table_path(descript), fields);
+    bool ok = t.create(sample_table_path(descript), zelk2_sample_fields(columns));
     std::vector<dbf::Value> values;
     const auto flush = [&] {
         ok = ok && t.append_rows({}, values);

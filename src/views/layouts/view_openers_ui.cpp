@@ -13,7 +13,8 @@ void register_layouts_openers(Openers& o) {
         const int top = args.value(0).canConvert<int>() ? args.value(0).toInt() : 1;
         const int left = args.value(1).canConvert<int>() ? args.value(1).toInt() : 1;
         return QVariant::fromValue<QObject*>(
-            open_view(top, left, args.value(2).toByteArray(), args.value(3).toInt()));
+            open_view(top, left, args.value(2).toByteArray(), args.value(3).toInt(),
+                      args.value(4).toBool(), args.value(5).toSize()));
     });
     o.set("zelk_view", [](const QVariantList& args) {
         zelk_view(args.value(0).toInt());

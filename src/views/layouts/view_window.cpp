@@ -165,6 +165,14 @@ void ViewWindow::selectview(int layout) {
     viewselect();
 }
 
+void ViewWindow::draw_every_trace() {
+    if (!graph_->logic().exists()) return;
+    LegendTable& legend = graph_->logic().legend();
+    for (int n = 1; n <= legend.count(); ++n)
+        legend.set_draw(n, true);
+    graph_->redraw();
+}
+
 void ViewWindow::ViewStartBlock() {
     data_->ViewStartBlock();
 }
@@ -283,7 +291,8 @@ void ViewWindow::changeEvent(QEvent* event) {
         });
 }
 
-QObject* open_view(int top, int left, const QByteArray& caption, int layout) {
+QObject* open_view(int top, int left, const QByteArray& caption, int layout, bool all_traces,
+                   QSize size) {
     bool numbered = false;
     const int number = caption.trimmed().toInt(&numbered);
     std::unique_ptr<DatasetView> data = DatasetView::open(numbered ? number : 0, layout);
@@ -295,7 +304,7 @@ QObject* open_view(int top, int left, const QByteArray& caption, int layout) {
     if (QMdiArea* area = program_child_area()) {
         QMdiSubWindow* sub = area->addSubWindow(view);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(sub->sizeHint().expandedTo(kOpeningSize));
+        sub->resize(size.isValid() ? size : sub->sizeHint().expandedTo(kOpeningSize));
         sub->move(left, top);
         QObject::connect(sub, &QMdiSubWindow::windowStateChanged, view,
                          [view, sub](Qt::WindowStates before, Qt::WindowStates now) {
@@ -311,9 +320,11 @@ QObject* open_view(int top, int left, const QByteArray& caption, int layout) {
         sub->show();
         area->setActiveSubWindow(sub);
     } else {
+        if (size.isValid()) view->resize(size);
         view->move(left, top);
         view->show();
     }
+    if (all_traces) view->draw_every_trace();
     return view;
 }
 

@@ -46,6 +46,8 @@ class ViewWindow final : public QWidget {
     // Lays the window out for its viewtype (on opening, every resize and selectview).
     void viewselect();
     void selectview(int layout);
+    // Every reading's trace switched on at its legend button and drawn.
+    void draw_every_trace();
     // The block commands, on the copy's current row.
     void ViewStartBlock();
     void ViewEndBlock();
