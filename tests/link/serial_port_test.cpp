@@ -195,15 +195,13 @@ TEST(TcpTransport, FloodingPeerIsBoundedAndLosesNothing) {
     QByteArray got;
     qsizetype largest_buffer = 0;
     qsizetype largest_read = 0;
-    ASSERT_TRUE(pump_until(
-        [&] {
-            largest_buffer = qMax(largest_buffer, app.publics().tcp_inbuffer.size());
-            const QByteArray part = t.GetSerialStr();
-            largest_read = qMax(largest_read, part.size());
-            got += part;
-            return got.size() >= flood.size();
-        },
-        10000));
+    ASSERT_TRUE(pump_until([&] {
+        largest_buffer = qMax(largest_buffer, app.publics().tcp_inbuffer.size());
+        const QByteArray part = t.GetSerialStr();
+        largest_read = qMax(largest_read, part.size());
+        got += part;
+        return got.size() >= flood.size();
+    }));
     EXPECT_EQ(got, flood);
     EXPECT_LE(largest_buffer, kTcpInBufferLimit);
     EXPECT_LE(largest_read, kMaxReplyBytes);

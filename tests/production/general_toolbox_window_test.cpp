@@ -75,7 +75,7 @@ TEST_F(ToolboxTest, OutsideProgramsStartOnlyByTheirFullPaths) {
     const QString note = programs_.path() + "/ran.txt";
     production_settings().set_programs(script(note), "CDM_Setup.exe");
     click("Set Computer Clock from Internet");
-    ASSERT_TRUE(pump_until([&] { return QFileInfo(note).size() > 0; }, 5000));
+    ASSERT_TRUE(pump_until([&] { return QFileInfo(note).size() > 0; }));
     QFile ran(note);
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed(), "once");

@@ -24,7 +24,6 @@ namespace zelk::test {
 
 enum class ClockKind { Manual, Real };
 
-// Lets events run in real time until done() or the limit; true when done.
 class LinkApp {
   public:
     explicit LinkApp(ClockKind kind = ClockKind::Manual)
