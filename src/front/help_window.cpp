@@ -1,6 +1,7 @@
 #include "front/help_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QFileInfo>
 #include <QPointer>

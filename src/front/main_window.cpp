@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/caption.h"
 #include "app/dialogs.h"
+#include "app/publics.h"
 #include "app/shared_tables.h"
 #include "app/shutdown.h"
 #include "front/connection_panel_widget.h"

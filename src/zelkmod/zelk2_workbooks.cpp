@@ -1,6 +1,7 @@
 #include "zelkmod/zelk2_workbooks.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "datasets/split_header.h"
 #include "logger_model/no_data.h"
 #include "output/excel_workbook.h"

@@ -3,6 +3,7 @@
 // short, a cable pulled, a cancel), and the older generation's stream. The cable rig runs on a
 // manual clock, so every time-out passes at once; the loopback rig runs in real time.
 #include "app/abandon.h"
+#include "app/publics.h"
 #include "download_fixture.h"
 #include "download_sim.h"
 #include "link/command.h"

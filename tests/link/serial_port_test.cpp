@@ -1,5 +1,6 @@
 // The serial-port control and its open handler: port numbers to device paths, settings texts,
 // the sorting of open failures, the loop-back test, and the TCP socket's bounded buffer.
+#include "app/publics.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"
 #include "link/serial_port_transport.h"

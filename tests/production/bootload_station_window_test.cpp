@@ -3,6 +3,7 @@
 // default written without changing the shipped table; the current check, the missing serial
 // table, the unticked steps and the boot loader silent after the finish word.
 #include "app/app.h"
+#include "app/publics.h"
 #include "front_fixture.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"

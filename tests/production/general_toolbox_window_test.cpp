@@ -1,5 +1,6 @@
 // The General Toolbox and Read Reset Logger: buttons that wait for their windows, the outside
 // programs started only by absolute path, the speed check, and the reset logger's download.
+#include "app/publics.h"
 #include "front_fixture.h"
 #include "production/general_toolbox_window.h"
 #include "production/production_settings.h"

@@ -3,6 +3,7 @@
 // lost mid-download, the hang-up's guard times, every result word, the phone book's "Before
 // ATDT" line, the modem search and the port hand-back.
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "datasets/save.h"
 #include "link/download_update.h"

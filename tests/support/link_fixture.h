@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/memory_tables.h"
+#include "app/publics.h"
 #include "link/link_context.h"
 #include "platform/clock.h"
 #include "recording_display.h"

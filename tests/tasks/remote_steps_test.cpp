@@ -1,6 +1,7 @@
 // Modem and radio tasks against the simulated modem and radio module on pseudo-terminals, with
 // the simulated logger behind them: the connect steps read the logger and pass only when it
 // answered, a failed run hangs the modem up, and each failure is logged with its text.
+#include "app/publics.h"
 #include "link/comm_port.h"
 #include "remote/radio_programmer.h"
 #include "sim_modem.h"

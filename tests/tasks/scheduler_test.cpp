@@ -2,6 +2,7 @@
 // writes, the log rows and their outcome words, and the mended faults (a failing task waits for
 // its next time, a new task waits for its start, a zero interval is refused, no box waits).
 #include "app/abandon.h"
+#include "app/publics.h"
 #include "task_fixture.h"
 #include "tasks/task_schedule.h"
 
