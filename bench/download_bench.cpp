@@ -13,6 +13,7 @@
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder).
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "link/download.h"
 #include "link/link_context.h"

@@ -4,6 +4,7 @@
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder).
 #include "app/app.h"
+#include "app/publics.h"
 #include "logger_model/channel_fields.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/realtime.h"

@@ -12,6 +12,7 @@
 // folder) and /usr/bin/sqlite3.
 #include "app/app.h"
 #include "app/folders.h"
+#include "app/publics.h"
 #include "bench_app.h"
 #include "bench_dataset.h"
 #include "datasets/dataset_hooks.h"

@@ -1,6 +1,7 @@
 // Fuzz target of "custom.txt": the input is the file. Its equations are read as start-up reads
 // them, then each of Custom1 .. Custom8 is evaluated as a probe equation calls it, at a few
 // arguments.
+#include "app/publics.h"
 #include "fuzz_app.h"
 #include "link/sample_decoding.h"
 

@@ -3,6 +3,7 @@
 // needs, one real-time reply (through the real-time read) and the memory pages of the samples,
 // each decoded into a blank registry record and the dataset table made from it. An odd first
 // byte instead plays one remote-module answer. Input: first byte, then the replies back to back.
+#include "app/publics.h"
 #include "fuzz_app.h"
 #include "fuzz_input.h"
 #include "link/checksum.h"

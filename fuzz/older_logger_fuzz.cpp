@@ -5,6 +5,7 @@
 // Input: a byte choosing the image length (low two bits), whether the stream gets its check
 // byte and closing byte (bit 2) and whether the real-time reply gets its right checksum (bit 3);
 // then the image, the real-time reply and the stream.
+#include "app/publics.h"
 #include "fuzz_app.h"
 #include "fuzz_input.h"
 #include "link/checksum.h"

@@ -1,6 +1,7 @@
 // Fuzz target of the older packed dataset file "aaaaaaaaaa.ZelkDS": the input is the file,
 // opened as the open command opens it. A file it takes is registered and opened as the active
 // dataset; the next run starts from the registry without it.
+#include "app/publics.h"
 #include "datasets/registry.h"
 #include "datasets/derived/zelkdata_container.h"
 #include "fuzz_app.h"

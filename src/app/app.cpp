@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/folders.h"
 #include "app/memory_tables.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -31,7 +32,8 @@ AppPaths AppPaths::under(const QString& data_root, const QString& program_dir) {
 }
 
 App::App(AppPaths paths, std::unique_ptr<Clock> clock)
-    : paths_(std::move(paths)), clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()),
+    : publics_(std::make_unique<Publics>()), publics(*publics_), paths_(std::move(paths)),
+      clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()),
       tables_(std::make_unique<MemoryTables>()),
       null_display_(std::make_unique<NullStatusDisplay>()), display_(null_display_.get()),
       null_dialogs_(std::make_unique<NullDialogs>()), dialogs_(null_dialogs_.get()) {

@@ -12,7 +12,6 @@
 #pragma once
 
 #include "app/environment.h"
-#include "app/publics.h"
 #include "app/table_access.h"
 #include "platform/clock.h"
 
@@ -25,6 +24,7 @@
 
 namespace zelk {
 
+struct Publics;        // app/publics.h
 class SerialTransport; // link/serial_transport.h
 class StatusDisplay;
 class Dialogs;
@@ -68,7 +68,12 @@ class App {
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    Publics publics;
+  private:
+    // Apart from the App, so that app.h does without publics.h, which changes often.
+    std::unique_ptr<Publics> publics_;
+
+  public:
+    Publics& publics;
     AppHooks hooks;
     // Date and time format, hidden deleted records, diagnostic keys (zelk_set).
     Environment environment;

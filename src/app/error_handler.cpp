@@ -5,6 +5,7 @@
 #include "app/dialogs.h"
 #include "app/folders.h"
 #include "app/program_error.h"
+#include "app/publics.h"
 #include "app/shutdown.h"
 #include "app/tables.h"
 #include "platform/cp1252.h"

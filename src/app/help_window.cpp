@@ -1,6 +1,7 @@
 #include "app/help_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QApplication>
 #include <QFileInfo>

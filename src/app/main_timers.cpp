@@ -1,6 +1,7 @@
 #include "app/main_timers.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "platform/wait.h"
 

@@ -1,6 +1,7 @@
 #include "app/options_model.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"

@@ -1,6 +1,7 @@
 #include "app/port_in_use.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 namespace zelk {
 

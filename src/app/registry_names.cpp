@@ -1,6 +1,7 @@
 #include "app/registry_names.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QHash>
 

@@ -5,6 +5,7 @@
 #include "app/folders.h"
 #include "app/last_copies.h"
 #include "app/path_lookup.h"
+#include "app/publics.h"
 #include "app/save_journal.h"
 #include "app/start_up.h"
 #include "app/tables.h"

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/dialogs.h"
 #include "app/last_copies.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "platform/cp1252.h"
 

@@ -1,6 +1,7 @@
 #include "app/status_message.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/table_access.h"
 

@@ -5,6 +5,7 @@
 #include "app/folders.h"
 #include "app/openers.h"
 #include "app/port_in_use.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"

@@ -1,6 +1,7 @@
 #include "datasets/dataset_texts.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/tables.h"
 #include "logger_model/catalogues.h"

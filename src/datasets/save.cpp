@@ -1,5 +1,6 @@
 #include "datasets/save.h"
 
+#include "app/publics.h"
 #include "logger_model/logger_texts.h"
 
 #include "app/app.h"

@@ -1,5 +1,6 @@
 #include "datasets/zelk7ds_file.h"
 
+#include "app/publics.h"
 #include "link/dataset_procedures.h"
 
 #include "app/app.h"

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/folders.h"
 #include "app/path_lookup.h"
+#include "app/publics.h"
 #include "platform/dbf/table.h"
 
 #include <algorithm>

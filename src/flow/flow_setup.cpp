@@ -1,6 +1,7 @@
 #include "flow/flow_setup.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/tables.h"
 #include "datasets/connected_record.h"

@@ -1,6 +1,7 @@
 // Finish: the channel set-up into the connected logger's registry pair, its calibration page,
 // the mode byte and record strings, the configuration and the stop.
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"

@@ -1,5 +1,6 @@
 #include "front/connection_panel.h"
 
+#include "app/publics.h"
 #include "datasets/connection.h"
 
 #include "app/app.h"

@@ -1,6 +1,7 @@
 #include "front/history.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "app/toolbar_state.h"
 #include "front/toolbar_actions.h"

@@ -1,6 +1,7 @@
 #include "front/humidity_key_ui.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "logger_model/humidity_calibration.h"
 #include "production/bulk_humidity.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/caption.h"
+#include "app/publics.h"
 #include "front/access_code.h"
 #include "front/system_information.h"
 #include "platform/cp1252.h"

@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "front/install_all.h"
 
 #include "app/app.h"

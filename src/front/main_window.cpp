@@ -4,6 +4,7 @@
 #include "app/caption.h"
 #include "app/dialogs.h"
 #include "app/help_window.h"
+#include "app/publics.h"
 #include "app/shared_tables.h"
 #include "app/shutdown.h"
 #include "front/connection_panel_widget.h"

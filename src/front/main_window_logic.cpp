@@ -1,5 +1,6 @@
 #include "front/main_window_logic.h"
 
+#include "app/publics.h"
 #include "datasets/connection.h"
 
 #include "app/app.h"

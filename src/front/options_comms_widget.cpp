@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "app/openers.h"
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "front/comms_port.h"
 #include "front/options_window.h"

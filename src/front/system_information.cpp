@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/caption.h"
+#include "app/publics.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/folders.h"
 #include "app/openers.h"
+#include "app/publics.h"
 #include "app/registry_names.h"
 #include "app/shared_tables.h"
 #include "app/status_display.h"

@@ -1,6 +1,7 @@
 #include "front/toolbar_icons_ui.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QFileInfo>
 #include <QPainter>

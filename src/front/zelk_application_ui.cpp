@@ -3,6 +3,7 @@
 #include "app/abandon.h"
 #include "app/app.h"
 #include "app/error_handler.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 
 #include <QEvent>

@@ -1,6 +1,7 @@
 #include "link/command.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "link/checksum.h"
 #include "logger_model/remote_query.h"

@@ -1,5 +1,6 @@
 #include "link/dataset_procedures.h"
 
+#include "app/publics.h"
 #include "link/link_context.h"
 
 #include "app/app.h"

@@ -1,6 +1,7 @@
 #include "link/download.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "link/checksum.h"

@@ -1,6 +1,7 @@
 #include "link/link_settings.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QFileInfo>
 #include <QSettings>

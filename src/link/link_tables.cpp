@@ -1,6 +1,7 @@
 #include "link/link_tables.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 
 namespace zelk {

@@ -1,6 +1,7 @@
 #include "link/page_commands.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "link/checksum.h"
 #include "link/command.h"
 #include "link/link_tables.h"

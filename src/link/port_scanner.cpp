@@ -1,6 +1,7 @@
 #include "link/port_scanner.h"
 
 #include "app/port_in_use.h"
+#include "app/publics.h"
 
 #include "app/app.h"
 #include "link/comm_error.h"

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/dialogs.h"
 #include "app/error_handler.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "link/download.h"
 #include "link/download_tables.h"

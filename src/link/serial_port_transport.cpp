@@ -1,6 +1,7 @@
 #include "link/serial_port_transport.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"

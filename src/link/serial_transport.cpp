@@ -1,6 +1,7 @@
 #include "link/serial_transport.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/table_access.h"
 #include "platform/clock.h"
 #include "platform/wait.h"

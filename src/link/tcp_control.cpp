@@ -1,6 +1,7 @@
 #include "link/tcp_control.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "link/link_context.h"
 #include "link/tcp_socket.h"

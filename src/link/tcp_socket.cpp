@@ -1,6 +1,7 @@
 #include "link/tcp_socket.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QHostAddress>
 

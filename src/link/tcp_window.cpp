@@ -1,6 +1,7 @@
 #include "link/tcp_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

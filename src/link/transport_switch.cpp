@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/main_timers.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/table_access.h"

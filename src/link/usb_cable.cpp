@@ -2,6 +2,7 @@
 
 #include "app/abandon.h"
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "link/ftdi_driver.h"

@@ -1,6 +1,7 @@
 #include "link/usb_transport.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "link/usb_cable.h"
 
 namespace zelk {

@@ -1,6 +1,7 @@
 #include "link/usb_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

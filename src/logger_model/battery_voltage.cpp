@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/dialogs.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/probe_equations.h"

@@ -1,6 +1,7 @@
 #include "logger_model/calibration.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/table_access.h"
 #include "logger_model/channel_fields.h"

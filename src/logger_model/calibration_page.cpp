@@ -1,6 +1,7 @@
 #include "logger_model/calibration_page.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "logger_model/codecs.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/path_lookup.h"
+#include "app/publics.h"
 #include "logger_model/catalogues.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"

@@ -1,6 +1,7 @@
 #include "logger_model/config_build.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/codecs.h"
 #include "logger_model/config_image.h"

@@ -1,6 +1,7 @@
 #include "logger_model/config_checks.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <cmath>
 

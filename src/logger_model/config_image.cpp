@@ -1,6 +1,7 @@
 #include "logger_model/config_image.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "logger_model/battery_voltage.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/codecs.h"

@@ -1,6 +1,7 @@
 #include "logger_model/equations.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "logger_model/thermocouple.h"
 #include "platform/cp1252.h"
 

@@ -1,6 +1,7 @@
 #include "logger_model/humidity_calibration.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 namespace zelk {
 

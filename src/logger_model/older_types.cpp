@@ -1,6 +1,7 @@
 #include "logger_model/older_types.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/decimal_places.h"

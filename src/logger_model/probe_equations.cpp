@@ -1,6 +1,7 @@
 #include "logger_model/probe_equations.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "logger_model/equations.h"
 #include "platform/cp1252.h"

@@ -1,6 +1,7 @@
 #include "logger_model/remote_query.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 
 namespace zelk {

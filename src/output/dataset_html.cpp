@@ -1,6 +1,7 @@
 #include "output/dataset_html.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/shared_tables.h"
 #include "app/tables.h"
 #include "datasets/dataset_texts.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/caption.h"
+#include "app/publics.h"
 #include "app/shared_tables.h"
 #include "app/table_access.h"
 #include "app/tables.h"

@@ -1,6 +1,7 @@
 #include "output/fixed_width_text.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/shared_tables.h"
 #include "app/status_message.h"
 #include "app/tables.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "app/window_placement_ui.h"
 #include "output/picture_button_widget.h"
 #include "output/printing_ui.h"

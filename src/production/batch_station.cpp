@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/port_in_use.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "datasets/connected_record.h"

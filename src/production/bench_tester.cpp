@@ -1,6 +1,7 @@
 #include "production/bench_tester.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/folders.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "datasets/dataset_hooks.h"
 #include "datasets/zelk7ds_file.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/port_in_use.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "link/checksum.h"
 #include "link/comm_error.h"

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/folders.h"
 #include "app/openers.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "output/picture_button_widget.h"
 #include "platform/cp1252.h"

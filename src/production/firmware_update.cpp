@@ -1,6 +1,7 @@
 #include "production/firmware_update.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"

@@ -1,6 +1,7 @@
 #include "production/log_inspectors.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "datasets/dataset_hooks.h"

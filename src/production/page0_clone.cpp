@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/dialogs.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "link/command.h"
 #include "link/page_commands.h"

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/folders.h"
 #include "app/path_lookup.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/tables.h"
 #include "link/page_commands.h"

@@ -1,6 +1,7 @@
 #include "production/page_dump_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/window_entry.h"
 #include "output/printing_ui.h"

@@ -1,6 +1,7 @@
 #include "production/production_settings.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,6 +1,7 @@
 #include "production/read_reset_logger.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "link/download_update.h"
 #include "link/memory_model.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/openers.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "datasets/connection.h"
 #include "link/comm_port.h"

@@ -1,6 +1,7 @@
 #include "production/send_delay.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "link/command.h"
 #include "platform/clock.h"

@@ -1,6 +1,7 @@
 #include "production/serial_numbers.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "platform/dbf/table.h"
 
 #include <QDir>

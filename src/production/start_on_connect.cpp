@@ -1,6 +1,7 @@
 #include "production/start_on_connect.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "datasets/connected_record.h"

@@ -1,6 +1,7 @@
 #include "production/station_tables.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/folders.h"
 #include "app/path_lookup.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"

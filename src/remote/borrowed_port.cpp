@@ -4,6 +4,7 @@
 #include "app/main_timers.h"
 #include "app/options_model.h"
 #include "app/port_in_use.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/port_in_use.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"

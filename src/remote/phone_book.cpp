@@ -1,6 +1,7 @@
 #include "remote/phone_book.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "platform/dbf/table.h"
 

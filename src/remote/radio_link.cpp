@@ -1,6 +1,7 @@
 #include "remote/radio_link.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "datasets/connection.h"

@@ -1,6 +1,7 @@
 #include "remote/radio_programmer.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"

@@ -1,6 +1,7 @@
 #include "remote/radio_programmer_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/window_entry.h"
 #include "app/window_placement_ui.h"

@@ -1,6 +1,7 @@
 #include "remote/remote_bus.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "remote/borrowed_port.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/caption.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "link/command.h"

@@ -1,6 +1,7 @@
 #include "setup/alarm_select_widget.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "platform/cp1252.h"
 #include "setup/start_condition_widget.h"
 

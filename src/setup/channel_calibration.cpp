@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/dialogs.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "link/remote_commands.h"
 #include "logger_model/catalogues.h"

@@ -1,6 +1,7 @@
 #include "setup/download_page_widget.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "logger_model/registry_record.h"
 #include "setup/control_record.h"

@@ -1,6 +1,7 @@
 #include "setup/logger_control_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/window_placement_ui.h"
 #include "link/memory_model.h"
 #include "setup/alarm_page_widget.h"

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/caption.h"
 #include "app/port_in_use.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"

@@ -1,6 +1,7 @@
 #include "setup/status_page_widget.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "datasets/dataset_texts.h"
 #include "platform/cp1252.h"

@@ -4,6 +4,7 @@
 #include "app/caption.h"
 #include "app/openers.h"
 #include "app/port_in_use.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "link/command.h"

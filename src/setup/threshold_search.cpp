@@ -1,6 +1,7 @@
 #include "setup/threshold_search.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "logger_model/probe_equations.h"
 
 #include <algorithm>

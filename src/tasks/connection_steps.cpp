@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/main_timers.h"
 #include "app/openers.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "app/table_access.h"
 #include "app/toolbar_state.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/folders.h"
+#include "app/publics.h"
 #include "tasks/secret_store.h"
 
 #include <QSettings>

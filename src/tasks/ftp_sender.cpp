@@ -1,6 +1,7 @@
 #include "tasks/ftp_sender.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "platform/cp1252.h"
 #include "platform/wait.h"

@@ -1,6 +1,7 @@
 #include "tasks/realtime_reports.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "logger_model/logger_texts.h"

@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/folders.h"
 #include "app/main_timers.h"
+#include "app/publics.h"
 #include "app/shared_tables.h"
 #include "app/tables.h"
 #include "datasets/dataset_texts.h"

@@ -3,6 +3,7 @@
 #include "app/abandon.h"
 #include "app/app.h"
 #include "app/dialogs.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/table_access.h"

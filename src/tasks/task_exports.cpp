@@ -1,6 +1,7 @@
 #include "tasks/task_exports.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/shared_tables.h"
 #include "app/status_message.h"
 #include "app/tables.h"

@@ -1,6 +1,7 @@
 #include "tasks/task_list.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "tasks/task_engine.h"

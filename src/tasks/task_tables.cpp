@@ -1,6 +1,7 @@
 #include "tasks/task_tables.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "platform/dbf/table.h"
 #include "tasks/secret_store.h"

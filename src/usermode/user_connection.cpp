@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/options_model.h"
 #include "app/port_in_use.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "datasets/connection.h"
 #include "link/comm_port.h"

@@ -4,6 +4,7 @@
 #include "app/folders.h"
 #include "app/openers.h"
 #include "app/port_in_use.h"
+#include "app/publics.h"
 #include "app/shutdown.h"
 #include "app/status_display.h"
 #include "app/status_message.h"

@@ -1,6 +1,7 @@
 #include "usermode/user_pictures_ui.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -1,6 +1,7 @@
 #include "usermode/user_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "app/window_entry.h"
 #include "app/window_placement_ui.h"

@@ -1,6 +1,7 @@
 #include "views/alarm_popup.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 
 namespace zelk {
 

@@ -1,5 +1,6 @@
 #include "views/bar_guage_widget.h"
 
+#include "app/publics.h"
 #include "logger_model/no_data.h"
 
 #include "app/app.h"

@@ -1,6 +1,7 @@
 #include "views/battery_status.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "link/command.h"
 #include "link/link_tables.h"
 #include "link/page_commands.h"

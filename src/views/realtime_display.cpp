@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/main_timers.h"
 #include "app/openers.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "link/comm_port.h"
 #include "link/command.h"

@@ -1,6 +1,7 @@
 #include "views/realtime_html.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "platform/cp1252.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "views/start_condition.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/probe_equations.h"

@@ -1,5 +1,6 @@
 #include "zelkmod/block_select_window.h"
 
+#include "app/publics.h"
 #include "app/window_placement_ui.h"
 #include "zelkmod/dataset_selection.h"
 #include "zelkmod/selectors_widget.h"

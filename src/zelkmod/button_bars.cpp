@@ -1,6 +1,7 @@
 #include "zelkmod/button_bars.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "datasets/split_header.h"
 #include "platform/cp1252.h"

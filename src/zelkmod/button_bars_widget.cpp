@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/openers.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/tables.h"
 #include "datasets/split_header.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/dialogs.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "datasets/split_header.h"
 #include "platform/cp1252.h"

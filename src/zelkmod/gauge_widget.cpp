@@ -1,6 +1,7 @@
 #include "zelkmod/gauge_widget.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "views/bar_guage_widget.h"
 #include "zelkmod/gauge_variant.h"
 #include "zelkmod/module_procedures.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/openers.h"
+#include "app/publics.h"
 #include "app/window_placement_ui.h"
 #include "output/picture_button_widget.h"
 #include "zelkmod/small_controls_widget.h"

@@ -1,6 +1,7 @@
 #include "zelkmod/interval_report.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "logger_model/no_data.h"
 #include "output/value_reports.h"
 #include "platform/cp1252.h"

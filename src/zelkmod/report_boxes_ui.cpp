@@ -1,6 +1,7 @@
 #include "zelkmod/report_boxes_ui.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "output/picture_button_widget.h"
 #include "zelkmod/values_report.h"
 

@@ -1,6 +1,7 @@
 #include "zelkmod/small_controls_widget.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"

@@ -1,6 +1,7 @@
 #include "zelkmod/values_report.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "datasets/split_header.h"
 #include "logger_model/no_data.h"

@@ -1,6 +1,7 @@
 #include "zelkmod/values_view.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "logger_model/no_data.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"

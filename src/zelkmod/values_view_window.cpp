@@ -1,6 +1,7 @@
 #include "zelkmod/values_view_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/window_placement_ui.h"
 #include "output/picture_button_widget.h"

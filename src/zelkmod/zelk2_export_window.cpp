@@ -1,6 +1,7 @@
 #include "zelkmod/zelk2_export_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/window_placement_ui.h"
 #include "platform/cp1252.h"

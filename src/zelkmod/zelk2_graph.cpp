@@ -1,6 +1,7 @@
 #include "zelkmod/zelk2_graph.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "link/dataset_procedures.h"
 #include "logger_model/no_data.h"
 #include "platform/cp1252.h"

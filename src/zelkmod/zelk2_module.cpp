@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/folders.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"

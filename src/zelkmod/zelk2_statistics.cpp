@@ -1,6 +1,7 @@
 #include "zelkmod/zelk2_statistics.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "platform/dbf/table.h"
 #include "views/statistics_table.h"
 #include "zelkmod/zelk2_module.h"

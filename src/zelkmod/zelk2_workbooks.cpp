@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/status_display.h"
+#include "app/publics.h"
 #include "datasets/split_header.h"
 #include "logger_model/no_data.h"
 #include "output/excel_workbook.h"

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/table_access.h"
 #include "platform/clock.h"
 

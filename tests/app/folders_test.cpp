@@ -1,4 +1,5 @@
 #include "app/folders.h"
+#include "app/publics.h"
 #include "app_fixture.h"
 
 #include <QDir>

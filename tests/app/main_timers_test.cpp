@@ -1,4 +1,5 @@
 #include "app/main_timers.h"
+#include "app/publics.h"
 #include "app_fixture.h"
 
 #include <gtest/gtest.h>

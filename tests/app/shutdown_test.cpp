@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "shell_fixture.h"
 
 #include "app/last_copies.h"

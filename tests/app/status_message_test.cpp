@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "app_fixture.h"
 

@@ -1,6 +1,7 @@
 // The connected logger's record from connection to loss: the record and its table, the
 // same logger coming back, another logger after a loss (no unsaved samples lost), the counted
 // losses, the three failure exits and the previous download of an update.
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "datasets/connection.h"
 #include "logger_fixture.h"

@@ -1,5 +1,6 @@
 // Derived tables: the header parse, the value columns (the no-data value exact), and the
 // registration of a table in the dbf folder, beside it and in other letter case.
+#include "app/publics.h"
 #include "datasets/dataset_files.h"
 #include "datasets/dds_table.h"
 #include "datasets/save.h"

@@ -1,6 +1,7 @@
 // The raw image ".log": its bytes, pages by position with filler pages for gaps, and the loader
 // (the stored first sample, refusals that change nothing, the overwrite question).
 #include "app/abandon.h"
+#include "app/publics.h"
 #include "app/shared_tables.h"
 #include "datasets/dataset_files.h"
 #include "datasets/log_image.h"

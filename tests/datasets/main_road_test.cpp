@@ -1,6 +1,7 @@
 // The main road over each transport: connect a simulated logger, read it, download, save; end
 // the program; start it again on the same data and open the saved Zelk7DS file: the same
 // samples come back.
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "datasets/zelk7ds_file.h"
 #include "logger_fixture.h"

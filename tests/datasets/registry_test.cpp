@@ -1,5 +1,6 @@
 // The registry pair mechanics: the sync key, whole-name comparison of the reserved names,
 // proper case, the data table layout of newtable and what setactive opens.
+#include "app/publics.h"
 #include "datasets/dds_table.h"
 #include "datasets/registry.h"
 #include "store_fixture.h"

@@ -1,5 +1,6 @@
 // Saving: the default name, the three files and the registry copy, versions that never
 // overwrite, the empty download, and the interactive save.
+#include "app/publics.h"
 #include "datasets/dataset_files.h"
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"

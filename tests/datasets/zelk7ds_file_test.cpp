@@ -1,5 +1,6 @@
 // The Zelk7DS file: the header byte by byte, the images it carries, opening it (twice, under a
 // taken or reserved name) and refusing damaged copies without touching the registry.
+#include "app/publics.h"
 #include "datasets/dataset_files.h"
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"

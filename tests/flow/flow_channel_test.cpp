@@ -1,6 +1,7 @@
 // The flow setup wizard's channel formulas over the shipped unit tables: names, units texts,
 // probe codes, calibration and scale of every sensor kind, the refusal of a volume sensor with
 // no pulses per unit, and the channels of the step 2 entries.
+#include "app/publics.h"
 #include "flow/flow_channel.h"
 #include "store_fixture.h"
 

@@ -4,6 +4,7 @@
 // and the wizard walked to its last step.
 #pragma once
 
+#include "app/publics.h"
 #include "flow/flow_setup.h"
 #include "logger_fixture.h"
 #include "logger_images.h"

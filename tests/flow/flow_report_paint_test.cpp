@@ -1,6 +1,7 @@
 // The flow reports as PDF files, read back with pdftotext and pdftoppm: the layout each choice
 // runs, a daily report across the end of a year with its accumulated totals, and a monthly
 // flow-rate report of period totals ending with the span's total.
+#include "app/publics.h"
 #include "output/report_pages.h"
 #include "print_fixture.h"
 #include "report_fixture.h"

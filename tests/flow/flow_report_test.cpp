@@ -2,6 +2,7 @@
 // it offers and the report publics it fills, the table flowreport with one row per period (a
 // year boundary always between rows), the span and the unit of the totals, the logging period
 // it uses, the hourly report's limit and derived datasets.
+#include "app/publics.h"
 #include "app/tables.h"
 #include "platform/dbf/table.h"
 #include "report_fixture.h"

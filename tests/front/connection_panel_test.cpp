@@ -1,5 +1,6 @@
 // The connection panel's Connect and Disconnect and the Comms page's port choice and Auto Seek,
 // against simulated loggers behind pseudo-terminals and a fake USB cable driver.
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "download_sim.h"
 #include "fake_ftdi_driver.h"

@@ -1,5 +1,6 @@
 // The small dialogs offscreen: History, Password, Insert Symbol, Assistant, System Information
 // and About.
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "front/assistant_window.h"
 #include "front/history_window.h"

@@ -1,5 +1,6 @@
 // The main window's timers, first activation and port events, and the History window's
 // removals, without windows.
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "app/toolbar_state.h"
 #include "front/history.h"

@@ -1,5 +1,6 @@
 // The main window offscreen: menu and toolbar follow the state, function keys, the connection
 // panel, the status bar and wait window, the timers, Escape and the diagnostic keys.
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "app/toolbar_state.h"
 #include "fake_ftdi_driver.h"

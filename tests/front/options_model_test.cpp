@@ -1,5 +1,6 @@
 // The options' edits over the shipped tables, and the access code.
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "front/access_code.h"
 #include "front_fixture.h"

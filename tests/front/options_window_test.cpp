@@ -1,4 +1,5 @@
 // Every page of the options window edits its fields, and each change is in the table at once.
+#include "app/publics.h"
 #include "front/options_window.h"
 #include "link/comm_port.h"
 #include "sim_logger.h"

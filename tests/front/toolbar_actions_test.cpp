@@ -1,5 +1,6 @@
 // The toolbar's dataset list and member actions over the real registry tables, with the later
 // subsystems' entries recorded.
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "front/toolbar_actions.h"
 #include "front_fixture.h"

@@ -1,5 +1,6 @@
 // The toolbar's download against the simulated logger on the serial rig: the full download and
 // its save, the update of the connected dataset, and the failures that save nothing.
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "datasets/connection.h"
 #include "datasets/log_loader.h"

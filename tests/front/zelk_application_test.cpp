@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "recording_display.h"
 #include "shell_fixture.h"
 

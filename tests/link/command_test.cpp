@@ -1,6 +1,7 @@
 // The command runner, the checksums, and the frames every command shares (pings, page read,
 // paced page write), against the simulated logger behind the USB rig on a manual clock.
 #include "app/abandon.h"
+#include "app/publics.h"
 #include "command_fixture.h"
 #include "link/checksum.h"
 #include "link/command.h"

@@ -1,6 +1,7 @@
 // The sample decoding: raw readings, no-data values, times, compensation inputs, equations and
 // their faults, cancel, missing pages and the update decode.
 #include "app/abandon.h"
+#include "app/publics.h"
 #include "download_fixture.h"
 #include "link/download.h"
 #include "link/memory_model.h"

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/dialogs.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/registry_record.h"

@@ -1,5 +1,6 @@
 // The memory arithmetic: sizes by code and type, addresses, pages, offsets, the oldest sample
 // still held and the page lists, wrapped ones included.
+#include "app/publics.h"
 #include "download_fixture.h"
 #include "link/memory_model.h"
 

@@ -1,5 +1,6 @@
 // The dataset file procedures: default-name parts, the names that go with a Zelk7DS file, the
 // save hook and the graph printout's plotting arrays.
+#include "app/publics.h"
 #include "download_fixture.h"
 #include "link/dataset_procedures.h"
 #include "link/link_context.h"

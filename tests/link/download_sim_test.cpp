@@ -4,6 +4,7 @@
 // manual clock, so every time-out passes at once; the loopback rig runs in real time.
 #include "app/abandon.h"
 #include "datasets/logger_download.h"
+#include "app/publics.h"
 #include "download_fixture.h"
 #include "download_sim.h"
 #include "link/command.h"

@@ -2,6 +2,7 @@
 // configuration page-0 variants, remote modules and the bus scan, calibration points, page 0
 // by "U", the modem page, and the older generation's strings and their read-back.
 #include "app/abandon.h"
+#include "app/publics.h"
 #include "command_fixture.h"
 #include "link/checksum.h"
 #include "link/command.h"

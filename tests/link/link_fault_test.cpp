@@ -2,6 +2,7 @@
 // no answer, a short reply, a bad checksum, a link dropped in mid-page, the handheld
 // transporter's 254. Each ends with its reason and leaves the registry record as it was.
 #include "app/abandon.h"
+#include "app/publics.h"
 #include "command_fixture.h"
 #include "link/checksum.h"
 #include "link/command.h"

@@ -2,6 +2,7 @@
 // calibration, write them back changed, read again and see the change; real-time read, stop,
 // alarm test and reset, serial number. Loggers: a type 60, a type 101 with remote channels and
 // an older-generation type 20.
+#include "app/publics.h"
 #include "command_fixture.h"
 #include "link/command.h"
 #include "link/page_commands.h"

@@ -1,5 +1,6 @@
 // The echo pings: their two styles, their waits on modem and radio links, and the lines they
 // log to statuslog. Exact timings run on a manual clock with answers scheduled on it.
+#include "app/publics.h"
 #include "fake_ftdi_driver.h"
 #include "link/serial_transport.h"
 #include "link/transport_switch.h"

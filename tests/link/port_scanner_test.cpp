@@ -1,5 +1,6 @@
 // The serial port scanner window over simulated loggers behind pseudo-terminals: ports 1, 3
 // and 4 exist; every other number maps to a path that does not.
+#include "app/publics.h"
 #include "link/comm_port.h"
 #include "link/port_scanner_window.h"
 #include "link/tcp_window.h"

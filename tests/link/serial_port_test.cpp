@@ -1,5 +1,6 @@
 // The serial-port control and its open handler: port numbers to device paths, settings texts,
 // the sorting of open failures, the loop-back test, and the TCP socket's bounded buffer.
+#include "app/publics.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"
 #include "link/serial_port_transport.h"
@@ -195,15 +196,13 @@ TEST(TcpTransport, FloodingPeerIsBoundedAndLosesNothing) {
     QByteArray got;
     qsizetype largest_buffer = 0;
     qsizetype largest_read = 0;
-    ASSERT_TRUE(pump_until(
-        [&] {
-            largest_buffer = qMax(largest_buffer, app.publics().tcp_inbuffer.size());
-            const QByteArray part = t.GetSerialStr();
-            largest_read = qMax(largest_read, part.size());
-            got += part;
-            return got.size() >= flood.size();
-        },
-        10000));
+    ASSERT_TRUE(pump_until([&] {
+        largest_buffer = qMax(largest_buffer, app.publics().tcp_inbuffer.size());
+        const QByteArray part = t.GetSerialStr();
+        largest_read = qMax(largest_read, part.size());
+        got += part;
+        return got.size() >= flood.size();
+    }));
     EXPECT_EQ(got, flood);
     EXPECT_LE(largest_buffer, kTcpInBufferLimit);
     EXPECT_LE(largest_read, kMaxReplyBytes);

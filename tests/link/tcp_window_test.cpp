@@ -1,5 +1,6 @@
 // The TCP window: the connect wait against a closed loopback port (on a manual clock, with the
 // window alive meanwhile), a connect to the simulated logger, and closing.
+#include "app/publics.h"
 #include "link/serial_transport.h"
 #include "link/tcp_socket.h"
 #include "link/tcp_window.h"

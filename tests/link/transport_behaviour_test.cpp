@@ -2,6 +2,7 @@
 // that can run here: serial over the simulated logger's pseudo-terminal, TCP over its loopback
 // port, USB over a fake cable driver.
 #include "app/abandon.h"
+#include "app/publics.h"
 #include "link/serial_transport.h"
 #include "link/usb_cable.h"
 #include "platform/wait.h"

@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "app_fixture.h"
 #include "fake_ftdi_driver.h"
 #include "link/link_context.h"

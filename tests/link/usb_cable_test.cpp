@@ -1,6 +1,7 @@
 // The USB cable wrapper over a fake driver: status texts, the listing, failed calls and their
 // boxes, the main window's cable choice, and the loss of the cable.
 #include "app/abandon.h"
+#include "app/publics.h"
 #include "fake_ftdi_driver.h"
 #include "link/libftdi_driver.h"
 #include "link/transport_switch.h"

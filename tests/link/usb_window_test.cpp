@@ -1,4 +1,5 @@
 // The USB connection window over a fake cable driver, offscreen.
+#include "app/publics.h"
 #include "fake_ftdi_driver.h"
 #include "link/tcp_window.h"
 #include "link/usb_cable.h"

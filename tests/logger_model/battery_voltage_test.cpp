@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "logger_model/battery_voltage.h"
 #include "model_fixture.h"
 

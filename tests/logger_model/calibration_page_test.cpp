@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "logger_model/calibration_page.h"
 #include "logger_model/codecs.h"
 #include "model_fixture.h"

@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "logger_model/channel_maps.h"
 #include "model_fixture.h"
 

@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "logger_model/config_checks.h"
 #include "model_fixture.h"
 

@@ -1,5 +1,6 @@
 #include "app/abandon.h"
 #include "app/dialogs.h"
+#include "app/publics.h"
 #include "logger_model/equation_fault.h"
 #include "model_fixture.h"
 

@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "logger_model/humidity_calibration.h"
 #include "model_fixture.h"
 

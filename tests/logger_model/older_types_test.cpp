@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/logger_texts.h"
 #include "logger_model/older_types.h"

@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "logger_model/realtime.h"
 #include "model_fixture.h"
 

@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "logger_model/remote_query.h"
 #include "model_fixture.h"
 

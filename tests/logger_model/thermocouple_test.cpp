@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "app_fixture.h"
 #include "logger_model/thermocouple.h"
 #include "platform/dbf/table.h"

@@ -1,5 +1,6 @@
 // The files' own rules: fixed-width fields and headings, the HTML page's texts, the Excel
 // workbook's header block, formats and row cap; and the ways an export ends without a file.
+#include "app/publics.h"
 #include "export_fixture.h"
 #include "output/dataset_html.h"
 #include "output/excel_workbook.h"

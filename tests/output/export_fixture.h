@@ -4,6 +4,7 @@
 // file with its own program and prints the cells as JSON.
 #pragma once
 
+#include "app/publics.h"
 #include "datasets/dataset_texts.h"
 #include "output/export_actions.h"
 #include "output/export_progress.h"

@@ -2,6 +2,7 @@
 // values of the dataset: Python's csv module, xlrd (BIFF5), wks2csv (Lotus), LibreOffice (DIF,
 // SYLK, Multiplan), openpyxl (xlsx) and html5lib (the page). One run of the readers covers
 // all twelve files.
+#include "app/publics.h"
 #include "export_fixture.h"
 
 #include <QFile>

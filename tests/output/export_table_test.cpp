@@ -1,5 +1,6 @@
 // The export table: the column-name rule and its collisions, the values of a logger and of a
 // derived dataset, and a table that does not match its channels.
+#include "app/publics.h"
 #include "export_fixture.h"
 #include "output/export_names.h"
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "pdf_helpers.h"
 #include "platform/cp1252.h"
 #include "view_fixture.h"

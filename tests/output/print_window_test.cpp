@@ -4,6 +4,7 @@
 // preview on Letter paper between beforepreview and afterpreview, the graph preview with its
 // Print; the dialog's outputs, printer, heading and dataset information; lbutt's caption.
 #include "app/openers.h"
+#include "app/publics.h"
 #include "app/shared_tables.h"
 #include "app/tables.h"
 #include "link/dataset_procedures.h"

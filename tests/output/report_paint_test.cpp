@@ -2,6 +2,7 @@
 // with its headings, units, page numbers and at most the chosen channels; the marked block; the
 // statistics report; the graph printout with its divisions and legend, also of a derived
 // dataset and of readings past the fifteenth; and graphs that have nothing to divide.
+#include "app/publics.h"
 #include "output/graph_listener.h"
 #include "output/print_report.h"
 #include "output/report_pages.h"

@@ -3,6 +3,7 @@
 // they write, the run with its results text in RUN and STOP modes, and the failures (no ack,
 // no reading).
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "link/comm_port.h"
 #include "platform/dbf/table.h"
 #include "production/bench_tester.h"

@@ -1,5 +1,6 @@
 // The boot-loader protocol against the simulated logger's boot loader, through the real
 // transports: a whole firmware file delivered record by record, and each step's failure.
+#include "app/publics.h"
 #include "command_fixture.h"
 #include "link/command.h"
 #include "production/boot_loader.h"

@@ -4,6 +4,7 @@
 // table, the unticked steps and the boot loader silent after the finish word.
 #include "app/app.h"
 #include "fake_bell.h"
+#include "app/publics.h"
 #include "front_fixture.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"

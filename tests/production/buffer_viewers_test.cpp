@@ -1,6 +1,7 @@
 // The download buffer listings before and after the buffers were filled, and the dataset file
 // test window's open and save.
 #include "app/folders.h"
+#include "app/publics.h"
 #include "logger_tools_fixture.h"
 #include "production/buffer_viewers.h"
 

@@ -1,6 +1,7 @@
 // The humidity batch station against the simulated logger: the 54 % check and the reset
 // status, the download pass with its write and store requests, a request bound to the logger
 // it was made for, and equal readings refused.
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "link/link_tables.h"
 #include "platform/dbf/table.h"

@@ -1,6 +1,7 @@
 // The water-level batch station against the simulated logger: the two fits, a batch of three
 // loggers in the bottom pass (one of them gives no readings), the top pass's calibration
 // written to calibration page 2, and the refusals (another type, low firmware).
+#include "app/publics.h"
 #include "link/link_tables.h"
 #include "link/write_commands.h"
 #include "platform/dbf/table.h"

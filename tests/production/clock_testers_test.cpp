@@ -1,6 +1,7 @@
 // The clock, timing and cable testers against the simulated logger: the clock checker's drift,
 // the long test's table and its browse per logger, the ping timings, the cable lights and the
 // D tester's slowest sender.
+#include "app/publics.h"
 #include "link/link_tables.h"
 #include "logger_model/codecs.h"
 #include "platform/dbf/table.h"

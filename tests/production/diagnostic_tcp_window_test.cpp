@@ -1,6 +1,7 @@
 // The TCP link as a technician reaches it: the toolbar's diagnostic button opens the Diagnostic
 // window, its "TCP/IP Control Test" opens the TCP window, the address is typed and Connect
 // pressed; then the toolbar downloads the simulated logger behind its loopback port and saves.
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "datasets/dataset_hooks.h"
 #include "download_sim.h"

@@ -3,6 +3,7 @@
 // boxes of internal state, and the browses.
 #include "app/error_handler.h"
 #include "app/folders.h"
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "front_fixture.h"
 #include "output/picture_button_widget.h"

@@ -2,6 +2,7 @@
 // count and registry pair, unsaved samples kept through it, the check download with its saved
 // copy and view, the stop, the status line after Re-Connect, and the windows it opens.
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "datasets/connected_record.h"
 #include "datasets/logger_download.h"

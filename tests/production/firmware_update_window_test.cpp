@@ -1,6 +1,7 @@
 // The Firmware Update window over a connected simulated logger: the activation check and file
 // search, a whole upload through the boot loader, a damaged file refused before anything is
 // sent, a boot loader that goes silent, and Cancel.
+#include "app/publics.h"
 #include "platform/cp1252.h"
 #include "production/firmware_update_window.h"
 #include "production/production_settings.h"

@@ -1,5 +1,6 @@
 // The General Toolbox and Read Reset Logger: buttons that wait for their windows, the outside
 // programs started only by absolute path, the speed check, and the reset logger's download.
+#include "app/publics.h"
 #include "front_fixture.h"
 #include "production/general_toolbox_window.h"
 #include "production/production_settings.h"
@@ -75,7 +76,7 @@ TEST_F(ToolboxTest, OutsideProgramsStartOnlyByTheirFullPaths) {
     const QString note = programs_.path() + "/ran.txt";
     production_settings().set_programs(script(note), "CDM_Setup.exe");
     click("Set Computer Clock from Internet");
-    ASSERT_TRUE(pump_until([&] { return QFileInfo(note).size() > 0; }, 5000));
+    ASSERT_TRUE(pump_until([&] { return QFileInfo(note).size() > 0; }));
     QFile ran(note);
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed(), "once");

@@ -1,5 +1,6 @@
 // The log file inspectors over fixture images: the listings against the golden files built
 // from the page layouts, the short and the refused files, and their messages.
+#include "app/publics.h"
 #include "app/status_message.h"
 #include "inspectors_fixture.h"
 #include "logger_tools_fixture.h"

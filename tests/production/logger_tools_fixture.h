@@ -3,6 +3,7 @@
 // buffer viewers.
 #pragma once
 
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "logger_fixture.h"
 #include "test_helpers.h"

@@ -2,6 +2,7 @@
 // proposal and write with the shared tables of issued numbers (two station processes at once
 // among them), the stop with its trip count, and the page-0 battery reading.
 #include "app/app.h"
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "logger_fixture.h"
 #include "production/logger_utilities.h"

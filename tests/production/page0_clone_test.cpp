@@ -1,5 +1,6 @@
 // The page-0 clone against the simulated logger over the USB cable, and the two polynomial
 // page displays.
+#include "app/publics.h"
 #include "app/tables.h"
 #include "inspectors_fixture.h"
 #include "logger_model/codecs.h"

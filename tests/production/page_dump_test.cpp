@@ -1,5 +1,6 @@
 // The page dump: the page map's names, the line format, the password masking, the reads from
 // the simulated logger over the USB cable and the print table hexdump.
+#include "app/publics.h"
 #include "app/tables.h"
 #include "inspectors_fixture.h"
 #include "logger_tools_fixture.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/openers.h"
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "logger_fixture.h"
 #include "production/production_openers_ui.h"

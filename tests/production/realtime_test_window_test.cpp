@@ -1,6 +1,7 @@
 // The real-time test window art_test over the simulated logger on the USB cable: opened from
 // the Diagnostic window, which waits until it closes; its designed size, no status line, and
 // the close after failed reads.
+#include "app/publics.h"
 #include "clock_ticker.h"
 #include "production/diagnostic_window.h"
 #include "production/realtime_test_window.h"

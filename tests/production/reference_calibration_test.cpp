@@ -1,5 +1,6 @@
 // Calibrate Reference against the simulated logger's page 1, the watch window's text and the
 // registry sync listing.
+#include "app/publics.h"
 #include "app/tables.h"
 #include "link/link_tables.h"
 #include "platform/dbf/table.h"

@@ -1,6 +1,7 @@
 // The Start on Connect station over the simulated logger on the USB cable: loggers plugged in
 // and out and started one after another, the trip count advanced once whatever the tries, a
 // start that fails never shown green, a logger of a wrong type refused, and Stop.
+#include "app/publics.h"
 #include "fake_bell.h"
 #include "production/start_on_connect_window.h"
 #include "production_fixture.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/openers.h"
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "fake_bell.h"
 #include "link/comm_port.h"

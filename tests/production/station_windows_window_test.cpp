@@ -2,6 +2,7 @@
 // thin over its logic: the water station's pass from its button, the bench tester's seek and
 // the technician's reading, the reference gain, the watch and sync texts, the D tester.
 #include "app/openers.h"
+#include "app/publics.h"
 #include "platform/dbf/table.h"
 #include "production/bench_tester_window.h"
 #include "production/bulk_humidity_window.h"

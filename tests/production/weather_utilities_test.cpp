@@ -1,6 +1,7 @@
 // The Vindra utilities over the simulated logger on the USB cable (its record made a Vindra
 // type 100 station), the trend text, and the data-file import through the SQLite ODBC driver
 // in place of an Access file.
+#include "app/publics.h"
 #include "app/tables.h"
 #include "logger_tools_fixture.h"
 #include "platform/clock.h"

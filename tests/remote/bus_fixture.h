@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "link/comm_error.h"
 #include "remote_fixture.h"
 

@@ -3,6 +3,7 @@
 // and its three tries) and the HJ-BE water-level sensor console (exact reply lengths, five
 // tries, the millivolt checks, the calibrate enable, the log table), and one exchange at a time.
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "platform/dbf/table.h"
 #include "remote/ff_console.h"
 #include "remote/hjbe_console.h"

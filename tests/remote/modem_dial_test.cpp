@@ -4,6 +4,7 @@
 // ATDT" line, the modem search and the port hand-back.
 #include "app/options_model.h"
 #include "app/status_message.h"
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "datasets/logger_download.h"
 #include "datasets/save.h"

@@ -2,6 +2,7 @@
 // the reset and test of a GSM modem at 9600 and 19200 baud, the "ATI2" search of ports 1 to 4,
 // the closing after a Send, and the single commands of "Wavecom Initial Setup".
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "platform/wait.h"
 #include "remote/modem_setup.h"
 #include "remote_fixture.h"

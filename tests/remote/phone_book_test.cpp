@@ -1,5 +1,6 @@
 // The phone book table: name order without an index, blank entries first, deletion by mark,
 // the dial's number lookup, the preset texts, and the table made when it is missing.
+#include "app/publics.h"
 #include "app/tables.h"
 #include "platform/dbf/table.h"
 #include "remote/phone_book.h"

@@ -1,5 +1,6 @@
 // The radio link against the simulated radio module with the simulated logger behind it:
 // Multi Node's command mode ("+++", "ATDT", "ATHP", "ATCN"), Single Node, and the failures.
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "link/serial_transport.h"
 #include "remote/radio_link.h"

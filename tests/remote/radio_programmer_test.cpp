@@ -1,6 +1,7 @@
 // The radio module programmer against the simulated module on the bench: its frames, the read
 // of the 76 set-up bytes into radiomemmap, the write back, the destination change, and the
 // replies of the wrong length. A set-up byte outside 0-255 is refused, never cut.
+#include "app/publics.h"
 #include "platform/dbf/table.h"
 #include "remote/radio_programmer.h"
 #include "remote_fixture.h"

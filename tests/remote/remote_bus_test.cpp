@@ -2,6 +2,7 @@
 // pseudo-terminal: the precondition, the module list of a scan (a stopped one too), the address
 // change, and the test window's single commands with their field checks. A module that
 // answers 65535 is told apart from one that does not answer.
+#include "app/publics.h"
 #include "bus_fixture.h"
 #include "remote/remote_bus.h"
 

@@ -5,6 +5,7 @@
 // behind it; the modem's lines reach the port control through its modem-lines seam.
 #pragma once
 
+#include "app/publics.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"
 #include "link/transport_switch.h"

@@ -4,6 +4,7 @@
 // programmer's grid, and the names they are opened by.
 #include "app/openers.h"
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "remote/modem_setup_window.h"
 #include "remote/modem_window.h"
 #include "remote/phone_book.h"

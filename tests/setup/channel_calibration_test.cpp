@@ -3,6 +3,7 @@
 // typing and from code; a probe change; the calibration points, Read and its raw-count keys;
 // Write with the calibration page of the channel, the configuration after a probe change, and
 // their failures; an internal calibration's points and read-back.
+#include "app/publics.h"
 #include "logger_fixture.h"
 #include "logger_images.h"
 #include "logger_model/config_image.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/openers.h"
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "download_sim.h"
 #include "front/toolbar_actions.h"

@@ -5,6 +5,7 @@
 // failures that must stay visible, the three-pair layout's page 8, the test dial-out, and
 // pictures of the three pages.
 #include "app/openers.h"
+#include "app/publics.h"
 #include "front/humidity_key_ui.h"
 #include "front/toolbar_actions.h"
 #include "logger_fixture.h"

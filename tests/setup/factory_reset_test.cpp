@@ -3,6 +3,7 @@
 // and the shipped record given its own back, the choice of a factory record by its whole
 // description, the logger ID read, ten refused configuration writes, no factory record, and an
 // older logger that gets nothing.
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "logger_fixture.h"
 #include "logger_images.h"

@@ -1,6 +1,7 @@
 // The mA channel set-up's logic: the acceptance limits of the three points (each limit and one
 // count beyond it), the scaling of both loops, and the calibration read from the simulated
 // logger's real-time values into an editor that records what it is given.
+#include "app/publics.h"
 #include "logger_fixture.h"
 #include "logger_images.h"
 #include "logger_model/config_image.h"

@@ -1,5 +1,6 @@
 // The small procedures many windows share: HTML page names, the logger type in words, the
 // period in words (over the second viewer's registry) and the factory pair's second half.
+#include "app/publics.h"
 #include "link/write_commands.h"
 #include "setup/html_file_name.h"
 #include "setup/logger_words.h"

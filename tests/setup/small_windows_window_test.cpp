@@ -4,6 +4,7 @@
 // both modes, the mA window driving the Logger Control window's calibration editor, the
 // prototype front panel's run-time calculator and the USER-mode panels.
 #include "app/openers.h"
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "front/toolbar_actions.h"
 #include "logger_fixture.h"

@@ -2,6 +2,7 @@
 // logger on the USB cable from the main window's connection panel, set its period and start
 // option on the Logger Control window and start it, let it log, download on the Download page,
 // save from the toolbar and open a values view, whose samples carry the times that were set.
+#include "app/publics.h"
 #include "datasets/dataset_hooks.h"
 #include "download_sim.h"
 #include "fake_ftdi_driver.h"

@@ -3,6 +3,7 @@
 // written into page 1 of the simulated logger (and kept out of the registry when the logger did
 // not take it), and the USER mode's dataset choice.
 #include "app/caption.h"
+#include "app/publics.h"
 #include "logger_fixture.h"
 #include "logger_model/config_image.h"
 #include "setup/lite_datasets.h"

@@ -20,7 +20,6 @@ using zelk::test::pump_until;
 
 namespace {
 
-// Lets events through until done() or the limit; true when done.
 // The program's side of the pseudo-terminal, with plain POSIX calls.
 class SlaveEnd {
   public:

@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app/memory_tables.h"
+#include "app/publics.h"
 #include "platform/clock.h"
 #include "recording_display.h"
 

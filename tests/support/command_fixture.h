@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "link/link_context.h"
 #include "platform/clock.h"

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/memory_tables.h"
+#include "app/publics.h"
 #include "link/link_context.h"
 #include "platform/clock.h"
 #include "recording_display.h"
@@ -24,7 +25,6 @@ namespace zelk::test {
 
 enum class ClockKind { Manual, Real };
 
-// Lets events run in real time until done() or the limit; true when done.
 class LinkApp {
   public:
     explicit LinkApp(ClockKind kind = ClockKind::Manual)

@@ -4,6 +4,7 @@
 // shipped_tables.
 #pragma once
 
+#include "app/publics.h"
 #include "app_fixture.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/registry_record.h"

@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/folders.h"
 #include "app/installer.h"
+#include "app/publics.h"
 #include "platform/clock.h"
 #include "platform/dbf/table.h"
 #include "scripted_dialogs.h"

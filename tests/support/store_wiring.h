@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "datasets/zelk7ds_file.h"
 #include "link/link_context.h"

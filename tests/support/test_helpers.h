@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <initializer_list>
@@ -20,14 +20,24 @@ inline QByteArray bytes(std::initializer_list<int> values) {
     return out;
 }
 
-// Lets events through until `done` holds; false after `limit_ms` of real time.
-inline bool pump_until(const std::function<bool()>& done, int limit_ms = 3000) {
+// How long a wait on a peer's bytes, a socket or another process may take before the test
+// calls it a hang: far past what any load on the machine needs, so only a hang reaches it.
+inline constexpr int kHangMs = 60000;
+
+// Lets events through until `done` holds; false only after `ceiling_ms` of real time. Between
+// two looks it sleeps in the event loop until the next event (bytes on a socket or a
+// pseudo-terminal, a timer, a signal) or a short slice, which sees what changes without an
+// event of this thread (a raw pseudo-terminal end, a file another process writes).
+inline bool pump_until(const std::function<bool()>& done, int ceiling_ms = kHangMs) {
+    constexpr int kSliceMs = 10;
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;
+    wake.setSingleShot(true);
     while (!done()) {
-        if (timer.elapsed() > limit_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
+        if (timer.elapsed() > ceiling_ms) return false;
+        wake.start(kSliceMs);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "transport_rigs.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "link/comm_error.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"

@@ -3,6 +3,7 @@
 // layout (Sample, DateTime, raw columns, converted columns), flagged active and open as `active`.
 #pragma once
 
+#include "app/publics.h"
 #include "datasets/dds_table.h"
 #include "platform/dbf/table.h"
 #include "store_fixture.h"

@@ -1,6 +1,7 @@
 // The task exports: output names by kind, and whole download-and-export runs against the
 // simulated logger: the monthly files (with last month's in the first week), the CSV and the
 // fixed-width text, and an export that cannot be written.
+#include "app/publics.h"
 #include "task_fixture.h"
 #include "tasks/task_exports.h"
 

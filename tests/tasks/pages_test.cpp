@@ -1,6 +1,7 @@
 // The real-time gauge page and the dataset page: golden files at a fixed clock that `tidy`
 // passes, the gauge scale and bar arithmetic, the period codes, and whole runs that upload the
 // dataset page to the local FTP server.
+#include "app/publics.h"
 #include "app/table_access.h"
 #include "datasets/dds_format.h"
 #include "datasets/dds_table.h"

@@ -1,6 +1,7 @@
 // The real-time reports: the report e-mail, the text message, the HDML deck and the alarm
 // report, from a registry record the test sets up, and whole runs of the real-time kinds
 // against the simulated logger and the local SMTP server.
+#include "app/publics.h"
 #include "logger_model/no_data.h"
 #include "report_fixture.h"
 #include "tasks/connection_steps.h"

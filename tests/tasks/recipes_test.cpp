@@ -1,5 +1,6 @@
 // Recipes of the catalogue run whole against the simulated logger: the page copied to the
 // task's file, the audio playlist, the Logger Control kind, and the recipes without steps.
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "datasets/registry.h"
 #include "task_fixture.h"

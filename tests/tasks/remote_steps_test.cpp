@@ -2,6 +2,7 @@
 // the simulated logger behind them: the connect steps read the logger and pass only when it
 // answered, every run that dialled ends its call, and each failure is logged with its text
 // (the modem's own word when it gave one).
+#include "app/publics.h"
 #include "remote_task_fixture.h"
 
 #include <gtest/gtest.h>

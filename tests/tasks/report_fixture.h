@@ -3,6 +3,7 @@
 // real-time read. `tidy` checks the pages.
 #pragma once
 
+#include "app/publics.h"
 #include "datasets/registry.h"
 #include "task_fixture.h"
 

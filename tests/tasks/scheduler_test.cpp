@@ -5,6 +5,7 @@
 #include "app/abandon.h"
 #include "app/folders.h"
 #include "app/shutdown.h"
+#include "app/publics.h"
 #include "task_fixture.h"
 #include "tasks/task_schedule.h"
 

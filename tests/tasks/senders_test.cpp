@@ -1,5 +1,6 @@
 // The mail and FTP senders against local servers (aiosmtpd and pyftpdlib on loopback), the
 // delivery steps over them, and the sealed passwords.
+#include "app/publics.h"
 #include "platform/cp1252.h"
 #include "task_fixture.h"
 #include "tasks/delivery_settings.h"

@@ -2,6 +2,7 @@
 // simulated logger (loopback TCP and a pseudo-terminal) and the local SMTP and FTP servers,
 // and the connection steps' failures with their log texts.
 #include "app/folders.h"
+#include "app/publics.h"
 #include "app/table_access.h"
 #include "datasets/palm/palm_protocol.h"
 #include "link/serial_transport.h"

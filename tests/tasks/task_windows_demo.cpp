@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/folders.h"
 #include "app/installer.h"
+#include "app/publics.h"
 #include "app/shared_tables.h"
 #include "app/start_up.h"
 #include "app/tables.h"

@@ -4,6 +4,7 @@
 // hand without moving its schedule.
 #include "app/main_timers.h"
 #include "app/openers.h"
+#include "app/publics.h"
 #include "front/main_window_logic.h"
 #include "shots.h"
 #include "task_fixture.h"

@@ -4,6 +4,7 @@
 // logger, the radio's multi-node connect and its failure, and the kinds that only hide
 // controls.
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "remote/phone_book.h"
 #include "sim_tcp_server.h"

@@ -2,6 +2,7 @@
 // download and save, a second press that updates and saves a further copy, a configuration
 // that cannot be read (nothing saved), and the data checks of the views and the report.
 #include "app/openers.h"
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "logger_fixture.h"
 #include "usermode/user_mode.h"

@@ -2,6 +2,7 @@
 // start on the next clock boundary as the bytes of the configuration written and read back,
 // the trip count's wrap, the status bytes of both generations, the refusals that send nothing
 // and keep the trip count, a write that fails, and the run-time message.
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "link/memory_model.h"
 #include "logger_fixture.h"

@@ -5,6 +5,7 @@
 // editor. Saves pictures of the pages to $ZELK7_SHOTS_DIR when set.
 #include "app/openers.h"
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "app/toolbar_state.h"
 #include "datasets/connection.h"
 #include "datasets/dataset_hooks.h"

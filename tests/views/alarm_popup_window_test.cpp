@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "app_fixture.h"
 #include "clock_ticker.h"
 #include "fake_bell.h"

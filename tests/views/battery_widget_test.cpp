@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "app_fixture.h"
 #include "command_fixture.h"
 #include "link/command.h"

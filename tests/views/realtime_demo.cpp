@@ -1,6 +1,7 @@
 // A demonstration of the real-time display against the simulated logger behind the USB cable
 // rig, for looking at it as a user would (QT_QPA_PLATFORM=xcb under an X server): a stand-in
 // main window, the display with five gauges of different kinds, alarm output 1 triggered.
+#include "app/publics.h"
 #include "command_fixture.h"
 #include "link/command.h"
 #include "link/read_commands.h"

@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "clock_ticker.h"
 #include "model_fixture.h"
 #include "platform/wait.h"

@@ -1,6 +1,7 @@
 // The real-time display window: its gauges and pages, the style keys and the HTML page over a
 // scripted read, then against the simulated logger behind the USB cable rig: refreshing,
 // skipping a tick while the link is busy, alarm pop-ups, and stopping on link loss.
+#include "app/publics.h"
 #include "clock_ticker.h"
 #include "command_fixture.h"
 #include "fake_bell.h"

@@ -1,3 +1,4 @@
+#include "app/publics.h"
 #include "model_fixture.h"
 #include "views/start_condition.h"
 

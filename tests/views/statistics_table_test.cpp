@@ -1,5 +1,6 @@
 // The statistics table of a view: catalogue limits, the marked block, one computation per block
 // and the table the print window reads.
+#include "app/publics.h"
 #include "view_fixture.h"
 #include "views/statistics_table.h"
 #include "views/view_data.h"

@@ -1,4 +1,5 @@
 // A view's data: the copy of `active`, its properties, the marked block, go-to and clean-up.
+#include "app/publics.h"
 #include "view_fixture.h"
 #include "views/view_data.h"
 

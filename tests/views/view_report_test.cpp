@@ -1,4 +1,5 @@
 // What the print button reads of a view window, and the report heading of the logger ID.
+#include "app/publics.h"
 #include "app_fixture.h"
 #include "views/view_report.h"
 

@@ -1,5 +1,6 @@
 // The button bars' logic: the download packet size and count, the refusals of Graph, Reports
 // and Values, the status panel's facts and the small controls' arithmetic.
+#include "app/publics.h"
 #include "zelk2_fixture.h"
 #include "zelkmod/button_bars.h"
 #include "zelkmod/dataset_selection.h"

@@ -1,5 +1,6 @@
 // The second viewer's calibration editor (the shared editor offline) against the simulated
 // logger: every edit reaches the registry, nothing reaches the logger, and each write says so.
+#include "app/publics.h"
 #include "logger_fixture.h"
 #include "logger_images.h"
 #include "logger_model/config_image.h"

@@ -1,6 +1,7 @@
 // The graph window's logic: the value limits and positions in the three scales, the band and
 // wheel zooms, the pans, the pointer read-out, the print hand-over, and the cost of a drawing
 // over two million samples.
+#include "app/publics.h"
 #include "link/dataset_procedures.h"
 #include "zelk2_fixture.h"
 #include "zelkmod/button_bars.h"

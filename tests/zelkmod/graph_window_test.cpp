@@ -1,5 +1,6 @@
 // The graph window "Zelk2 Graph" as the user works it: legend toggles, the wheel over the plot,
 // the manual limits dialog, and the graph handed to the print dialog and printed to PDF.
+#include "app/publics.h"
 #include "output/graph_print_window.h"
 #include "zelk2_window_fixture.h"
 #include "zelkmod/button_bars.h"

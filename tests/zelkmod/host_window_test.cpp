@@ -1,6 +1,7 @@
 // The host window zelk2_main with its selectors, button bars and status panel, and the values
 // view and values report it opens.
 #include "app/help_window.h"
+#include "app/publics.h"
 #include "app_fixture.h"
 #include "output/picture_button_widget.h"
 #include "output/preview_window.h"

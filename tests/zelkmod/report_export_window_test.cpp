@@ -1,5 +1,6 @@
 // The Report Writer and the export window over a loaded dataset: their choices and ranges,
 // the interval report previewed and printed, the workbooks they write, and the export's stop.
+#include "app/publics.h"
 #include "output/preview_window.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"

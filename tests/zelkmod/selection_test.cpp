@@ -1,5 +1,6 @@
 // Choosing what to look at: the two sets of master1, loading a dataset, removing one, the
 // location editor and the block selector.
+#include "app/publics.h"
 #include "zelk2_fixture.h"
 #include "zelkmod/dataset_selection.h"
 

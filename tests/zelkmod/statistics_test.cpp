@@ -1,5 +1,6 @@
 // The second viewer's statistics grid: the flow total left empty on the first build and the
 // plain sum after, the empty "Time" rows, the block, and no progress on the status bar.
+#include "app/publics.h"
 #include "platform/dbf/table.h"
 #include "zelk2_fixture.h"
 #include "zelkmod/zelk2_statistics.h"

@@ -1,4 +1,5 @@
 // The status panel and battery indicator of the second viewer, and its statistics grid.
+#include "app/publics.h"
 #include "views/bar_guage_widget.h"
 #include "views/battery_widget.h"
 #include "zelk2_window_fixture.h"

@@ -1,6 +1,7 @@
 #include "datasets/derived/derived_channel_source.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "datasets/registry.h"
 #include "logger_model/channel_maps.h"

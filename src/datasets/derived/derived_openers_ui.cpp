@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/openers.h"
+#include "app/publics.h"
 #include "app/window_entry.h"
 #include "datasets/derived/derived_channel_window.h"
 #include "datasets/derived/scale_calc_window.h"

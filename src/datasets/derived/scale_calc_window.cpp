@@ -1,6 +1,7 @@
 #include "datasets/derived/scale_calc_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "datasets/derived/scale_calc_logic.h"
 

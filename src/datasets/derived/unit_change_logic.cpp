@@ -1,6 +1,7 @@
 #include "datasets/derived/unit_change_logic.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "datasets/registry.h"
 #include "logger_model/catalogues.h"

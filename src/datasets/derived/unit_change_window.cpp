@@ -1,6 +1,7 @@
 #include "datasets/derived/unit_change_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/window_entry.h"
 #include "app/window_placement_ui.h"

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/caption.h"
 #include "app/folders.h"
+#include "app/publics.h"
 #include "app/registry_names.h"
 #include "app/status_display.h"
 #include "app/status_message.h"

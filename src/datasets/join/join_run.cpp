@@ -1,6 +1,7 @@
 #include "datasets/join/join_run.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "datasets/dds_format.h"

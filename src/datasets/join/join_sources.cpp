@@ -1,6 +1,7 @@
 #include "datasets/join/join_sources.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "datasets/dds_format.h"
 #include "datasets/registry.h"

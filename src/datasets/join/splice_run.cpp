@@ -1,6 +1,7 @@
 #include "datasets/join/splice_run.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "datasets/dds_format.h"
 #include "datasets/dds_table.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/folders.h"
+#include "app/publics.h"
 #include "app/registry_names.h"
 #include "app/status_message.h"
 #include "app/tables.h"

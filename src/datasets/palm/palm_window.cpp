@@ -1,6 +1,7 @@
 #include "datasets/palm/palm_window.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "datasets/palm/palm_dialogue.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/folders.h"
+#include "app/publics.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "datasets/dataset_files.h"

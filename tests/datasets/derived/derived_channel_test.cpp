@@ -1,6 +1,7 @@
 // Add Derived Channel: a logger dataset turned derived with the computed channel last, a
 // derived dataset gaining a column, the no-data value kept out of every equation, refusals
 // that change nothing, and the result opening in a view.
+#include "app/publics.h"
 #include "datasets/derived/derived_channel_logic.h"
 #include "view_fixture.h"
 #include "views/view_data.h"

@@ -3,6 +3,7 @@
 // calculator hands back its result or the cancel value, Make DDS writes its table, and the
 // names reach them through the openers.
 #include "app/openers.h"
+#include "app/publics.h"
 #include "datasets/derived/derived_channel_window.h"
 #include "datasets/derived/derived_openers_ui.h"
 #include "datasets/derived/scale_calc_logic.h"

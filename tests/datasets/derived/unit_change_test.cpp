@@ -1,5 +1,6 @@
 // Unit change: the converted columns of one channel rescaled in the data table, the new scale
 // and units in the registry record, no-data kept, and C to F to C back where it started.
+#include "app/publics.h"
 #include "datasets/derived/unit_change_logic.h"
 #include "view_fixture.h"
 #include "views/view_data.h"

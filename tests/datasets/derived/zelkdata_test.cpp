@@ -1,6 +1,7 @@
 // The developer formats: the ZELKDATA container written and taken apart again, the older packed
 // file opened (and refused when it is not sound), and Make DDS tables that register and open
 // in a view.
+#include "app/publics.h"
 #include "datasets/derived/zelkdata_container.h"
 #include "datasets/derived/zelkdata_makedds.h"
 #include "view_fixture.h"

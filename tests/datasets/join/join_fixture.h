@@ -7,6 +7,7 @@
 // Further derived datasets are written and registered by `derived()`.
 #pragma once
 
+#include "app/publics.h"
 #include "datasets/dds_table.h"
 #include "datasets/join/join_list.h"
 #include "datasets/join/join_sources.h"

@@ -1,5 +1,6 @@
 // A joined and a spliced dataset open in a dataset view like any other: the derived identity,
 // the header's readings, the rows, and the no-data values as stored.
+#include "app/publics.h"
 #include "datasets/join/join_run.h"
 #include "datasets/join/splice_run.h"
 #include "join_fixture.h"

@@ -1,6 +1,7 @@
 // The Palm dialogue over the serial transport against a scripted Palm on a pseudo-terminal:
 // the list, the downloads into images and datasets, the names the Palm sends, its silences and
 // its page counts.
+#include "app/publics.h"
 #include "datasets/log_image.h"
 #include "datasets/palm/palm_dialogue.h"
 #include "datasets/palm/palm_import.h"

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/abandon.h"
+#include "app/publics.h"
 #include "command_fixture.h"
 #include "datasets/connection.h"
 #include "datasets/palm/palm_dialogue.h"

@@ -1,5 +1,6 @@
 // Palm database files of ZelkDT: what is refused and with which box, and the import into an
 // image in the log folder and a dataset the views open.
+#include "app/publics.h"
 #include "datasets/log_image.h"
 #include "datasets/palm/pdb_file.h"
 #include "datasets/palm/zelkce_file.h"

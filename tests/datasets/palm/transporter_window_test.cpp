@@ -1,6 +1,7 @@
 // The Transporter Control window: the transporter's record, its port Comm1 to Comm4 and the
 // port search, against scripted devices on pseudo-terminals.
 #include "app/openers.h"
+#include "app/publics.h"
 #include "datasets/dataset_texts.h"
 #include "datasets/palm/transporter_window.h"
 #include "logger_model/logger_texts.h"

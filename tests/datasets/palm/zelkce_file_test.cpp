@@ -1,4 +1,5 @@
 // "ZelkCE" files: 260-byte page records, cut and imported like a Palm database.
+#include "app/publics.h"
 #include "datasets/log_image.h"
 #include "datasets/palm/zelkce_file.h"
 #include "palm_fixture.h"

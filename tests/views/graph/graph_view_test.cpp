@@ -1,6 +1,7 @@
 // The graph panel's logic over a dataset view: the legend table, the three value scales, the
 // time labels, the traces with their gaps, and zoom, pan and drag moving the view's block.
 #include "app/options_model.h"
+#include "app/publics.h"
 #include "app/tables.h"
 #include "platform/dbf/table.h"
 #include "view_fixture.h"

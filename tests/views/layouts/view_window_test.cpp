@@ -2,6 +2,7 @@
 // cascade and numbering of zelk_view, the shortcut menus, the go-to and manual scale windows, the
 // properties the print button reads, and its clean-up on closing.
 #include "app/openers.h"
+#include "app/publics.h"
 #include "datasets/dataset_texts.h"
 #include "shots.h"
 #include "test_helpers.h"

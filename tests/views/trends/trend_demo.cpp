@@ -6,6 +6,7 @@
 //
 //   trend_demo [FOLDER]   writes FOLDER/trends_window.png and FOLDER/realtime_display.png
 #include "app/openers.h"
+#include "app/publics.h"
 #include "command_fixture.h"
 #include "datasets/connection.h"
 #include "download_sim.h"

@@ -1,6 +1,7 @@
 // The trends' logic: the periods and their refusals, the bins of the work table `trend` against
 // averages worked out by hand on a logger dataset and a derived dataset, the tile drawing, and
 // what the window reads of the dataset.
+#include "app/publics.h"
 #include "datasets/registry.h"
 #include "platform/dbf/table.h"
 #include "view_fixture.h"

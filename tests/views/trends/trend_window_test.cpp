@@ -2,6 +2,7 @@
 // choices and their warnings, the window's sizes, and, against the simulated logger, fetching
 // the connected logger's newer samples before drawing.
 #include "app/openers.h"
+#include "app/publics.h"
 #include "datasets/connection.h"
 #include "front/toolbar_actions.h"
 #include "logger_fixture.h"
