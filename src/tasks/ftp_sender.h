@@ -26,7 +26,7 @@ struct FtpProgress {
 };
 struct FtpOutcome {
     TaskStatus status = TaskStatus::Fail; // revo_module_status
-    QByteArray message; // revo_message
+    QByteArray message;                   // revo_message
 };
 // The outcome of an upload that ended (done: the transfer completed) or timed out.
 FtpOutcome ftp_outcome(const FtpProgress& progress, bool done, bool timed_out);
