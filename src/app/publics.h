@@ -16,6 +16,8 @@
 //   resize start with that one empty element.
 #pragma once
 
+#include "app/task_status.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
@@ -170,7 +172,7 @@ struct Publics {
     qint64 waitwindowrow = 0;
 
     // Tasks, firmware update and handheld import.
-    QByteArray revo_module_status = "Ready"; // "Ready", "Waiting", "Pass", "Fail", "Comm Fail"
+    TaskStatus revo_module_status = TaskStatus::Ready;
     QByteArray revo_message;
     bool this_is_a_revo_op = false; // a task runs: no dialogs
     bool tasklist_op = false;

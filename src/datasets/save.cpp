@@ -78,7 +78,7 @@ bool nothing_to_save(dbf::Table* active, const dbf::Table& master) {
     if (active->count() > 0 || !is_named(master, kConnectedLogger)) return false;
     p.errormessage = "No Data to Save!";
     if (p.this_is_a_revo_op) {
-        p.revo_module_status = "Fail";
+        p.revo_module_status = TaskStatus::Fail;
         return true;
     }
     app().display().message_box(QByteArray(15, ' ') + "No Data to Save!\r\r" +

@@ -100,7 +100,7 @@ void acquire() {
             box("Nothing was downloaded, and the dataset shown is as it was.\r\r" + outcome.reason,
                 "Data Download", MessageIcon::Warning);
         p.errormessage = outcome.reason;
-        p.revo_module_status = "Fail";
+        p.revo_module_status = TaskStatus::Fail;
         toolbar_update();
         return;
     }
@@ -110,7 +110,7 @@ void acquire() {
     const bool whole = outcome.complete() || !p.this_is_a_revo_op;
     const bool any = tables().reccount("active") > 0;
     const bool saved = saveas("DefaultFileName") && any;
-    p.revo_module_status = whole && saved ? "Pass" : "Fail";
+    p.revo_module_status = whole && saved ? TaskStatus::Pass : TaskStatus::Fail;
     toolbar_update();
 }
 

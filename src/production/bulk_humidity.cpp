@@ -179,12 +179,12 @@ void BulkHumidity::download_save_graph() {
     if (!outcome.stored()) {
         // Saving now would file the rows of before (or none) under the record just read, and
         // the graph would show them as this logger's.
-        p.revo_module_status = "Fail";
+        p.revo_module_status = TaskStatus::Fail;
         message_display("Download failed: " + outcome.reason);
         return;
     }
     message_display("Finished process");
-    p.revo_module_status = "Pass";
+    p.revo_module_status = TaskStatus::Pass;
     saveas("DefaultFileName");
     p.comm_port_in_use = false;
     message_display(p.errormessage);

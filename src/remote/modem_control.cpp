@@ -84,7 +84,7 @@ void apply_test_option() {
 
 void dial_failed(const std::function<void(const QByteArray&)>& show, const QByteArray& text) {
     show(text);
-    app().publics.revo_module_status = "Fail";
+    app().publics.revo_module_status = TaskStatus::Fail;
 }
 
 bool dial_sequence(qint64 port, const QByteArray& number,
@@ -107,7 +107,7 @@ bool dial_sequence(qint64 port, const QByteArray& number,
         a.display().message_box(p.commmessage,
                                 "Zizizez could not open the selected Serial Communication Port",
                                 MessageIcon::Warning);
-        p.revo_module_status = "Fail";
+        p.revo_module_status = TaskStatus::Fail;
         return false;
     }
 
@@ -171,12 +171,12 @@ bool dial_sequence(qint64 port, const QByteArray& number,
     message_display(text);
     if (word == DialResult::Connect) {
         p.comm_mode_modem_connecting = false;
-        p.revo_module_status = "Pass";
+        p.revo_module_status = TaskStatus::Pass;
         return true;
     }
     // Any other word is the modem's answer that no call is up.
     p.revo_message = text;
-    p.revo_module_status = "Fail";
+    p.revo_module_status = TaskStatus::Fail;
     return false;
 }
 
@@ -264,7 +264,7 @@ bool ModemControl::call_may_be_up() const {
 
 void ModemControl::fail(const QByteArray& text) {
     show(text);
-    app().publics.revo_module_status = "Fail";
+    app().publics.revo_module_status = TaskStatus::Fail;
 }
 
 bool ModemControl::dial() {
@@ -320,7 +320,7 @@ bool ModemControl::hang_up_sequence() {
     set_buttons(true, false);
     drop_link();
     modemdisconnect();
-    p.revo_module_status = "Pass";
+    p.revo_module_status = TaskStatus::Pass;
     return true;
 }
 

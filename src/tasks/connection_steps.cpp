@@ -45,7 +45,7 @@ Publics& publics() {
     return app().publics;
 }
 
-QByteArray& status() {
+TaskStatus& status() {
     return app().publics.revo_module_status;
 }
 
@@ -144,21 +144,22 @@ void subtask_connect_to_comm() {
     message_display(" ");
 
     if (opened) {
-        status() = "Waiting";
+        status() = TaskStatus::Waiting;
         message_display("waiting for connect");
         // The port alone connects nothing: the logger is read now, and only its answer passes.
         ConnectionMade();
-        if (wait_connected(kCommConnectWaitMs)) status() = "Pass";
+        if (wait_connected(kCommConnectWaitMs)) status() = TaskStatus::Pass;
     } else {
-        status() = "Comm Fail";
+        status() = TaskStatus::CommFail;
     }
-    if (status() == "Pass") {
-        status() = "Ready";
+    if (status() == TaskStatus::Pass) {
+        status() = TaskStatus::Ready;
         p.sys_status = kTaskWizardPrefix + row.name + "...";
         return;
     }
-    p.revo_message = status() == "Comm Fail" ? QByteArray("Comm Port could not be Opened")
-                                             : QByteArray("during Comm Port connection to Logger");
+    p.revo_message = status() == TaskStatus::CommFail
+                         ? QByteArray("Comm Port could not be Opened")
+                         : QByteArray("during Comm Port connection to Logger");
     throw RecipeAbandoned{};
 }
 
@@ -166,7 +167,7 @@ void subtask_logger_disconnect() {
     if (!step_ready()) return;
     drop_logger();
     subtask_release_comm_port();
-    status() = "Ready";
+    status() = TaskStatus::Ready;
 }
 
 void subtask_release_comm_port() {
@@ -181,11 +182,11 @@ void subtask_connect_to_modem() {
     ModemControl& modem = open_task_modem_control();
     modem.choose_port(row.portnumber);
     modem.set_number(row.phonnumber);
-    status() = "Waiting";
+    status() = TaskStatus::Waiting;
     modem.dial();
     const DialOutcome dial = modem.last_dial();
-    wait_until([] { return status() != "Waiting"; }, kModemDialWaitMs);
-    if (status() != "Pass") {
+    wait_until([] { return status() != TaskStatus::Waiting; }, kModemDialWaitMs);
+    if (status() != TaskStatus::Pass) {
         // The modem's own word (BUSY, NO CARRIER ...) is the run's message.
         const bool modem_said = dial.word != DialResult::None && !dial.up();
         if (!modem_said || p.revo_message.isEmpty())
@@ -194,12 +195,12 @@ void subtask_connect_to_modem() {
         if (!dial.dialled) close_modem();
         return;
     }
-    status() = "Waiting";
+    status() = TaskStatus::Waiting;
     // The call is up; the logger behind it is read now, and only its answer passes.
     use_serial_transport();
     ConnectionMade();
     if (wait_connected(kModemLoggerWaitMs)) {
-        status() = "Ready";
+        status() = TaskStatus::Ready;
         return;
     }
     // The call stays up for the dispatcher's hang-up: closing the port alone may not end it.
@@ -210,10 +211,10 @@ void subtask_connect_to_modem() {
 void subtask_disconnect_from_modem() {
     if (!step_ready()) return;
     open_task_modem_control().hang_up();
-    wait_until([] { return status() != "Waiting"; }, kModemDialWaitMs);
-    if (status() == "Pass")
-        status() = "Ready";
-    else if (status() != "Ready")
+    wait_until([] { return status() != TaskStatus::Waiting; }, kModemDialWaitMs);
+    if (status() == TaskStatus::Pass)
+        status() = TaskStatus::Ready;
+    else if (status() != TaskStatus::Ready)
         publics().revo_message = "during disconnection from Remote Modem";
     close_modem();
     subtask_release_comm_port();
@@ -237,14 +238,14 @@ void subtask_connect_to_radio() {
     radio.set_mode(NodeMode::Multi);
     radio.set_address(leading_number(row.phonnumber));
     radio.set_channel(row.nodenumber);
-    status() = "Ready";
+    status() = TaskStatus::Ready;
     radio.connect();
     ConnectionMade();
     if (wait_connected(kRadioConnectWaitMs)) {
-        status() = "Ready";
+        status() = TaskStatus::Ready;
         return;
     }
-    status() = "Fail";
+    status() = TaskStatus::Fail;
     publics().revo_message = "during Radio connection to Logger";
 }
 
@@ -252,7 +253,7 @@ void subtask_disconnect_from_radio() {
     if (!step_ready()) return;
     if (controls().radio) controls().radio->disconnect_and_finish();
     close_radio();
-    status() = "Ready";
+    status() = TaskStatus::Ready;
 }
 
 void open_task_tcp_control() {
@@ -265,13 +266,13 @@ void subtask_connect_to_tcp() {
     if (!step_ready()) return;
     const TaskRow row = task();
     open_task_tcp_control();
-    status() = "Ready";
+    status() = TaskStatus::Ready;
     controls().tcp->press(row.phonnumber, QByteArray::number(row.nodenumber));
     if (wait_connected(kTcpLoggerWaitMs)) {
-        status() = "Ready";
+        status() = TaskStatus::Ready;
         return;
     }
-    status() = "Fail";
+    status() = TaskStatus::Fail;
     publics().revo_message = "during TCP/IP connection to Logger";
 }
 
@@ -283,28 +284,29 @@ void subtask_disconnect_from_tcp() {
         tcp->press(publics().tcp_hostname, QByteArray::number(publics().tcp_remoteport));
     close_tcp();
     drop_logger();
-    status() = "Ready";
+    status() = TaskStatus::Ready;
 }
 
 void subtask_get_dataset() {
     if (!step_ready()) return;
     if (const auto& press = app().hooks.press_toolbar) press(ToolbarMember::acquire);
-    wait_until([] { return status() != "Ready"; }, kDownloadReportWaitMs);
-    if (status() == "Pass") {
-        status() = "Ready";
+    wait_until([] { return status() != TaskStatus::Ready; }, kDownloadReportWaitMs);
+    if (status() == TaskStatus::Pass) {
+        status() = TaskStatus::Ready;
         return;
     }
-    if (status() == "Ready") status() = "Waiting"; // the download never reported
+    // Still Ready: the download never reported.
+    if (status() == TaskStatus::Ready) status() = TaskStatus::Waiting;
     publics().revo_message = "while downloading Dataset";
 }
 
 void subtask_get_realtime() {
     if (!step_ready()) return;
     if (command([] { return CommandRead(); }, "Downloading Realtime Data")) {
-        status() = "Ready";
+        status() = TaskStatus::Ready;
         return;
     }
-    status() = "Fail";
+    status() = TaskStatus::Fail;
     publics().revo_message = "during Realtime Read";
 }
 

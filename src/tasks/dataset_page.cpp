@@ -90,7 +90,7 @@ std::vector<PageColumn> page_columns(const ActiveDataset& d) {
 
 void fail(const QByteArray& message) {
     Publics& p = app().publics;
-    p.revo_module_status = "Fail";
+    p.revo_module_status = TaskStatus::Fail;
     p.revo_message = message;
     message_display(message);
 }

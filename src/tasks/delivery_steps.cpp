@@ -30,7 +30,7 @@ QByteArray task_field(const char* name) {
 
 void fail(const QByteArray& message) {
     Publics& p = app().publics;
-    p.revo_module_status = "Fail";
+    p.revo_module_status = TaskStatus::Fail;
     p.revo_message = message;
 }
 

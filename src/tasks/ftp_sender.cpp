@@ -27,7 +27,7 @@ bool finish(const FtpOutcome& o, bool clear_line) {
     p.revo_module_status = o.status;
     p.revo_message = o.message;
     message_display(clear_line ? QByteArray() : o.message);
-    return o.status == "Ready";
+    return o.status == TaskStatus::Ready;
 }
 
 QByteArray reply_code(const QByteArray& reply) {
@@ -37,13 +37,14 @@ QByteArray reply_code(const QByteArray& reply) {
 } // namespace
 
 FtpOutcome ftp_outcome(const FtpProgress& progress, bool done, bool timed_out) {
-    if (done) return {"Ready", "FTP OK"};
-    if (!progress.connected) return {"Fail", "FTP Connection not established"};
-    if (!progress.greeted) return {"Fail", "FTP Acknowedge Failed"};
-    if (!progress.logged_in) return {"Fail", "FTP Authentication Failed"};
+    if (done) return {TaskStatus::Ready, "FTP OK"};
+    if (!progress.connected) return {TaskStatus::Fail, "FTP Connection not established"};
+    if (!progress.greeted) return {TaskStatus::Fail, "FTP Acknowedge Failed"};
+    if (!progress.logged_in) return {TaskStatus::Fail, "FTP Authentication Failed"};
     const QByteArray code = reply_code(progress.last_reply);
-    if (timed_out && (code == "150" || code == "125")) return {"Waiting", "FTP Upload Timeout"};
-    return {"Fail", "FTP Upload Failed Code " + code};
+    if (timed_out && (code == "150" || code == "125"))
+        return {TaskStatus::Waiting, "FTP Upload Timeout"};
+    return {TaskStatus::Fail, "FTP Upload Failed Code " + code};
 }
 
 QByteArray ftp_remote_path(const QByteArray& name) {
@@ -65,15 +66,17 @@ bool zelk_ftp(const QByteArray& ftp_to, const QByteArray& ftp_user, const QByteA
     QByteArray host;
     quint16 port = 0;
     if (!split_host(ftp_to, settings.port, host, port))
-        return finish({"Fail", "FTP Connection not established"}, true);
+        return finish({TaskStatus::Fail, "FTP Connection not established"}, true);
     const QByteArray path = ftp_remote_path(ftp_filename);
     if (path.isEmpty())
-        return finish({"Fail", "FTP Upload Failed - the remote file name is not valid"}, false);
+        return finish({TaskStatus::Fail, "FTP Upload Failed - the remote file name is not valid"},
+                      false);
     QFile file(local_filename);
     if (!file.open(QIODevice::ReadOnly))
-        return finish({"Fail", "FTP Upload Failed - " + to_cp1252(local_filename).right(120) +
-                                   " cannot be read"},
-                      false);
+        return finish(
+            {TaskStatus::Fail,
+             "FTP Upload Failed - " + to_cp1252(local_filename).right(120) + " cannot be read"},
+            false);
 
     NetTransfer t;
     CURL* c = t.easy();

@@ -5,6 +5,8 @@
 // carry a port ("host:port"). The outcome goes to revo_module_status and revo_message.
 #pragma once
 
+#include "app/task_status.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,8 +25,8 @@ struct FtpProgress {
     QByteArray last_reply;  // the last final reply line of the server
 };
 struct FtpOutcome {
-    QByteArray status;  // revo_module_status
-    QByteArray message; // revo_message
+    TaskStatus status = TaskStatus::Fail; // revo_module_status
+    QByteArray message;                   // revo_message
 };
 // The outcome of an upload that ended (done: the transfer completed) or timed out.
 FtpOutcome ftp_outcome(const FtpProgress& progress, bool done, bool timed_out);

@@ -225,7 +225,7 @@ void subtask_realtime_to_html() {
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(realtime_gauge_page(*record, *probes, input)) < 0 || !out.commit()) {
         Publics& p = app().publics;
-        p.revo_module_status = "Fail";
+        p.revo_module_status = TaskStatus::Fail;
         p.revo_message = "Cannot write realtime.html";
         message_display(p.revo_message);
     }

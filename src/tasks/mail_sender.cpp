@@ -33,7 +33,7 @@ size_t read_upload(char* buffer, size_t size, size_t count, void* data) {
 
 bool refuse(const QByteArray& why) {
     Publics& p = app().publics;
-    p.revo_module_status = "Fail";
+    p.revo_module_status = TaskStatus::Fail;
     p.revo_message = "Unable to send mail - " + why;
     message_display(p.revo_message);
     return false;
@@ -110,7 +110,7 @@ bool send_mail(const QByteArray& mailhost, const MailParts& in, const QByteArray
     states.show(5);
     states.show(6);
     if (!ended) {
-        p.revo_module_status = "Waiting";
+        p.revo_module_status = TaskStatus::Waiting;
         p.revo_message = "Unable to send mail - no answer within 60 seconds";
         return false;
     }

@@ -174,7 +174,7 @@ void subtask_realtime_to_hdml() {
     QSaveFile out(kRealtimeHdmlFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(realtime_hdml(*record)) < 0 || !out.commit()) {
         Publics& p = app().publics;
-        p.revo_module_status = "Fail";
+        p.revo_module_status = TaskStatus::Fail;
         p.revo_message = "Cannot write realtime.hdml";
         message_display(p.revo_message);
     }

@@ -115,10 +115,10 @@ class RevoOp {
     ~RevoOp() { app().publics.this_is_a_revo_op = false; }
 };
 
-QByteArray status_bar_text(const QByteArray& status, const QByteArray& message) {
-    if (status == "Ready" || status == "Fail" || status == "Waiting")
+QByteArray status_bar_text(TaskStatus status, const QByteArray& message) {
+    if (status == TaskStatus::Ready || status == TaskStatus::Fail || status == TaskStatus::Waiting)
         return task_log_comment(status, message);
-    return (status + " " + message).trimmed();
+    return (task_status_text(status) + " " + message).trimmed();
 }
 
 // A modem run ends the call it made, whatever failed: the port's closing alone may leave the
@@ -126,11 +126,11 @@ QByteArray status_bar_text(const QByteArray& status, const QByteArray& message) 
 void hang_up_left_call(const TaskRow& row) {
     Publics& p = app().publics;
     if (row.connection() != TaskConnection::Modem || !modem_call_may_be_up()) return;
-    const QByteArray kept = p.revo_module_status;
-    p.revo_module_status = "Ready";
+    const TaskStatus kept = p.revo_module_status;
+    p.revo_module_status = TaskStatus::Ready;
     subtask_disconnect_from_modem();
     // A run that had passed takes the hang-up's outcome; one that failed keeps its own.
-    if (kept != "Ready") p.revo_module_status = kept;
+    if (kept != TaskStatus::Ready) p.revo_module_status = kept;
 }
 
 void run_task_recipe(const TaskRow& row, const QByteArray& recipe) {
@@ -150,7 +150,7 @@ void log_refusal_once(const TaskRow& row, const QByteArray& why) {
     state().refusals_logged.insert(row.recno);
     const QDateTime now = wall_now();
     const qint64 log = append_task_log(row, now);
-    finish_task_log(log, now, task_log_comment("Fail", why));
+    finish_task_log(log, now, task_log_comment(TaskStatus::Fail, why));
     message_display(one_line(row.name + ": " + why));
 }
 
@@ -184,7 +184,7 @@ void end_task_run_on_stop() {
 }
 
 bool step_ready() {
-    return app().publics.revo_module_status == "Ready";
+    return app().publics.revo_module_status == TaskStatus::Ready;
 }
 
 void register_recipe(QByteArrayView name, Recipe recipe) {
@@ -206,14 +206,22 @@ void run_recipe(const QByteArray& name) {
 void unknown() {
     Publics& p = app().publics;
     p.revo_message = "Unknown Task";
-    p.revo_module_status = "Fail";
+    p.revo_module_status = TaskStatus::Fail;
 }
 
-QByteArray task_log_comment(const QByteArray& status, const QByteArray& message) {
+QByteArray task_log_comment(TaskStatus status, const QByteArray& message) {
     const QByteArray m = message.trimmed();
-    if (status == "Ready") return "Pass " + m;
-    if (status == "Fail") return "Fail " + m;
-    if (status == "Waiting") return "Timeout " + m;
+    switch (status) {
+    case TaskStatus::Ready:
+        return "Pass " + m;
+    case TaskStatus::Fail:
+        return "Fail " + m;
+    case TaskStatus::Waiting:
+        return "Timeout " + m;
+    case TaskStatus::Pass:     // left by a window whose step never turned it
+    case TaskStatus::CommFail: // its message says what failed
+        return m;
+    }
     return m;
 }
 
@@ -232,7 +240,7 @@ bool revo_do_task() {
     const RunScope scope;
     Publics& p = app().publics;
     state().log_row = append_task_log(*row, wall_now());
-    p.revo_module_status = "Ready";
+    p.revo_module_status = TaskStatus::Ready;
     p.revo_message.clear();
     const std::optional<TaskRecipes> def = find_taskdef(row->task);
     QByteArray recipe = def ? def->for_connection(row->connection()) : QByteArray("unknown");
@@ -243,13 +251,13 @@ bool revo_do_task() {
     } catch (const AbandonAction&) {
         // A pulled cable or a transporter's refusal ends the run, not the program.
         p.comm_port_in_use = false;
-        p.revo_module_status = "Fail";
+        p.revo_module_status = TaskStatus::Fail;
         p.revo_message =
             "Task Abandoned" +
             (p.errormessage.isEmpty() ? QByteArray() : " - " + p.errormessage.trimmed());
     } catch (const std::exception& e) {
         close_task_controls();
-        end_log_row(task_log_comment("Fail", e.what()));
+        end_log_row(task_log_comment(TaskStatus::Fail, e.what()));
         throw;
     }
     hang_up_left_call(*row);
@@ -294,7 +302,7 @@ void revo_engine() {
         }
         if (!go_task(recno)) continue; // the run deleted its own row
         // A failed run is tried again after a pause, not at every pass nor only next time.
-        move_schedule(*row, p.revo_module_status == "Ready");
+        move_schedule(*row, p.revo_module_status == TaskStatus::Ready);
     }
     message_display("");
     if (noted > 0) go_task(noted);

@@ -12,6 +12,8 @@
 // the status line instead, and questions take their first button.
 #pragma once
 
+#include "app/task_status.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
@@ -54,7 +56,7 @@ void revo_engine();
 bool revo_do_task();
 
 // The log comment of a run that ended with `status` and `message`.
-QByteArray task_log_comment(const QByteArray& status, const QByteArray& message);
+QByteArray task_log_comment(TaskStatus status, const QByteArray& message);
 
 bool task_run_under_way();
 

@@ -23,7 +23,7 @@ namespace {
 
 void fail(const QByteArray& why) {
     Publics& p = app().publics;
-    p.revo_module_status = "Fail";
+    p.revo_module_status = TaskStatus::Fail;
     p.revo_message = "Export Failed - " + why.trimmed();
     message_display(p.revo_message);
 }

@@ -36,7 +36,7 @@ Publics& publics() {
 }
 
 void fail(const QByteArray& message) {
-    publics().revo_module_status = "Fail";
+    publics().revo_module_status = TaskStatus::Fail;
     publics().revo_message = message;
 }
 

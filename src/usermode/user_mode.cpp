@@ -132,19 +132,19 @@ QByteArray user_download() {
         message_display("Bad Config read");
         box("Bad Config read\r\rNothing was downloaded or saved.", "Data Download",
             MessageIcon::Warning);
-        p.revo_module_status = "Fail";
+        p.revo_module_status = TaskStatus::Fail;
         return "Bad Config read - nothing was downloaded or saved";
     }
     if (!outcome.stored()) {
         message_display(outcome.reason);
         box("Nothing was downloaded, and the dataset shown is as it was.\r\r" + outcome.reason,
             "Data Download", MessageIcon::Warning);
-        p.revo_module_status = "Fail";
+        p.revo_module_status = TaskStatus::Fail;
         return "Download Failed - " + outcome.reason;
     }
     message_display("Finished process");
     const bool saved = saveas("DefaultFileName");
-    p.revo_module_status = saved ? "Pass" : "Fail";
+    p.revo_module_status = saved ? TaskStatus::Pass : TaskStatus::Fail;
     const QByteArray name = saved ? last_saved_name() : QByteArray();
     toolbar_update();
     if (!saved) return "Download NOT Saved - " + p.errormessage;

@@ -13,7 +13,7 @@ TEST(Publics, StartValues) {
     EXPECT_EQ(p.comms_mode, "USB");
     EXPECT_EQ(p.usb_handle, 0);
     EXPECT_EQ(p.disconnects, 0);
-    EXPECT_EQ(p.revo_module_status, "Ready");
+    EXPECT_EQ(p.revo_module_status, TaskStatus::Ready);
     EXPECT_EQ(p.waitwindowmesg, "Clear");
     EXPECT_EQ(p.waitwindowoldmessage, "Clear");
     EXPECT_EQ(p.baud[5 - 1], "19200,n,8,1");

@@ -152,7 +152,7 @@ TEST_F(SaveTest, NothingDownloadedIsNothingToSave) {
     s().publics().this_is_a_revo_op = true;
     ASSERT_TRUE(saveas("DefaultFileName"));
     EXPECT_EQ(s().display.boxes.size(), 1u);
-    EXPECT_EQ(s().publics().revo_module_status, "Fail");
+    EXPECT_EQ(s().publics().revo_module_status, TaskStatus::Fail);
     EXPECT_EQ(s().names(), QByteArrayList{"Connected Logger"});
 }
 

@@ -74,20 +74,20 @@ TEST_F(MainWindowLogicTest, Timer3PressesTheDownloadAndSkipsWhileThePortIsHeld) 
 
     main_timer_tick(MainTimer::Timer3);
     EXPECT_TRUE(option("get_db_con").toBool());
-    EXPECT_EQ(publics().revo_module_status, "Fail");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
     EXPECT_TRUE(main_timers().on(MainTimer::Timer3));
 
-    publics().revo_module_status = "Ready";
+    publics().revo_module_status = TaskStatus::Ready;
     publics().comm_port_in_use = true;
     main_timer_tick(MainTimer::Timer3);
-    EXPECT_EQ(publics().revo_module_status, "Ready");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Ready);
     EXPECT_TRUE(main_timers().on(MainTimer::Timer3));
     publics().comm_port_in_use = false;
 
     // Switched off while its tick ran (the Logger Control box cleared): it stays off.
     display_.on_box = [] { set_timer3(false, 0); };
     main_timer_tick(MainTimer::Timer3);
-    EXPECT_EQ(publics().revo_module_status, "Fail");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
     EXPECT_FALSE(main_timers().on(MainTimer::Timer3));
     display_.on_box = nullptr;
 }

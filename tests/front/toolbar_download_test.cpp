@@ -41,7 +41,7 @@ TEST_F(ToolbarDownloadTest, TheWholeMemoryBecomesASavedDataset) {
     connect(100);
     ASSERT_TRUE(toolbar_press(M::acquire));
     EXPECT_EQ(rows(), 100);
-    EXPECT_EQ(publics().revo_module_status, "Pass");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Pass);
     EXPECT_EQ(publics().waitwindowmesg, "Clear");
     EXPECT_FALSE(publics().comm_port_in_use);
     // The connected logger's record and its saved copy.
@@ -58,7 +58,7 @@ TEST_F(ToolbarDownloadTest, AnUpdateAppendsTheNewerSamples) {
     run_.logger().clear_wire_log();
     ASSERT_TRUE(toolbar_press(M::acquire));
     EXPECT_EQ(rows(), 150);
-    EXPECT_EQ(publics().revo_module_status, "Pass");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Pass);
 }
 
 TEST_F(ToolbarDownloadTest, AFailedFetchIsNeitherTrimmedNorSaved) {
@@ -68,7 +68,7 @@ TEST_F(ToolbarDownloadTest, AFailedFetchIsNeitherTrimmedNorSaved) {
     ASSERT_TRUE(toolbar_press(M::acquire));
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(run_.s().names(), before);
-    EXPECT_EQ(publics().revo_module_status, "Fail");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
     EXPECT_FALSE(publics().errormessage.isEmpty());
     EXPECT_TRUE(run_.s().display.last_status().endsWith(publics().errormessage));
     EXPECT_FALSE(publics().comm_port_in_use);
@@ -94,7 +94,7 @@ TEST_F(ToolbarDownloadTest, EverySaveOfAGappedOrFailedDownloadReloadsAsTheDatase
         "Download Incomplete: 640 samples between 1281 and 1920 were not downloaded"));
     EXPECT_TRUE(run_.s().display.boxes[0].text.contains("given up after 3 identical tries"));
     EXPECT_EQ(rows(), 7990 - 640);
-    EXPECT_EQ(publics().revo_module_status, "Pass");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Pass);
     saves.emplace_back(publics().full_log_file_name, run_.s().active_rows());
     EXPECT_NE(saves[1].first, saves[0].first);
 
@@ -106,7 +106,7 @@ TEST_F(ToolbarDownloadTest, EverySaveOfAGappedOrFailedDownloadReloadsAsTheDatase
     run_.s().display.boxes.clear();
     ASSERT_TRUE(toolbar_press(M::acquire));
     run_.logger().clear_faults();
-    EXPECT_EQ(publics().revo_module_status, "Fail");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
     // (The configuration is read with "D" too: "Bad Config read" comes first.)
     ASSERT_EQ(run_.s().display.boxes.size(), 2u);
     EXPECT_TRUE(run_.s().display.boxes[1].text.startsWith("Nothing was downloaded"));
@@ -156,10 +156,10 @@ TEST_F(ToolbarDownloadTest, AnotherLoggerOnTheMovedPortIsNeverSavedAsTheConnecte
         run_.s().tables().go("options", 1);
         run_.s().tables().replace("options", "get_db_con", c.updates);
         publics().this_is_a_revo_op = c.task;
-        publics().revo_module_status = "Ready";
+        publics().revo_module_status = TaskStatus::Ready;
         run_.s().display.boxes.clear();
         ASSERT_TRUE(toolbar_press(M::acquire));
-        EXPECT_EQ(publics().revo_module_status, "Fail");
+        EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
         EXPECT_EQ(run_.s().names(), names);
         EXPECT_TRUE(run_.s().active_rows() == rows);
         EXPECT_TRUE(publics().errormessage.contains("ZN-5 0004660 Trip 3"));

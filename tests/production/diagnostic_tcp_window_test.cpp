@@ -79,7 +79,7 @@ TEST_F(DiagnosticTcpTest, ConnectDownloadAndSaveOverTcpFromTheDiagnosticWindow) 
     download->trigger();
     ASSERT_TRUE(tables().table("active"));
     EXPECT_EQ(tables().table("active")->reccount(), 100);
-    EXPECT_EQ(publics().revo_module_status, "Pass");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Pass);
     // The download saved itself under its default name; the user saves under a name of his.
     const QStringList saved = QDir(publics().folder_data).entryList({"*.Zelk7DS"});
     EXPECT_EQ(saved.size(), 1) << saved.join(", ").toStdString();

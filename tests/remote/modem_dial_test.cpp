@@ -37,7 +37,7 @@ class ModemDialTest : public RemoteTest {
 TEST_F(ModemDialTest, DialConnectsAndTheLoggerBehindIsDownloadedAndSaved) {
     ASSERT_TRUE(dial()) << control->status().data();
     EXPECT_EQ(control->status(), "Connection Established... CONNECT 19200");
-    EXPECT_EQ(publics().revo_module_status, "Pass");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Pass);
     EXPECT_FALSE(control->connect_enabled());
     EXPECT_TRUE(control->disconnect_enabled());
     EXPECT_TRUE(publics().comm_mode_modem);
@@ -101,7 +101,7 @@ TEST_F(ModemDialTest, HangUpKeepsGuardTimesAroundTheEscapeAndHandsThePortBack) {
     ASSERT_TRUE(dial());
     ASSERT_TRUE(control->hang_up()) << control->status().data();
     EXPECT_EQ(control->status(), "Modem Disconnected");
-    EXPECT_EQ(publics().revo_module_status, "Pass");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Pass);
     EXPECT_EQ(modem.escapes(), 1);
     EXPECT_EQ(modem.hang_ups(), 1);
     EXPECT_FALSE(publics().comm_mode_modem);
@@ -154,9 +154,9 @@ TEST_F(ModemDialTest, EveryResultWordButConnectEndsTheDialAsAFailureWithItsText)
     for (const WordCase& c : cases) {
         SCOPED_TRACE(c.pieces.join().toStdString());
         modem.set_dial_answer({c.pieces, 2000, 5});
-        publics().revo_module_status = "Waiting";
+        publics().revo_module_status = TaskStatus::Waiting;
         EXPECT_FALSE(dial());
-        EXPECT_EQ(publics().revo_module_status, "Fail");
+        EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
         EXPECT_EQ(publics().revo_message, c.text);
         EXPECT_EQ(control->status(), c.text);
         EXPECT_TRUE(control->connect_enabled());
@@ -182,7 +182,7 @@ TEST_F(ModemDialTest, AResultInPiecesIsReadWholeAndOnlyOkIsNoResult) {
     EXPECT_TRUE(messages().contains("Remote Modem Did Not Responed"));
     EXPECT_EQ(control->status(), "Connection NOT Negotiated");
     EXPECT_EQ(publics().revo_message, "Connection NOT Negotiated");
-    EXPECT_EQ(publics().revo_module_status, "Fail");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
 }
 
 TEST_F(ModemDialTest, TheDialsTextStaysOnTheStatusLineUntilTheOutcome) {
@@ -207,7 +207,7 @@ TEST_F(ModemDialTest, ASilentOrLowerCaseModemIsNotResponding) {
     modem.set_silent(true);
     EXPECT_FALSE(dial());
     EXPECT_EQ(control->status(), "Modem Not Responding");
-    EXPECT_EQ(publics().revo_module_status, "Fail");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
     EXPECT_TRUE(modem.lines().isEmpty());
 
     // "ok" does not do for the reset, but does for the hang-up.
@@ -228,7 +228,7 @@ TEST_F(ModemDialTest, APortThatDoesNotOpenEndsTheDialWithItsBox) {
               "Zizizez could not open the selected Serial Communication Port");
     EXPECT_EQ(display().boxes.back().text,
               "The Selected Comm Port is not available on this Computer");
-    EXPECT_EQ(publics().revo_module_status, "Fail");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
     EXPECT_TRUE(publics().comm_mode_modem);
 
     // Closing the window after it puts the port back on the logger's line.

@@ -73,9 +73,9 @@ TEST_F(RemoteWindowTest, TheModemWindowDialsHangsUpAndHearsOfALostCarrier) {
 
     // A task step fills the number and presses Connect.
     w->text1()->setText("1234");
-    publics().revo_module_status = "Waiting";
+    publics().revo_module_status = TaskStatus::Waiting;
     ASSERT_TRUE(w->press_connect());
-    EXPECT_EQ(publics().revo_module_status, "Pass");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Pass);
     EXPECT_EQ(modem.dialled(), "1234,");
     EXPECT_FALSE(w->connect_button()->isEnabled());
     EXPECT_TRUE(w->disconnect_button()->isEnabled());

@@ -93,9 +93,9 @@ TEST_F(MonthlyExportTest, TheExcelStepWritesAnExcel2003WorkbookUnderTheTasksName
     const qint64 row =
         add_task(TaskConnection::Direct, "Download Dataset and Export in Excel Format");
     set_task(row, "dataset", name.toLatin1());
-    publics().revo_module_status = "Ready";
+    publics().revo_module_status = TaskStatus::Ready;
     subtask_make_Full_Xls();
-    EXPECT_EQ(publics().revo_module_status, "Ready");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Ready);
     const QByteArray book = file_bytes(name + ".xls");
     EXPECT_TRUE(book.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));       // a compound file
     EXPECT_TRUE(book.contains(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16))); // its BIFF8 stream

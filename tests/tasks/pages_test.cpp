@@ -214,9 +214,9 @@ TEST_F(DatasetPageTest, WholeDatasetPageUploadedByFtp) {
 TEST_F(DatasetPageTest, MissingDatasetTableIsReportedAsSuch) {
     add_task(TaskConnection::Direct);
     tables().close("active");
-    publics().revo_module_status = "Ready";
+    publics().revo_module_status = TaskStatus::Ready;
     subtask_make_html(0);
-    EXPECT_EQ(publics().revo_module_status, "Fail");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
     EXPECT_EQ(publics().revo_message, "Active not present");
 }
 

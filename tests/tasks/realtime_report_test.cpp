@@ -63,7 +63,7 @@ TEST_F(ReportTextTest, AlarmTexts) {
         EXPECT_EQ(alarm_status_text(r), c.text) << c.almstatus;
         EXPECT_EQ(alarm_text_is_active(alarm_status_text(r)), c.active);
     }
-    publics().revo_module_status = "Fail";
+    publics().revo_module_status = TaskStatus::Fail;
     EXPECT_EQ(subtask_check_alarms(), "") << "an earlier failure gives no alarm text";
 }
 
@@ -113,7 +113,7 @@ TEST_F(ReportTextTest, RemoteChannelsOnlyInTheReportMail) {
 
 TEST_F(ReportTextTest, NoProbeGivesAnEmptyDataCard) {
     const RegistryRecord r = logger_record();
-    publics().revo_module_status = "Ready";
+    publics().revo_module_status = TaskStatus::Ready;
     const QString here = QDir::currentPath();
     QTemporaryDir out;
     QDir::setCurrent(out.path());

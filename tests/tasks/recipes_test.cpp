@@ -92,9 +92,9 @@ TEST_F(RecipeRunTest, LoggerControlKindLeavesTheLoggerConnected) {
 TEST_F(RecipeRunTest, RecipesWithoutStepsAreNoPass) {
     for (const char* name : {"task_send_raw_email_attached", "task_send_xl_email_attached",
                              "task_send_raw_ftp", "task_send_html_ftp"}) {
-        publics().revo_module_status = "Ready";
+        publics().revo_module_status = TaskStatus::Ready;
         run_recipe(name);
-        EXPECT_EQ(publics().revo_module_status, "Fail") << name;
+        EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail) << name;
         EXPECT_EQ(publics().revo_message, "This Task has no steps");
     }
     EXPECT_TRUE(has_recipe("task_modem_email_realtime"));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 
@@ -150,7 +151,7 @@ TEST_F(SchedulerTest, FailedRunIsTriedAgainAfterAGrowingPause) {
     int fails_left = 5;
     outcome = [&] {
         if (fails_left-- <= 0) return;
-        publics().revo_module_status = "Fail";
+        publics().revo_module_status = TaskStatus::Fail;
         publics().revo_message = "while downloading Dataset";
     };
     revo_engine();
@@ -177,7 +178,7 @@ TEST_F(SchedulerTest, OnceTaskIsTriedUntilItPassesOrIsFrozen) {
     outcome = [&] {
         const QByteArray name = current_task()->name;
         if (++tries[name] > 3 && name == "Task 1") return;
-        publics().revo_module_status = "Waiting";
+        publics().revo_module_status = TaskStatus::Waiting;
         publics().revo_message = "during Comm Port connection to Logger";
     };
     revo_engine();
@@ -235,15 +236,21 @@ TEST_F(SchedulerTest, FrozenFinishedAndUnknownRows) {
 
 TEST_F(SchedulerTest, OutcomeWordsAndStatusLine) {
     struct Case {
-        const char* status;
+        TaskStatus status;
         const char* comment;
         const char* line;
     };
-    const Case cases[] = {{"Ready", "Pass text", "Pass text"},
-                          {"Fail", "Fail text", "Fail text"},
-                          {"Waiting", "Timeout text", "Timeout text"},
-                          {"Comm Fail", "text", "Comm Fail text"},
-                          {"Pass", "text", "Pass text"}};
+    const Case cases[] = {{TaskStatus::Ready, "Pass text", "Pass text"},
+                          {TaskStatus::Fail, "Fail text", "Fail text"},
+                          {TaskStatus::Waiting, "Timeout text", "Timeout text"},
+                          {TaskStatus::CommFail, "text", "Comm Fail text"},
+                          {TaskStatus::Pass, "text", "Pass text"}};
+    // Every status a step or a driven window can leave has its row.
+    for (TaskStatus status : kTaskStatuses)
+        EXPECT_EQ(std::count_if(std::begin(cases), std::end(cases),
+                                [status](const Case& c) { return c.status == status; }),
+                  1)
+            << status;
     for (const Case& c : cases) {
         EXPECT_EQ(task_log_comment(c.status, " text "), c.comment);
         add_task(TaskConnection::Direct);

@@ -112,9 +112,9 @@ TEST_F(SendersTest, HeaderTextsWithLineBreaksAreRefused) {
 
     SmtpPeer smtp;
     ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
-    p().revo_module_status = "Ready";
+    p().revo_module_status = TaskStatus::Ready;
     EXPECT_FALSE(zelk_email(smtp.address(), "t@zelk", "ops@x\r\nBcc: spy@y", "s", "m"));
-    EXPECT_EQ(p().revo_module_status, "Fail");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Fail);
     EXPECT_TRUE(p().revo_message.startsWith("Unable to send mail - The Email Address"));
     EXPECT_FALSE(zelk_email(smtp.address(), "t@zelk", "ops@x", "a\nBcc: spy@y", "m"));
     EXPECT_TRUE(smtp.mails().isEmpty());
@@ -123,12 +123,12 @@ TEST_F(SendersTest, HeaderTextsWithLineBreaksAreRefused) {
 TEST_F(SendersTest, PlainMailArrives) {
     SmtpPeer smtp;
     ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
-    p().revo_module_status = "Ready";
+    p().revo_module_status = TaskStatus::Ready;
     ASSERT_TRUE(zelk_email(smtp.address(), "tasks@zelk7.test", "ops@example.com", "Logger report",
                            "Line one\rLine two"))
         << p().revo_message.data();
     EXPECT_EQ(p().revo_message, "SMTP OK");
-    EXPECT_EQ(p().revo_module_status, "Ready");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Ready);
     const QList<ReceivedMail> mails = smtp.mails();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0].info["mail_from"].toString(), "tasks@zelk7.test");
@@ -149,7 +149,7 @@ TEST_F(SendersTest, MimeMailOverStartTlsWithLogInCarriesTheFileByteForByte) {
     write_settings({{"mail/user", "mailer"}, {"mail/password", "m41l"}});
     const QByteArray bytes = binary_file_bytes();
     const QString file = write_file("Zn-5_Sn0001234_Trip1.log", bytes);
-    p().revo_module_status = "Ready";
+    p().revo_module_status = TaskStatus::Ready;
     ASSERT_TRUE(zelk_mime(smtp.address(), "tasks@zelk7.test", "ops@example.com", "Dataset",
                           "Please find attached", 2, file))
         << p().revo_message.data();
@@ -172,24 +172,24 @@ TEST_F(SendersTest, RefusedAndUnansweredMailAreFailures) {
     options.refuse = {"nobody@example.com"};
     SmtpPeer smtp(options);
     ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
-    p().revo_module_status = "Ready";
+    p().revo_module_status = TaskStatus::Ready;
     EXPECT_FALSE(zelk_email(smtp.address(), "t@zelk7.test", "nobody@example.com", "s", "m"));
-    EXPECT_EQ(p().revo_module_status, "Fail");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Fail);
     EXPECT_TRUE(p().revo_message.startsWith("Unable to send mail - 550"))
         << p().revo_message.data();
 
-    p().revo_module_status = "Ready";
+    p().revo_module_status = TaskStatus::Ready;
     EXPECT_FALSE(zelk_mime(smtp.address(), "t@zelk7.test", "ops@example.com", "s", "m", 2,
                            publics().folder_temp + "missing.xls"));
-    EXPECT_EQ(p().revo_module_status, "Fail");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Fail);
     EXPECT_TRUE(smtp.mails().isEmpty());
 
     const MuteServer mute;
-    p().revo_module_status = "Ready";
+    p().revo_module_status = TaskStatus::Ready;
     const qint64 began = clock().elapsed_ms();
     EXPECT_FALSE(zelk_email(mute.address(), "t@zelk7.test", "ops@example.com", "s", "m"));
     EXPECT_EQ(clock().elapsed_ms() - began, kMailWaitMs);
-    EXPECT_EQ(p().revo_module_status, "Waiting");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Waiting);
     EXPECT_EQ(p().revo_message, "Unable to send mail - no answer within 60 seconds");
 }
 
@@ -200,12 +200,12 @@ TEST_F(SendersTest, FtpUploadsArriveAndEachStageFailsWithItsText) {
     const QString file = write_file("dataset.html", bytes);
     ASSERT_TRUE(zelk_ftp(ftp.address(), "logger", "s3cret", "web page.html", file))
         << p().revo_message.data();
-    EXPECT_EQ(p().revo_module_status, "Ready");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Ready);
     EXPECT_EQ(p().revo_message, "FTP OK");
     EXPECT_EQ(file_bytes(ftp.root() + "/web page.html"), bytes);
 
     EXPECT_FALSE(zelk_ftp(ftp.address(), "logger", "wrong", "x.html", file));
-    EXPECT_EQ(p().revo_module_status, "Fail");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Fail);
     EXPECT_EQ(p().revo_message, "FTP Authentication Failed");
     EXPECT_EQ(display.last_status().trimmed(), publics().sys_status) << "the line is cleared";
 
@@ -238,7 +238,7 @@ TEST_F(SendersTest, FtpsUploadAndRefusedStore) {
     ASSERT_TRUE(readonly.started());
     write_settings({{"ftp/security", "try"}});
     EXPECT_FALSE(zelk_ftp(readonly.address(), "logger", "s3cret", "realtime.html", file));
-    EXPECT_EQ(p().revo_module_status, "Fail");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Fail);
     EXPECT_EQ(p().revo_message, "FTP Upload Failed Code 550");
 }
 
@@ -252,7 +252,7 @@ TEST(FtpOutcome, ByStageReached) {
     EXPECT_EQ(ftp_outcome(none, false, true).message, "FTP Connection not established");
     EXPECT_EQ(ftp_outcome(connected, false, true).message, "FTP Acknowedge Failed");
     EXPECT_EQ(ftp_outcome(greeted, false, false).message, "FTP Authentication Failed");
-    EXPECT_EQ(ftp_outcome(running, false, true).status, "Waiting");
+    EXPECT_EQ(ftp_outcome(running, false, true).status, TaskStatus::Waiting);
     EXPECT_EQ(ftp_outcome(running, false, true).message, "FTP Upload Timeout");
     EXPECT_EQ(ftp_outcome(refused, false, false).message, "FTP Upload Failed Code 553");
     EXPECT_EQ(ftp_remote_path("www/real time.html"), "www/real%20time.html");
@@ -276,7 +276,7 @@ TEST_F(SendersTest, DeliveryStepsCheckTheTaskAndKeepToTheGate) {
     ASSERT_TRUE(smtp.started());
     set_option("smtpserve", smtp.address());
     set_task(row, "emailto", QByteArray("ops@example.com"));
-    p().revo_module_status = "Fail";
+    p().revo_module_status = TaskStatus::Fail;
     p().revo_message = "earlier";
     subtask_email_file_attached(write_file("a.log", "x"));
     subtask_copy_file("a.log");
@@ -300,13 +300,13 @@ TEST_F(SendersTest, CopyReplacesTheTargetAndAFailedCopyIsAFailure) {
     write_file("copy/realtime.html", "old");
     set_task(row, "dataset", to_cp1252(target));
     write_file("realtime.html", "new page");
-    p().revo_module_status = "Ready";
+    p().revo_module_status = TaskStatus::Ready;
     subtask_copy_file("realtime.html");
-    EXPECT_EQ(p().revo_module_status, "Ready");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Ready);
     EXPECT_EQ(file_bytes(target), "new page");
 
     subtask_copy_file("missing.html");
-    EXPECT_EQ(p().revo_module_status, "Fail");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Fail);
     EXPECT_TRUE(p().revo_message.startsWith("File Copy Failed - ")) << p().revo_message.data();
     EXPECT_EQ(file_bytes(target), "new page");
 }

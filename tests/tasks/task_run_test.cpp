@@ -201,21 +201,56 @@ TEST_F(TaskRunTest, DirectLineWithoutLoggerIsATimeout) {
 
 TEST_F(TaskRunTest, StepsWithoutAConnectedLogger) {
     add_task(TaskConnection::Direct);
-    publics().revo_module_status = "Ready";
+    publics().revo_module_status = TaskStatus::Ready;
     const qint64 began = clock().elapsed_ms();
     subtask_get_dataset();
     EXPECT_EQ(clock().elapsed_ms() - began, kDownloadReportWaitMs);
-    EXPECT_EQ(publics().revo_module_status, "Waiting");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Waiting);
     EXPECT_EQ(publics().revo_message, "while downloading Dataset");
 
-    publics().revo_module_status = "Ready";
+    publics().revo_module_status = TaskStatus::Ready;
     subtask_get_realtime();
-    EXPECT_EQ(publics().revo_module_status, "Fail");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
     EXPECT_EQ(publics().revo_message, "during Realtime Read");
 
     EXPECT_EQ(leading_number(" 12 "), 12);
     EXPECT_EQ(leading_number("12ab"), 12);
     EXPECT_EQ(leading_number("node"), 0);
+}
+
+// Whatever status the pressed download leaves, the waiting step reads it at once; only a
+// download that never reported is waited out.
+TEST_F(TaskRunTest, TheDownloadStepReadsEveryReportOfTheDownload) {
+    struct Case {
+        TaskStatus report;
+        TaskStatus after;
+        const char* message;
+        qint64 waited_ms;
+    };
+    const Case cases[] = {
+        {TaskStatus::Pass, TaskStatus::Ready, "saved", 0},
+        {TaskStatus::Fail, TaskStatus::Fail, "while downloading Dataset", 0},
+        {TaskStatus::Waiting, TaskStatus::Waiting, "while downloading Dataset", 0},
+        {TaskStatus::CommFail, TaskStatus::CommFail, "while downloading Dataset", 0},
+        {TaskStatus::Ready, TaskStatus::Waiting, "while downloading Dataset",
+         kDownloadReportWaitMs},
+    };
+    ASSERT_EQ(std::size(cases), kTaskStatuses.size());
+    add_task(TaskConnection::Direct);
+    for (const Case& c : cases) {
+        app().hooks.press_toolbar = [&](ToolbarMember m) {
+            EXPECT_EQ(m, ToolbarMember::acquire);
+            publics().revo_module_status = c.report;
+            publics().revo_message = "saved";
+            return true;
+        };
+        publics().revo_module_status = TaskStatus::Ready;
+        const qint64 began = clock().elapsed_ms();
+        subtask_get_dataset();
+        EXPECT_EQ(publics().revo_module_status, c.after) << c.report;
+        EXPECT_EQ(publics().revo_message, c.message) << c.report;
+        EXPECT_EQ(clock().elapsed_ms() - began, c.waited_ms) << c.report;
+    }
 }
 
 } // namespace

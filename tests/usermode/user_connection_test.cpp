@@ -136,7 +136,7 @@ TEST_F(UserConnectionTest, DialFromThePhoneBookConnectsTheLoggerBehindTheModem) 
     EXPECT_EQ(connected_serial(), "0001234");
     EXPECT_TRUE(publics().comm_mode_modem);
     EXPECT_FALSE(publics().comm_mode_modem_connecting);
-    EXPECT_EQ(publics().revo_module_status, "Pass");
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Pass);
     EXPECT_EQ(option_value("modemphnum").toByteArray(), "5551234");
     EXPECT_FALSE(page.dial_enabled());
     EXPECT_TRUE(messages().contains("Connection Established... CONNECT 19200"));

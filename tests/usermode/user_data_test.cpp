@@ -40,7 +40,7 @@ class UserDataTest : public ::testing::Test {
 TEST_F(UserDataTest, DownloadSavesAndASecondPressUpdatesAndSavesAgain) {
     const QByteArray first = user_download();
     EXPECT_TRUE(first.startsWith("Downloaded and Saved as ")) << first.data();
-    EXPECT_EQ(p().revo_module_status, "Pass");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Pass);
     EXPECT_FALSE(p().comm_port_in_use);
     EXPECT_EQ(s().active_rows().sample.size(), 120u);
     const qsizetype saved = s().names().size();
@@ -98,7 +98,7 @@ TEST_F(UserDataTest, AConfigurationThatCannotBeReadSavesNothing) {
     const QByteArray outcome = user_download();
     EXPECT_EQ(outcome, "Bad Config read - nothing was downloaded or saved");
     EXPECT_EQ(s().names(), before);
-    EXPECT_EQ(p().revo_module_status, "Fail");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Fail);
     ASSERT_EQ(s().display.boxes.size(), 1u);
     EXPECT_TRUE(s().display.boxes[0].text.startsWith("Bad Config read"));
     EXPECT_FALSE(p().comm_port_in_use);
@@ -131,7 +131,7 @@ TEST(UserTwoLoggersTest, APortMovedToAnotherLoggerNeverMixesTheirRows) {
     EXPECT_EQ(a.s().names(), names); // no "..._sn0004660_trip3_ver_2"
     EXPECT_TRUE(a.s().active_rows() == rows);
     EXPECT_EQ(a.s().master().get("serialnum").text(), "0001111");
-    EXPECT_EQ(a.s().publics().revo_module_status, "Fail");
+    EXPECT_EQ(a.s().publics().revo_module_status, TaskStatus::Fail);
     ASSERT_EQ(a.s().display.boxes.size(), 1u);
     EXPECT_TRUE(a.s().display.boxes[0].text.contains("ZN-5 0004660 Trip 3"));
     QDir::setCurrent(start_folder);
