@@ -1,6 +1,7 @@
 #include "datasets/logger_download.h"
 
 #include "app/app.h"
+#include "app/publics.h"
 #include "app/port_in_use.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
