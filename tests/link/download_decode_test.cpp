@@ -169,8 +169,9 @@ TEST_F(DecodeTest, SamplesOfPagesNotDownloadedAreLeftOutAndNamed) {
     p.adownloadpages = {3, 4, 5};
     EXPECT_FALSE(ProcessData(1, 768));
     EXPECT_EQ(d_.active()->count(), 256 + 100);
-    EXPECT_EQ(p.errormessage,
-              "Download Incomplete: 412 samples between 257 and 768 were not downloaded");
+    // Two holes, each named (the span 257-768 holds 100 samples that came).
+    EXPECT_EQ(p.errormessage, "Download Incomplete: 412 samples were not downloaded: 256 between "
+                              "257 and 512, 156 between 613 and 768");
     EXPECT_FALSE(d_.display().status_texts.contains("  Not Connected  Download Complete"));
 }
 

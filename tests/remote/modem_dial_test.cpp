@@ -81,18 +81,22 @@ TEST_F(ModemDialTest, CarrierLostMidDownloadEndsItWithAMessageAndKeepsWhatWasSav
 
     Type60Logger::log(logger, 701, 900);
     modem.drop_carrier_after(1500); // the configuration, then part of the first block
-    EXPECT_FALSE(download_logger().complete());
+    const DownloadOutcome outcome = download_logger();
+    EXPECT_EQ(outcome.end, DownloadEnd::NothingArrived);
+    EXPECT_TRUE(outcome.connection_lost());
     EXPECT_FALSE(modem.carrier());
-    EXPECT_FALSE(comm().carrier_detect());
-    EXPECT_FALSE(publics().errormessage.isEmpty());
-    bool told = false;
-    for (const QByteArray& m : messages())
-        told = told || m.startsWith("Download Failed at Pages");
-    EXPECT_TRUE(told) << messages().join(" | ").toStdString();
-    // Nothing saved is touched, and the connected dataset keeps its rows.
+    EXPECT_EQ(publics().errormessage, "Connection lost: NO CARRIER");
+    EXPECT_TRUE(messages().contains("Connection lost: NO CARRIER"))
+        << messages().join(" | ").toStdString();
+    // The logger is disconnected at once, and the modem window may dial again.
+    EXPECT_FALSE(publics().sys_connected);
+    EXPECT_FALSE(publics().comm_mode_modem);
+    // Nothing saved is touched, and the dataset keeps its rows.
     EXPECT_EQ(read_bytes(saved_file), saved_bytes);
     EXPECT_TRUE(QFileInfo::exists(saved_log));
-    EXPECT_EQ(s().names(), names);
+    QByteArrayList after = names;
+    after.replace(after.indexOf("Connected Logger"), "Disconnected Logger");
+    EXPECT_EQ(s().names(), after);
     EXPECT_EQ(s().active_rows(), before);
 }
 
