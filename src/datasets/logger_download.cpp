@@ -203,6 +203,7 @@ DownloadOutcome download_logger(const DownloadRequest& request) {
         out.first = logtype >= 50 ? FirstSampleNumber(out.last) : 1;
     }
     out.end = DownloadEnd::Complete;
+    download_report() = {}; // an update with nothing newer fetches nothing: no report of before
     const bool fetched = fetch_and_decode(update, logtype, out);
     out.lost = download_report().lost;
     if (!fetched) {

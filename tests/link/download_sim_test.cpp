@@ -344,6 +344,17 @@ TEST_F(SimDownloadTest, ALoggerSilentToThePingsEndsTheDownloadAsALostConnection)
     EXPECT_FALSE(d_.publics().sys_connected);
     EXPECT_EQ(d_.master().get("filename").text().trimmed(), "Disconnected Logger");
     EXPECT_FALSE(d_.publics().comm_port_in_use);
+
+    // Connected again, an update that finds nothing newer fetches nothing and is no lost
+    // connection: the logger stays connected.
+    d_.set({{"live", true}, {"filename", QByteArray("Connected Logger")}});
+    logger().clear_wire_log();
+    const DownloadOutcome again = download_logger(DownloadRequest::update());
+    EXPECT_TRUE(again.complete()) << again.reason.toStdString();
+    EXPECT_FALSE(again.connection_lost()) << again.lost.toStdString();
+    EXPECT_TRUE(data_requests().empty());
+    EXPECT_EQ(d_.active()->count(), (14528 - 12011 + 1) + (20000 - 19969 + 1));
+    EXPECT_TRUE(d_.master().get("live").logical());
 }
 
 TEST_F(SimDownloadTest, TheWaitWindowsCancelAsksBetweenTriesAndYesLeavesAllAsItWas) {

@@ -100,6 +100,44 @@ TEST_F(ModemDialTest, CarrierLostMidDownloadEndsItWithAMessageAndKeepsWhatWasSav
     EXPECT_EQ(s().active_rows(), before);
 }
 
+// The carrier line of a port that has one tells a lost call too, where the modem's word does
+// not come: the block fails once and the download ends there, with what came kept.
+TEST_F(ModemDialTest, ACarrierLineThatDropsEndsTheDownloadAtOnce) {
+    // The simulated modem's lines, with the carrier line dropped when the test says so.
+    class DroppingLine final : public ModemLines {
+      public:
+        DroppingLine(sim::SimModem& modem, const CommPort& comm, bool& dropped)
+            : lines_(modem, comm, kModemPort), dropped_(dropped) {}
+        void set_dtr(bool on) override { lines_.set_dtr(on); }
+        bool dsr() override { return lines_.dsr(); }
+        bool carrier_detect() override { return !dropped_ && lines_.carrier_detect(); }
+
+      private:
+        SimModemLines lines_;
+        bool& dropped_;
+    };
+    ASSERT_TRUE(dial());
+    ConnectionMade();
+    ASSERT_TRUE(publics().sys_connected) << publics().errormessage.data();
+    bool dropped = false;
+    comm().set_modem_lines(std::make_shared<DroppingLine>(modem, comm(), dropped));
+    // The second block (pages 7-10) comes short while the line drops.
+    logger.set_page_fault(7, sim::Misbehaviour::short_reply(100));
+    display().on_status = [&dropped](const QByteArray& text) {
+        if (text.endsWith("Downloading...72%")) dropped = true;
+    };
+    logger.clear_wire_log();
+    const DownloadOutcome outcome = download_logger();
+    display().on_status = {};
+    EXPECT_EQ(outcome.end, DownloadEnd::Partial);
+    EXPECT_EQ(outcome.lost, "Connection lost: NO CARRIER");
+    EXPECT_EQ(page_requests(logger.wire_log().received()),
+              (std::vector<std::pair<int, int>>{{1, 1}, {3, 4}, {7, 4}}));
+    EXPECT_EQ(s().active_rows().sample.size(), 256u);
+    EXPECT_FALSE(publics().sys_connected);
+    EXPECT_FALSE(publics().comm_mode_modem);
+}
+
 TEST_F(ModemDialTest, HangUpKeepsGuardTimesAroundTheEscapeAndHandsThePortBack) {
     ASSERT_TRUE(dial());
     ASSERT_TRUE(control->hang_up()) << control->status().data();
