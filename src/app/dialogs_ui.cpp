@@ -1,6 +1,7 @@
 #include "app/dialogs_ui.h"
 
 #include "platform/cp1252.h"
+#include "platform/wait.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -51,6 +52,8 @@ Answer QtDialogs::ask(const QByteArray& text, const QByteArray& title, MessageIc
         box.setDefaultButton(QMessageBox::Yes);
         break;
     }
+    // The box's own loop runs events: a handler it runs interrupts whoever asked.
+    const EventPumpScope pumping;
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return Answer::Cancel;

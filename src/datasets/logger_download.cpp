@@ -2,10 +2,12 @@
 
 #include "app/app.h"
 #include "app/publics.h"
+#include "app/openers.h"
 #include "app/port_in_use.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"
+#include "datasets/connection.h"
 #include "link/command.h"
 #include "link/download.h"
 #include "link/download_tables.h"
@@ -13,6 +15,7 @@
 #include "link/memory_model.h"
 #include "link/read_commands.h"
 #include "link/sample_decoding.h"
+#include "link/transport_switch.h"
 #include "platform/dbf/table.h"
 
 #include <algorithm>
@@ -135,13 +138,43 @@ bool fetch_and_decode(bool update, qint64 logtype, DownloadOutcome& out) {
         out.missing = gap.count;
         out.first_missing = gap.first;
         out.last_missing = gap.last;
+        out.holes = gap.holes;
         out.end = DownloadEnd::Partial;
         out.reason = p.errormessage;
     }
     return true;
 }
 
+// The update's rows that the logger overwrote while they were fetched go, and the user is told.
+void drop_overwritten_rows(DownloadOutcome& out) {
+    Publics& p = app().publics;
+    const TrimmedRows trimmed = trim_overwritten(out.first);
+    out.dropped = trimmed.count;
+    if (trimmed.count == 0) return;
+    const QByteArray text = QByteArray::number(trimmed.count) + " samples (" +
+                            QByteArray::number(trimmed.first) + " to " +
+                            QByteArray::number(trimmed.last) +
+                            ") were dropped: the logger overwrote them while they were downloaded";
+    p.errormessage = text;
+    message_display(text);
+    if (!p.this_is_a_revo_op)
+        app().display().message_box(text, "Dataset Update Problem", MessageIcon::Warning);
+}
+
 } // namespace
+
+// The link is gone: the logger counts as disconnected at once, so it can be connected (or
+// dialled) again; a modem's port goes back to the logger's own, and its window is told.
+void drop_lost_link() {
+    Publics& p = app().publics;
+    if (p.comm_mode_modem) {
+        modemdisconnect();
+        p.comm_mode_modem = false;
+        openers().run("modem_connection_lost");
+    }
+    p.disconnects = 4;
+    ConnectionLost();
+}
 
 DownloadOutcome download_logger(const DownloadRequest& request) {
     DownloadOutcome out;
@@ -150,6 +183,11 @@ DownloadOutcome download_logger(const DownloadRequest& request) {
     if (!master || !t->table("submaster"))
         return ended(out, DownloadEnd::ConfigurationFailed,
                      "The dataset registry (master, submaster) is not open");
+    // A press that came inside another exchange's wait: that exchange owns the line.
+    if (port_held_elsewhere()) {
+        refuse_port_in_use();
+        return ended(out, DownloadEnd::NothingArrived, kPortInUseText);
+    }
     const qint64 recno = go_connected_record();
     if (recno == 0) return ended(out, DownloadEnd::ConfigurationFailed, "No Logger Connected");
     const PortInUse hold;
@@ -166,17 +204,30 @@ DownloadOutcome download_logger(const DownloadRequest& request) {
         out.first = logtype >= 50 ? FirstSampleNumber(out.last) : 1;
     }
     out.end = DownloadEnd::Complete;
-    if (!fetch_and_decode(update, logtype, out)) {
+    download_report() = {}; // an update with nothing newer fetches nothing: no report of before
+    const bool fetched = fetch_and_decode(update, logtype, out);
+    out.lost = download_report().lost;
+    if (!fetched) {
         const QByteArray why = app().publics.errormessage;
         if (update) message_display("Update Failed ~ " + why);
-        return ended(out, DownloadEnd::NothingArrived, why);
+        ended(out, DownloadEnd::NothingArrived, why);
+        if (out.connection_lost()) drop_lost_link();
+        return out;
     }
-    if (update) {
-        message_display("Finished Update");
-    } else {
-        t->go_registry(recno);
+    if (out.connection_lost()) {
+        // The logger cannot be asked what it holds now: the rows stay as they came.
+        out.reason = out.lost + "\r" + out.reason;
+        app().publics.errormessage = out.reason;
+        drop_lost_link();
+        return out;
+    }
+    t->go_registry(recno);
+    if (!update) {
         TrimIfLooping();
+        return out;
     }
+    if (logtype >= 50 && out.first <= out.last) drop_overwritten_rows(out);
+    if (out.dropped == 0) message_display("Finished Update");
     return out;
 }
 

@@ -12,16 +12,30 @@
 // number and trip). When it is not, the record is put back as it was, nothing is fetched or
 // stored, and the outcome names both loggers.
 //
+// An update drops, after its decode, the rows it appended whose samples a looping logger no
+// longer held when their pages were read (it logged on over them during the fetch; the
+// configuration is read again to know), as the full download's TrimIfLooping does, and says
+// how many ("Dataset Update Problem").
+//
+// A lost connection (the modem's NO CARRIER or carrier line, a logger silent to the echo
+// pings) ends the fetch at once: what came is stored, the logger is marked disconnected (a
+// modem's port goes back to the logger's own), and the reason is "Connection lost: " + why.
+//
+// Run inside another exchange's wait (port_held_elsewhere) it does nothing: "Please wait: the
+// port is in use".
+//
 // Nothing is saved here: each caller maps the outcome to its own texts and saves. Cancel
 // abandons the action (AbandonAction) with `active` as it was.
 #pragma once
 
 #include "datasets/connected_record.h"
+#include "link/sample_decoding.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 namespace zelk {
 
@@ -56,11 +70,20 @@ struct DownloadOutcome {
     bool configuration_read = false; // the read at the start came through
     qint64 first = 0, last = 0;      // the samples asked for (first > last: none newer)
     qint64 missing = 0, first_missing = 0, last_missing = 0;
+    std::vector<SampleRun> holes; // each run of missing samples
+    QByteArray lost;    // "Connection lost: " + why: the fetch ended, the logger is disconnected
+    qint64 dropped = 0; // rows an update dropped: the logger overwrote them
 
     bool stored() const { return end == DownloadEnd::Partial || end == DownloadEnd::Complete; }
+    bool connection_lost() const { return !lost.isEmpty(); }
     bool complete() const { return end == DownloadEnd::Complete; }
 };
 
 DownloadOutcome download_logger(const DownloadRequest& request = {});
+
+// After a fetch that ended for a lost connection (download_report().lost): the logger counts as
+// disconnected at once, so it can be connected or dialled again; a modem's port goes back to
+// the logger's own, and the modem window is told.
+void drop_lost_link();
 
 } // namespace zelk

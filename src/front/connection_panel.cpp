@@ -44,12 +44,12 @@ void ConnectionPanelLogic::set_port(qint64 port) {
 bool ConnectionPanelLogic::connect() {
     // A connect or disconnect under a running exchange would drop its link and the pair it
     // fills.
-    if (exchange_holds_port()) return false;
+    if (!port_free_for_exchange()) return false;
     return kind_ == LinkKind::Usb ? connect_usb() : connect_serial();
 }
 
 bool ConnectionPanelLogic::open_link() {
-    if (exchange_holds_port()) return false;
+    if (!port_free_for_exchange()) return false;
     // A link already open (a Connect, the TCP window, a modem call) is the current one.
     const App& a = app();
     LinkContext& link = link_context();
@@ -103,7 +103,7 @@ bool ConnectionPanelLogic::connect_serial() {
 }
 
 void ConnectionPanelLogic::disconnect() {
-    if (exchange_holds_port()) return;
+    if (!port_free_for_exchange()) return;
     App& a = app();
     Publics& p = a.publics;
     if (kind_ == LinkKind::Usb) {

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/openers.h"
 #include "app/options_model.h"
+#include "app/port_in_use.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/table_access.h"
@@ -63,7 +64,12 @@ void close_comm() {
 void messagetimer_tick() {
     main_timers().switch_timer(MainTimer::messagetimer, false);
     app().display().set_status_text(idle_status_text());
-    remove_empty_placeholder();
+    // The pack renumbers the registry, and a running exchange holds its record by number: the
+    // placeholder waits for a later tick (every message switches the timer on again).
+    if (exchange_holds_port())
+        main_timers().switch_timer(MainTimer::messagetimer, true);
+    else
+        remove_empty_placeholder();
     tables().locate("master", "active", true);
     toolbar_update();
 }

@@ -20,7 +20,8 @@ namespace zelk {
 void main_timer_tick(MainTimer timer);
 
 // The idle tick of messagetimer: the idle status text, the "Empty" placeholder pair removed
-// once other datasets exist, `master` on the active record, and the toolbar's update.
+// once other datasets exist (while an exchange holds the port the removal waits, and the
+// timer is switched on again), `master` on the active record, and the toolbar's update.
 void messagetimer_tick();
 
 // Each activation of the window switches messagetimer on. The first shows the idle status text

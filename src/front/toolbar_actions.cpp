@@ -4,6 +4,7 @@
 #include "app/folders.h"
 #include "app/openers.h"
 #include "app/publics.h"
+#include "app/port_in_use.h"
 #include "app/registry_names.h"
 #include "app/shared_tables.h"
 #include "app/status_display.h"
@@ -73,9 +74,13 @@ void acquire() {
     App& a = app();
     Publics& p = a.publics;
     // A press while an exchange holds the port (a download started by hand, a Timer3 tick
-    // meanwhile) must not start a second one on the same port. A port the Options window
-    // failed to open holds nothing: the download then reports its own failure.
-    if (exchange_holds_port()) return;
+    // meanwhile, Logger Control's read) must not start a second one on the same port; it says
+    // so. A port the Options window failed to open holds nothing: the download then reports
+    // its own failure.
+    if (!port_free_for_exchange()) return;
+    // The download and its save hold the port: no exchange may change the record or the
+    // image between the two.
+    const PortInUse hold;
     openers().close("zelk_realtime");
     DownloadRequest request;
     if (tables().field("options", "get_db_con").toBool() && tables().reccount("active") > 0) {
@@ -184,6 +189,7 @@ void toolbar_choose_dataset(qint64 position) {
     if (exchange_holds_port()) {
         ToolbarState& state = toolbar_state();
         state.set_list(state.filename(), active_record_number());
+        refuse_port_in_use();
         return;
     }
     if (!flag_active(position)) return;

@@ -30,6 +30,8 @@ QByteArray first_code(const QByteArray& bytes) {
 } // namespace
 
 bool command(const LoggerCommand& commandname, const QByteArray& commandmessage) {
+    // Run from inside another exchange's wait: refused before any try, whatever the command.
+    if (port_held_elsewhere()) return refuse_port_in_use();
     PortInUse in_use;
     Publics& p = publics();
     message_display(commandmessage);
@@ -58,6 +60,8 @@ bool command_fails(const QByteArray& reason) {
 }
 
 bool ping_sequence(SerialTransport& t) {
+    // Every command opens here: none may go out inside another exchange's wait.
+    if (port_held_elsewhere()) return refuse_port_in_use();
     if (!t.Pinglogger('X')) return command_fails("Connection Not Acknowledged");
     if (!t.Pinglogger('P')) return command_fails("Program Not Acknowledged");
     return true;

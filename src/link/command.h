@@ -28,7 +28,9 @@ using LoggerCommand = std::function<bool()>;
 // try ("...Retry " + try right-aligned in 2 + " ~ " + errormessage), and after three failures
 // `commandmessage` + " " + errormessage. comm_port_in_use is held for all tries. The last
 // reason stays in errormessage. An AbandonAction from the command passes through (no final
-// line), with comm_port_in_use put back.
+// line), with comm_port_in_use put back. Run while another exchange holds the port from
+// further out (port_held_elsewhere), it tries nothing: false with "Please wait: the port is in
+// use".
 bool command(const LoggerCommand& commandname, const QByteArray& commandmessage);
 
 // One exchange: comm_port_in_use set and the current transport held, so a window that makes
@@ -51,7 +53,9 @@ void char_pause();
 // errormessage = reason; returns false (so a failing step reads `return command_fails(...)`).
 bool command_fails(const QByteArray& reason);
 
-// Pings "X" then "P"; false with "Connection Not Acknowledged" or "Program Not Acknowledged".
+// Pings "X" then "P"; false with "Connection Not Acknowledged" or "Program Not Acknowledged",
+// or, sending nothing, with "Please wait: the port is in use" while another exchange holds the
+// port from further out.
 bool ping_sequence(SerialTransport& t);
 // Pings the command letter (its echo is consumed); false with `not_acknowledged`.
 bool ping_command(SerialTransport& t, char letter, const QByteArray& not_acknowledged);

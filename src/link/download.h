@@ -15,10 +15,11 @@
 
 namespace zelk {
 
-// Tries per block before the download skips it; the same failure this many times in a row
-// skips it at once (a logger that always answers alike will not answer otherwise).
+// Tries per block before the download skips it (Cancel is there for the user).
 inline constexpr int kBlockTries = 20;
-inline constexpr int kIdenticalFailures = 3;
+// Tries in a row whose echo pings go unanswered before the logger counts as gone: the
+// connection is lost, and no further try or block is asked for.
+inline constexpr int kUnansweredTries = 2;
 // Pages per block on a direct link, a modem and a radio link.
 inline constexpr int kDirectBlockPages = 10;
 inline constexpr int kModemBlockPages = 4;
@@ -29,12 +30,26 @@ inline constexpr qint64 kBlockTimeoutMs = 10000;
 inline constexpr qint64 kFirstBytesWaitMs = 3000;
 inline constexpr qint64 kFirstBytesWanted = 10;
 
-// One block exchange of `count` consecutive pages from `firstpage`. True when the whole reply
-// came and its checksum matched (the pages are then stored); false with errormessage
-// ("Connection Not Acknowledged", "Program Not Acknowledged", "Only N" + "bytes received in 3
-// seconds", "Data Too Short" + count, "Checksum Failed " + logger's + " " + computed) and no slot
-// changed. comm_port_in_use is set for the exchange and put back as it was on every way out.
-// A cancel pressed while the reply is awaited is asked at once.
+// Why one block exchange failed; the download decides by it whether to try again.
+enum class BlockFault {
+    None,
+    NotAcknowledged, // "X" or "P" not echoed: the logger may no longer answer at all
+    FewBytes,        // fewer than 10 bytes within 3 s
+    TooShort,        // the reply ended before its checksum
+    Checksum,        // the pages came, their checksum did not match
+    CarrierLost,     // the modem said NO CARRIER (or its carrier line dropped)
+};
+
+// One block exchange of `count` consecutive pages from `firstpage`. None when the whole reply
+// came and its checksum matched (the pages are then stored); otherwise the fault, with
+// errormessage ("Connection Not Acknowledged", "Program Not Acknowledged", "Only N" + "bytes
+// received in 3 seconds", "Data Too Short" + count, "Checksum Failed " + logger's + " " +
+// computed, "NO CARRIER") and no slot changed. Over a modem a "NO CARRIER" among the bytes
+// that come (or wait before the request) ends the exchange. comm_port_in_use is set for the
+// exchange and put back as it was on every way out. A cancel pressed while the reply is
+// awaited is asked at once.
+BlockFault fetch_block(qint64 firstpage, qint64 count);
+// The same, true when the block came.
 bool Download1Block(qint64 firstpage, qint64 count);
 
 // A block the last download gave up on: its place (1-based) in the download, its pages, the
@@ -42,27 +57,34 @@ bool Download1Block(qint64 firstpage, qint64 count);
 struct SkippedBlock {
     qint64 block = 0, first_page = 0, count = 0;
     int tries = 0;
-    bool identical = false; // given up after kIdenticalFailures alike
     QByteArray reason;
 };
-// The blocks the last downloadgetblocks skipped, and whether its decode is still to come (the
-// decode names them in its "Download Incomplete" box and clears the flag).
+// The blocks the last downloadgetblocks skipped, whether it ended because the connection was
+// lost ("Connection lost: " + why; no block after that one was asked for), and whether its
+// decode is still to come (the decode names them in its "Download Incomplete" box and clears
+// the flag).
 struct DownloadReport {
     bool pending = false;
     std::vector<SkippedBlock> skipped;
+    QByteArray lost;
 };
 DownloadReport& download_report();
-// "Block 75 (pages 743 to 752) given up after 3 tries: Data Too Short      2561", one a line.
+// "Block 75 (pages 743 to 752) given up after 20 tries: Data Too Short      2561", one a line.
 QByteArray skipped_blocks_text(const std::vector<SkippedBlock>& skipped);
+// The "Download Incomplete" box of a download: `missing` (the samples left out), then the
+// blocks given up; a lost connection is named first.
+QByteArray incomplete_download_text(const QByteArray& missing, const DownloadReport& report);
 
 // Fetches every page of `pages` (adownloadpages when not given), each block tried up to kBlockTries
-// times (and no more after kIdenticalFailures identical failures). A block that fails every try is
-// skipped and the download goes on; its pages stay empty, so the decode leaves their samples out
-// and names them. The status line shows each retry ("Block 75, try 3 of 20 ~ " + the last reason),
-// and the wait window offers Cancel for the whole download. False when no block at all came (the
-// status line and errormessage say why, "Download Failed ..."): the page buffer is then as it
-// was. Older types run GetKWZNdata and return its result. An empty list fetches nothing and
-// succeeds.
+// times. A block that fails every try is skipped and the download goes on; its pages stay empty,
+// so the decode leaves their samples out and names them. The status line shows each retry
+// ("Block 75, try 3 of 20 ~ " + the last reason), and the wait window offers Cancel for the whole
+// download. A lost connection ends the fetch at once, keeping what came: the modem's carrier
+// gone ("Connection lost: NO CARRIER"), or the logger silent to the echo pings of
+// kUnansweredTries tries in a row ("Connection lost: " + the ping's reason); the report says so.
+// False when no block at all came (the status line and errormessage say why, "Download Failed
+// ..." or the lost connection): the page buffer is then as it was. Older types run GetKWZNdata
+// and return its result. An empty list fetches nothing and succeeds.
 bool downloadgetblocks();
 bool downloadgetblocks(const std::vector<qint64>& pages);
 

@@ -11,6 +11,8 @@
 #include "link/read_commands.h"
 #include "link/sample_decoding.h"
 
+#include <algorithm>
+
 namespace zelk {
 
 namespace {
@@ -45,19 +47,28 @@ qint64 firstsamplenow() {
 }
 
 bool TrimIfLooping() {
+    return trim_overwritten(0).stored;
+}
+
+TrimmedRows trim_overwritten(qint64 from) {
+    TrimmedRows out;
     // The stop-when-full bit of the configuration read before the download.
-    if (master_integer("logstatus") & kStopWhenFullBit) return true;
+    if (master_integer("logstatus") & kStopWhenFullBit) return out;
     const qint64 first = firstsamplenow();
     dbf::Table* active = active_table();
-    if (!active) return false;
-    bool any = false;
-    for (active->go_top(); !active->eof(); active->skip(1)) {
-        if (active->get("Sample").integer() < first) {
-            active->delete_record();
-            any = true;
-        }
+    if (!active) {
+        out.stored = false;
+        return out;
     }
-    return !any || active->pack();
+    for (active->go_top(); !active->eof(); active->skip(1)) {
+        const qint64 n = active->get("Sample").integer();
+        if (n < from || n >= first) continue;
+        active->delete_record();
+        if (out.count++ == 0 || n < out.first) out.first = n;
+        out.last = std::max(out.last, n);
+    }
+    out.stored = out.count == 0 || active->pack();
+    return out;
 }
 
 bool download_sample_range(qint64 first, qint64 last) {

@@ -17,6 +17,14 @@ qint64 firstsamplenow();
 // oldest sample it now holds and packs the table. True when nothing had to go or the rows went.
 bool TrimIfLooping();
 
+// The same for the rows from sample `from` on (those an update appended): the rows dropped,
+// how many and the first and last of them; `stored` false when the table could not be packed.
+struct TrimmedRows {
+    qint64 count = 0, first = 0, last = 0;
+    bool stored = true;
+};
+TrimmedRows trim_overwritten(qint64 from);
+
 // Samples first to last of the current record (first raised to the oldest sample held, last
 // cut to totsamples), without a configuration read: the Logger Control window's range download.
 bool download_sample_range(qint64 first, qint64 last);

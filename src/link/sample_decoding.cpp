@@ -79,12 +79,6 @@ qint64 percent(qint64 done, qint64 total) {
 
 enum class DecodeKind { Full, Update };
 
-QByteArray missing_text(const DecodeOutcome& outcome) {
-    return "Download Incomplete: " + QByteArray::number(outcome.missing) + " samples between " +
-           QByteArray::number(outcome.first_missing) + " and " +
-           QByteArray::number(outcome.last_missing) + " were not downloaded";
-}
-
 struct DecodeState {
     bool left_out = false;
     SamplesLeftOut gap;
@@ -162,15 +156,15 @@ bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, Dec
     DownloadReport& report = download_report();
     const bool from_download = std::exchange(report.pending, false);
     if (outcome.missing > 0) {
-        p.errormessage = missing_text(outcome);
+        p.errormessage = missing_samples_text(outcome.holes);
         message_display(p.errormessage);
         decode_state().left_out = stored && outcome.rows.rows() > 0;
-        decode_state().gap = {outcome.missing, outcome.first_missing, outcome.last_missing};
+        decode_state().gap = {outcome.missing, outcome.first_missing, outcome.last_missing,
+                              outcome.holes};
         // A download that skipped blocks says so in a box: the rows it stored lack samples.
         if (from_download && !p.this_is_a_revo_op) {
-            QByteArray text = p.errormessage;
-            if (!report.skipped.empty()) text += "\r\r" + skipped_blocks_text(report.skipped);
-            app().display().message_box(text, "Data Download", MessageIcon::Warning);
+            app().display().message_box(incomplete_download_text(p.errormessage, report),
+                                        "Data Download", MessageIcon::Warning);
         }
         return false;
     }
@@ -179,6 +173,23 @@ bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, Dec
 }
 
 } // namespace
+
+QByteArray missing_samples_text(const std::vector<SampleRun>& holes) {
+    const auto between = [](const SampleRun& h) {
+        return " between " + QByteArray::number(h.first) + " and " + QByteArray::number(h.last);
+    };
+    qint64 total = 0;
+    for (const SampleRun& h : holes)
+        total += h.count();
+    QByteArray text = "Download Incomplete: " + QByteArray::number(total) + " samples";
+    if (holes.size() == 1) return text + between(holes.front()) + " were not downloaded";
+    text += " were not downloaded:";
+    for (size_t k = 0; k < holes.size() && k < kListedHoles; ++k)
+        text += (k ? ", " : " ") + QByteArray::number(holes[k].count()) + between(holes[k]);
+    if (holes.size() > kListedHoles)
+        text += " and " + QByteArray::number(qulonglong(holes.size() - kListedHoles)) + " more";
+    return text;
+}
 
 DecodePlan decode_plan(const RegistryRecord& record) {
     const Publics& p = app().publics;
@@ -279,6 +290,10 @@ DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, q
         if (absent) {
             if (out.missing++ == 0) out.first_missing = n;
             out.last_missing = n;
+            if (!out.holes.empty() && out.holes.back().last == n - 1)
+                out.holes.back().last = n;
+            else
+                out.holes.push_back({n, n});
             if (hooks.after_sample) hooks.after_sample(n);
             continue;
         }

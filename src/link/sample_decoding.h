@@ -62,10 +62,18 @@ struct DecodeHooks {
     std::function<void(qint64 n)> after_sample;
 };
 
+// A run of sample numbers, first to last.
+struct SampleRun {
+    qint64 first = 0, last = 0;
+    qint64 count() const { return last - first + 1; }
+    friend bool operator==(const SampleRun&, const SampleRun&) = default;
+};
+
 struct DecodeOutcome {
     StagedRows rows;
     qint64 missing = 0; // samples left out because a byte of theirs was not downloaded
     qint64 first_missing = 0, last_missing = 0;
+    std::vector<SampleRun> holes{}; // each run of them, in order
 };
 
 // Decodes samples first to last from the stream (sample `first` at its start). `comp` holds
@@ -92,10 +100,17 @@ bool ProcessDataUpdate(qint64 first, qint64 last, const std::vector<qint64>& pag
 // True when the last decode stored its rows but left samples out (ProcessData and
 // ProcessDataUpdate then return false): the table holds what came, and it is saved as such.
 bool decode_left_samples_out();
-// The samples the last decode left out: how many, the first and the last (0 when none).
+// The samples the last decode left out: how many, the first and the last (0 when none), and
+// each run of them.
 struct SamplesLeftOut {
     qint64 count = 0, first = 0, last = 0;
+    std::vector<SampleRun> holes;
 };
+// "Download Incomplete: 640 samples between 1281 and 1920 were not downloaded" for one run;
+// for more, "Download Incomplete: 258 samples were not downloaded: 129 between 3149 and 3277,
+// 129 between 4941 and 5069" (the first kListedHoles runs, then "and N more").
+inline constexpr size_t kListedHoles = 10;
+QByteArray missing_samples_text(const std::vector<SampleRun>& holes);
 SamplesLeftOut decode_samples_left_out();
 
 // custom1 .. custom8: custeqN evaluated with x bound to the argument (a text of "x" gives the

@@ -8,8 +8,28 @@
 
 namespace zelk {
 
+namespace {
+
+thread_local int pump_depth = 0;
+
+} // namespace
+
+EventPumpScope::EventPumpScope() {
+    ++pump_depth;
+}
+
+EventPumpScope::~EventPumpScope() {
+    --pump_depth;
+}
+
+int event_pump_depth() {
+    return pump_depth;
+}
+
 void pump_events() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!QCoreApplication::instance()) return;
+    const EventPumpScope pumping;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool wait_until(Clock& clock, const std::function<bool()>& done, qint64 timeout_ms) {
@@ -19,6 +39,7 @@ bool wait_until(Clock& clock, const std::function<bool()>& done, qint64 timeout_
         if (done()) return true;
         const qint64 now = clock.elapsed_ms();
         if (now >= deadline) return false;
+        const EventPumpScope pumping; // an idle clock lets events run too
         clock.idle(deadline - now);
     }
 }

@@ -37,4 +37,17 @@ void pause_ns(qint64 ns);
 // One pass over the pending events, without blocking (nothing when no application exists).
 void pump_events();
 
+// How many waits of this thread are letting events run now. A handler that runs inside a wait
+// sees a depth above that of the code that waits, so it can tell that it interrupts it.
+int event_pump_depth();
+
+// Counts a stretch that lets events run (a wait, a modal dialog's own loop) in the depth.
+class EventPumpScope {
+  public:
+    EventPumpScope();
+    ~EventPumpScope();
+    EventPumpScope(const EventPumpScope&) = delete;
+    EventPumpScope& operator=(const EventPumpScope&) = delete;
+};
+
 } // namespace zelk

@@ -20,12 +20,6 @@ constexpr qint64 kProbePauseMs = 100;
 
 } // namespace
 
-bool port_free_for_exchange() {
-    if (!exchange_holds_port()) return true;
-    message_display("Please wait: the port is in use");
-    return false;
-}
-
 CommPort& borrowed_port() {
     return link_context().comm();
 }

@@ -6,6 +6,8 @@
 // Every wait goes through the wait primitive on the current clock, with events running.
 #pragma once
 
+#include "app/port_in_use.h" // port_free_for_exchange, which every borrower asks first
+
 #include <QByteArray>
 
 #include <functional>
@@ -34,11 +36,6 @@ class BusyFlag {
   private:
     bool& flag_;
 };
-
-// False while an exchange holds the port (one waiting lets events through, so a button or a
-// timer could otherwise start a second exchange on the same line), with "Please wait: the
-// port is in use" on the status bar.
-bool port_free_for_exchange();
 
 CommPort& borrowed_port();
 // The main window's comms timer `Timer1`.

@@ -1,6 +1,7 @@
 #include "setup/control_record.h"
 
 #include "app/app.h"
+#include "app/port_in_use.h"
 #include "app/status_message.h"
 #include "app/tables.h"
 #include "datasets/connected_record.h"
@@ -28,10 +29,11 @@ std::optional<ControlTables> control_tables() {
     return ControlTables{RegistryRecord(*master, *submaster), *probes};
 }
 
-bool read_control_configuration() {
+ControlRead read_control_configuration() {
+    if (!port_free_for_exchange()) return ControlRead::PortBusy;
     const bool ok = command(CommandGetConfig, "Downloading Configuration");
     message_display(ok ? "Configuration Download Sucessful" : "Configuration Download Failed");
-    return ok;
+    return ok ? ControlRead::Read : ControlRead::Failed;
 }
 
 QByteArray control_status_summary() {

@@ -23,8 +23,11 @@ std::optional<ControlTables> control_tables();
 
 // "Read Configuration": the logger's configuration into the current record through `command`
 // ("Downloading Configuration"), then "Configuration Download Sucessful" or "Configuration
-// Download Failed" on the status line (the reason stays in errormessage).
-bool read_control_configuration();
+// Download Failed" on the status line (the reason stays in errormessage). While another
+// exchange holds the port (the window opened or pressed inside a download's wait) nothing is
+// sent: "Please wait: the port is in use", and the record stays as that exchange leaves it.
+enum class ControlRead { Read, Failed, PortBusy };
+ControlRead read_control_configuration();
 
 // The "Current Logger Status" text of the current record.
 QByteArray control_status_summary();

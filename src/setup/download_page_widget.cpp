@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/publics.h"
+#include "app/port_in_use.h"
 #include "app/status_message.h"
 #include "logger_model/registry_record.h"
 #include "setup/control_record.h"
@@ -179,10 +180,7 @@ void DownloadPage::activate() {
         for (QPushButton* q : quick_)
             q->setEnabled(false);
     }
-    if (!app().publics.comm_mode_modem && (!go_control_record() || !read_control_configuration())) {
-        if (close_window) close_window();
-        return;
-    }
+    if (!app().publics.comm_mode_modem && read_or_close() == ControlRead::Failed) return;
     range_setup();
 }
 
@@ -225,14 +223,19 @@ void DownloadPage::follow_continual_box() {
     follow_continual_updates();
 }
 
+ControlRead DownloadPage::read_or_close() {
+    const ControlRead read =
+        go_control_record() ? read_control_configuration() : ControlRead::Failed;
+    if (read == ControlRead::Failed && close_window) close_window();
+    return read;
+}
+
 bool DownloadPage::press_read() {
     const std::shared_ptr<void> held = hold_window ? hold_window() : nullptr;
-    if (!go_control_record() || !read_control_configuration()) {
-        if (close_window) close_window();
-        return false;
-    }
-    range_setup();
-    return true;
+    const ControlRead read = read_or_close();
+    // Refused while another exchange owns the line: the range of the record as it stands.
+    if (read != ControlRead::Failed) range_setup();
+    return read == ControlRead::Read;
 }
 
 RangeOutcome DownloadPage::press_download() {
@@ -263,6 +266,8 @@ void DownloadPage::press_cancel() {
 }
 
 bool DownloadPage::press_update() {
+    // Another exchange owns the line: said so, and nothing else done.
+    if (!port_free_for_exchange()) return false;
     const std::shared_ptr<void> held = hold_window ? hold_window() : nullptr;
     const bool updated = update_download();
     activate();

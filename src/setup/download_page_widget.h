@@ -5,6 +5,7 @@
 // pressed from code acts also while disabled.
 #pragma once
 
+#include "setup/control_record.h"
 #include "setup/download_range.h"
 
 #include <QList>
@@ -71,6 +72,8 @@ class DownloadPage final : public QWidget {
     QDateTime endtimedate() const { return endtimedate_; }
 
   private:
+    // The page's configuration read; a failed one closes the window.
+    ControlRead read_or_close();
     void range_setup();
     void enable_quick();
     void show_date(QLabel* label, qint64 n);

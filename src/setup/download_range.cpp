@@ -123,6 +123,7 @@ RangeOutcome download_range(qint64& from, qint64 to) {
         no_samples_box();
         return RangeOutcome::NoSamples;
     }
+    if (!port_free_for_exchange()) return RangeOutcome::Failed;
     const CancelScope cancel;
     bool ok = false;
     {
@@ -150,11 +151,14 @@ RangeOutcome download_range(qint64& from, qint64 to) {
         // skips are named by the decode).
         ok = download_sample_range(first, last) ||
              (!download_report().skipped.empty() && decode_left_samples_out());
+        // Over a lost connection the logger cannot be asked what it holds now.
+        const bool lost = !download_report().lost.isEmpty();
         if (ok) {
-            TrimIfLooping();
+            if (!lost) TrimIfLooping();
             go_control_record();
             ok = make_Zelk7DS();
         }
+        if (lost) drop_lost_link();
     }
     message_display(ok ? QByteArray("Finished process") : p.errormessage);
     return ok ? RangeOutcome::Downloaded : RangeOutcome::Failed;

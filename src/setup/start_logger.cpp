@@ -466,6 +466,8 @@ bool stop_logger(const std::function<bool()>& read_configuration) {
 }
 
 bool read_start_configuration(const std::function<void()>& failed) {
+    // Another exchange owns the line: refused, the window stays.
+    if (!port_free_for_exchange()) return false;
     wait_window("Reading Configuration - Please Wait");
     const bool ok = go_control_record() && command(CommandGetConfig, "Downloading Configuration");
     if (!ok && failed) failed();

@@ -160,7 +160,8 @@ StartOutcome send_start(const std::function<bool()>& prepare_try, const LoggedUn
 bool stop_logger(const std::function<bool()>& read_configuration);
 // The page's "Read Configuration" exchange: the configuration into the record through
 // `command`, the reason on the status line. `failed` runs (the window closes) before the wait
-// window goes when the read failed.
+// window goes when the read failed. While another exchange holds the port nothing is sent
+// ("Please wait: the port is in use") and `failed` does not run.
 bool read_start_configuration(const std::function<void()>& failed);
 // The Logger ID write (right button on the entry): refuses an entry the logger cannot hold,
 // asks, then `user` and page 1 from the record to the logger without restarting it. False when

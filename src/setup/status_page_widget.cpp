@@ -245,7 +245,15 @@ void LoggerStatusPage::set_read_fields() {
 
 bool LoggerStatusPage::press_read_configuration() {
     const std::shared_ptr<void> held = hold_window ? hold_window() : nullptr;
-    if (!go_control_record() || !read_control_configuration()) {
+    const ControlRead read =
+        go_control_record() ? read_control_configuration() : ControlRead::Failed;
+    if (read == ControlRead::PortBusy) {
+        // Another exchange owns the line: the page shows the record as it stands.
+        refresh();
+        setUpdatesEnabled(true);
+        return false;
+    }
+    if (read == ControlRead::Failed) {
         setUpdatesEnabled(true);
         if (close_window) close_window();
         return false;

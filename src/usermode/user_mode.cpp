@@ -115,7 +115,10 @@ QByteArray user_download() {
     Publics& p = a.publics;
     if (!p.sys_connected) return "No Logger Connected";
     // A second press while the first download waits must not start another on the same port.
-    if (exchange_holds_port()) return "Please wait: the port is in use";
+    if (!port_free_for_exchange()) return kPortInUseText;
+    // The download and its save hold the port: no exchange may change the record or the
+    // image between the two.
+    const PortInUse hold;
     openers().close("zelk_realtime");
     DownloadRequest request;
     if (tables().reccount("active") > 0) {
@@ -148,7 +151,8 @@ QByteArray user_download() {
     const QByteArray name = saved ? last_saved_name() : QByteArray();
     toolbar_update();
     if (!saved) return "Download NOT Saved - " + p.errormessage;
-    return "Downloaded and Saved as " + name;
+    const QByteArray done = "Downloaded and Saved as " + name;
+    return outcome.connection_lost() ? outcome.lost + " - " + done : done;
 }
 
 QByteArray user_view(int layout, const ViewOpening& how) {

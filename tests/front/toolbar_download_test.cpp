@@ -84,7 +84,7 @@ TEST_F(ToolbarDownloadTest, EverySaveOfAGappedOrFailedDownloadReloadsAsTheDatase
     ASSERT_EQ(rows(), 7990);
     saves.emplace_back(publics().full_log_file_name, run_.s().active_rows());
 
-    // Pages 23-32 always come two bytes short: given up after three tries, the rest kept.
+    // Pages 23-32 always come two bytes short: given up after their twenty tries, the rest kept.
     run_.logger().set_page_fault(23, sim::Misbehaviour::short_reply(2561));
     run_.s().display.boxes.clear();
     ASSERT_TRUE(toolbar_press(M::acquire));
@@ -92,7 +92,7 @@ TEST_F(ToolbarDownloadTest, EverySaveOfAGappedOrFailedDownloadReloadsAsTheDatase
     ASSERT_EQ(run_.s().display.boxes.size(), 1u);
     EXPECT_TRUE(run_.s().display.boxes[0].text.startsWith(
         "Download Incomplete: 640 samples between 1281 and 1920 were not downloaded"));
-    EXPECT_TRUE(run_.s().display.boxes[0].text.contains("given up after 3 identical tries"));
+    EXPECT_TRUE(run_.s().display.boxes[0].text.contains("given up after 20 tries"));
     EXPECT_EQ(rows(), 7990 - 640);
     EXPECT_EQ(publics().revo_module_status, TaskStatus::Pass);
     saves.emplace_back(publics().full_log_file_name, run_.s().active_rows());

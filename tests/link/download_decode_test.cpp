@@ -170,9 +170,34 @@ TEST_F(DecodeTest, SamplesOfPagesNotDownloadedAreLeftOutAndNamed) {
     p.adownloadpages = {3, 4, 5};
     EXPECT_FALSE(ProcessData(1, 768));
     EXPECT_EQ(d_.active()->count(), 256 + 100);
-    EXPECT_EQ(p.errormessage,
-              "Download Incomplete: 412 samples between 257 and 768 were not downloaded");
+    // Two holes, each named (the span 257-768 holds 100 samples that came).
+    EXPECT_EQ(p.errormessage, "Download Incomplete: 412 samples were not downloaded: 256 between "
+                              "257 and 512, 156 between 613 and 768");
     EXPECT_FALSE(d_.display().status_texts.contains("  Not Connected  Download Complete"));
+}
+
+// Every hole is named with its own count; a long list of them ends in how many more there are.
+TEST(MissingSamplesTextTest, EachHoleIsNamed) {
+    std::vector<SampleRun> many;
+    for (qint64 k = 0; k < qint64(kListedHoles) + 2; ++k)
+        many.push_back({100 * k + 1, 100 * k + 10});
+    QByteArray listed;
+    for (size_t k = 0; k < kListedHoles; ++k)
+        listed += (k ? ", 10 between " : " 10 between ") + QByteArray::number(qint64(100 * k + 1)) +
+                  " and " + QByteArray::number(qint64(100 * k + 10));
+    const struct {
+        std::vector<SampleRun> holes;
+        QByteArray text;
+    } cases[] = {
+        {{{3149, 3149}},
+         "Download Incomplete: 1 samples between 3149 and 3149 were not downloaded"},
+        {{{3149, 3277}, {4941, 5069}},
+         "Download Incomplete: 258 samples were not downloaded: 129 between 3149 and 3277, 129 "
+         "between 4941 and 5069"},
+        {many, "Download Incomplete: 120 samples were not downloaded:" + listed + " and 2 more"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(missing_samples_text(c.holes), c.text);
 }
 
 TEST_F(DecodeTest, RawImageFeedsThePagesOfTheSpanAndNothingOlder) {

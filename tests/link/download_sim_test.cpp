@@ -198,8 +198,8 @@ TEST_F(SimDownloadTest, ADownloadOfWhichNothingCameLeavesTheTableAndTheBufferAsT
         EXPECT_TRUE(
             d_.publics().errormessage.startsWith("Download Failed at Pages 63 to 65 ~ " + c.reason))
             << d_.publics().errormessage.toStdString();
-        // Every block is tried; each fails alike three times and is given up.
-        EXPECT_EQ(data_requests().size(), 14u * kIdenticalFailures);
+        // Every block gets its every try, however alike they fail, and is given up.
+        EXPECT_EQ(data_requests().size(), 14u * kBlockTries);
         expect_samples(first, 20000);
         EXPECT_TRUE(d_.publics().raw_data == pages);
         EXPECT_FALSE(shown("Download Complete"));
@@ -226,10 +226,10 @@ TEST_F(SimDownloadTest, ABlockThatFailsEveryTryIsSkippedAndItsSamplesAreNamed) {
         {sim::Misbehaviour::growing_short_reply(1000), kBlockTries,
          "Block 2, try 20 of 20 ~ Data Too Short      1018",
          "Block 2 (pages 75 to 84) given up after 20 tries: Data Too Short      1019"},
-        // A logger that always answers two bytes short is given up after three tries.
-        {sim::Misbehaviour::short_reply(2561), kIdenticalFailures,
-         "Block 2, try 3 of 20 ~ Data Too Short      2561",
-         "Block 2 (pages 75 to 84) given up after 3 identical tries: Data Too Short      2561"},
+        // Nor does a logger that always answers two bytes short lose any of them.
+        {sim::Misbehaviour::short_reply(2561), kBlockTries,
+         "Block 2, try 20 of 20 ~ Data Too Short      2561",
+         "Block 2 (pages 75 to 84) given up after 20 tries: Data Too Short      2561"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given_up.toStdString());
@@ -266,6 +266,96 @@ TEST_F(SimDownloadTest, ABlockThatFailsEveryTryIsSkippedAndItsSamplesAreNamed) {
         EXPECT_EQ(t.get("Ch1Pnt").integer(), Type60Logger::point(13249));
         EXPECT_FALSE(d_.publics().comm_port_in_use);
     }
+}
+
+// A fault that stops within the block's tries costs no sample, however alike its failures
+// were (before, three alike gave the block up); the holes of blocks given up are each named.
+TEST_F(SimDownloadTest, EveryBlockGetsItsTriesAndEachHoleIsNamed) {
+    start_type60(20000);
+    const Requests whole = [&] {
+        logger().clear_wire_log();
+        EXPECT_TRUE(full_download());
+        return data_requests();
+    }();
+    struct Case {
+        QByteArray fault;
+        sim::Misbehaviour misbehaviour;
+        size_t extra_tries;
+    } cases[] = {
+        {"two bytes short", sim::Misbehaviour::short_reply(2561, 5), 5},
+        {"checksum", sim::Misbehaviour::bad_checksum(6), 6},
+        {"silent after the echo", sim::Misbehaviour::short_reply(1, 4), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault.toStdString());
+        d_.display().boxes.clear();
+        logger().clear_wire_log();
+        logger().set_page_fault(75, c.misbehaviour);
+        EXPECT_TRUE(full_download()) << d_.publics().errormessage.toStdString();
+        logger().clear_faults();
+        expect_samples(12011, 20000);
+        EXPECT_EQ(data_requests().size(), whole.size() + c.extra_tries);
+        EXPECT_TRUE(d_.display().boxes.empty());
+    }
+
+    // Pages 75-84 and 95-104 never come: two holes, each with its count.
+    d_.display().boxes.clear();
+    logger().set_page_fault(75, sim::Misbehaviour::short_reply(100));
+    logger().set_page_fault(95, sim::Misbehaviour::short_reply(100));
+    const DownloadOutcome outcome = download_logger();
+    logger().clear_faults();
+    EXPECT_EQ(outcome.end, DownloadEnd::Partial);
+    EXPECT_EQ(outcome.holes, (std::vector<SampleRun>{{12609, 13248}, {13889, 14528}}));
+    EXPECT_EQ(outcome.missing, 1280);
+    ASSERT_EQ(d_.display().boxes.size(), 1u);
+    EXPECT_TRUE(d_.display().boxes[0].text.startsWith(
+        "Download Incomplete: 1280 samples were not downloaded: 640 between 12609 and 13248, "
+        "640 between 13889 and 14528\r\r"))
+        << d_.display().boxes[0].text.toStdString();
+    EXPECT_EQ(d_.active()->count(), 7990 - 1280);
+}
+
+// A logger that stops answering the echo pings is gone: the download ends after two such tries
+// of the block it was at, keeps what came, and the logger is disconnected.
+TEST_F(SimDownloadTest, ALoggerSilentToThePingsEndsTheDownloadAsALostConnection) {
+    start_type60(20000);
+    RecordingDisplay& display = d_.display();
+    display.on_status = [&](const QByteArray& text) {
+        if (text.endsWith("Downloading...39%"))
+            logger().set_global_fault(sim::Misbehaviour::silence());
+    };
+    logger().clear_wire_log();
+    const DownloadOutcome outcome = download_logger();
+    display.on_status = {};
+    logger().clear_faults();
+    EXPECT_EQ(outcome.end, DownloadEnd::Partial);
+    EXPECT_TRUE(outcome.connection_lost());
+    // Four blocks came; the fifth got no page request, and none came after it.
+    EXPECT_EQ(data_requests().size(), 4u);
+    EXPECT_TRUE(outcome.reason.startsWith("Connection lost: Connection Not Acknowledged\r"))
+        << outcome.reason.toStdString();
+    EXPECT_TRUE(shown("Block 5, try 2 of 20 ~ Connection Not Acknowledged"));
+    EXPECT_FALSE(shown("Block 5, try 3 of 20 ~ Connection Not Acknowledged"));
+    ASSERT_FALSE(display.boxes.empty());
+    EXPECT_TRUE(display.boxes.back().text.startsWith("Connection lost: Connection Not "
+                                                     "Acknowledged\r\rDownload Incomplete: "))
+        << display.boxes.back().text.toStdString();
+    // Pages 65-104 came: samples 12011-14528, and 19969-20000 at the start of page 65.
+    EXPECT_EQ(d_.active()->count(), (14528 - 12011 + 1) + (20000 - 19969 + 1));
+    EXPECT_FALSE(d_.publics().sys_connected);
+    EXPECT_EQ(d_.master().get("filename").text().trimmed(), "Disconnected Logger");
+    EXPECT_FALSE(d_.publics().comm_port_in_use);
+
+    // Connected again, an update that finds nothing newer fetches nothing and is no lost
+    // connection: the logger stays connected.
+    d_.set({{"live", true}, {"filename", QByteArray("Connected Logger")}});
+    logger().clear_wire_log();
+    const DownloadOutcome again = download_logger(DownloadRequest::update());
+    EXPECT_TRUE(again.complete()) << again.reason.toStdString();
+    EXPECT_FALSE(again.connection_lost()) << again.lost.toStdString();
+    EXPECT_TRUE(data_requests().empty());
+    EXPECT_EQ(d_.active()->count(), (14528 - 12011 + 1) + (20000 - 19969 + 1));
+    EXPECT_TRUE(d_.master().get("live").logical());
 }
 
 TEST_F(SimDownloadTest, TheWaitWindowsCancelAsksBetweenTriesAndYesLeavesAllAsItWas) {

@@ -82,19 +82,61 @@ TEST_F(ModemDialTest, CarrierLostMidDownloadEndsItWithAMessageAndKeepsWhatWasSav
 
     Type60Logger::log(logger, 701, 900);
     modem.drop_carrier_after(1500); // the configuration, then part of the first block
-    EXPECT_FALSE(download_logger().complete());
+    const DownloadOutcome outcome = download_logger();
+    EXPECT_EQ(outcome.end, DownloadEnd::NothingArrived);
+    EXPECT_TRUE(outcome.connection_lost());
     EXPECT_FALSE(modem.carrier());
-    EXPECT_FALSE(comm().carrier_detect());
-    EXPECT_FALSE(publics().errormessage.isEmpty());
-    bool told = false;
-    for (const QByteArray& m : messages())
-        told = told || m.startsWith("Download Failed at Pages");
-    EXPECT_TRUE(told) << messages().join(" | ").toStdString();
-    // Nothing saved is touched, and the connected dataset keeps its rows.
+    EXPECT_EQ(publics().errormessage, "Connection lost: NO CARRIER");
+    EXPECT_TRUE(messages().contains("Connection lost: NO CARRIER"))
+        << messages().join(" | ").toStdString();
+    // The logger is disconnected at once, and the modem window may dial again.
+    EXPECT_FALSE(publics().sys_connected);
+    EXPECT_FALSE(publics().comm_mode_modem);
+    // Nothing saved is touched, and the dataset keeps its rows.
     EXPECT_EQ(read_bytes(saved_file), saved_bytes);
     EXPECT_TRUE(QFileInfo::exists(saved_log));
-    EXPECT_EQ(s().names(), names);
+    QByteArrayList after = names;
+    after.replace(after.indexOf("Connected Logger"), "Disconnected Logger");
+    EXPECT_EQ(s().names(), after);
     EXPECT_EQ(s().active_rows(), before);
+}
+
+// The carrier line of a port that has one tells a lost call too, where the modem's word does
+// not come: the block fails once and the download ends there, with what came kept.
+TEST_F(ModemDialTest, ACarrierLineThatDropsEndsTheDownloadAtOnce) {
+    // The simulated modem's lines, with the carrier line dropped when the test says so.
+    class DroppingLine final : public ModemLines {
+      public:
+        DroppingLine(sim::SimModem& modem, const CommPort& comm, bool& dropped)
+            : lines_(modem, comm, kModemPort), dropped_(dropped) {}
+        void set_dtr(bool on) override { lines_.set_dtr(on); }
+        bool dsr() override { return lines_.dsr(); }
+        bool carrier_detect() override { return !dropped_ && lines_.carrier_detect(); }
+
+      private:
+        SimModemLines lines_;
+        bool& dropped_;
+    };
+    ASSERT_TRUE(dial());
+    ConnectionMade();
+    ASSERT_TRUE(publics().sys_connected) << publics().errormessage.data();
+    bool dropped = false;
+    comm().set_modem_lines(std::make_shared<DroppingLine>(modem, comm(), dropped));
+    // The second block (pages 7-10) comes short while the line drops.
+    logger.set_page_fault(7, sim::Misbehaviour::short_reply(100));
+    display().on_status = [&dropped](const QByteArray& text) {
+        if (text.endsWith("Downloading...72%")) dropped = true;
+    };
+    logger.clear_wire_log();
+    const DownloadOutcome outcome = download_logger();
+    display().on_status = {};
+    EXPECT_EQ(outcome.end, DownloadEnd::Partial);
+    EXPECT_EQ(outcome.lost, "Connection lost: NO CARRIER");
+    EXPECT_EQ(page_requests(logger.wire_log().received()),
+              (std::vector<std::pair<int, int>>{{1, 1}, {3, 4}, {7, 4}}));
+    EXPECT_EQ(s().active_rows().sample.size(), 256u);
+    EXPECT_FALSE(publics().sys_connected);
+    EXPECT_FALSE(publics().comm_mode_modem);
 }
 
 TEST_F(ModemDialTest, HangUpKeepsGuardTimesAroundTheEscapeAndHandsThePortBack) {

@@ -5,6 +5,8 @@
 #include "app/openers.h"
 #include "app/options_model.h"
 #include "app/publics.h"
+#include "datasets/connection.h"
+#include "datasets/logger_download.h"
 #include "remote/modem_setup_window.h"
 #include "remote/modem_window.h"
 #include "remote/phone_book.h"
@@ -101,6 +103,33 @@ TEST_F(RemoteWindowTest, TheModemWindowDialsHangsUpAndHearsOfALostCarrier) {
     EXPECT_FALSE(find_zelk_modem());
     EXPECT_FALSE(publics().comm_mode_modem);
     EXPECT_EQ(comm().port(), kDirectPort);
+}
+
+// A call lost inside a download reaches the modem window as the real-time display's does: the
+// logger is no longer connected, and the window offers the dial again, which reaches it.
+TEST_F(RemoteWindowTest, ACallLostInADownloadOffersTheModemWindowsDialAgain) {
+    sim::SimModem& modem = add_modem();
+    set_option("modemphnum", QByteArray("5551234"));
+    ModemWindow* w = open_zelk_modem();
+    ASSERT_TRUE(w->press_connect());
+    ConnectionMade();
+    ASSERT_TRUE(publics().sys_connected) << publics().errormessage.data();
+    ASSERT_FALSE(w->connect_button()->isEnabled());
+
+    modem.drop_carrier_after(2000); // the configuration and a block, then the call goes
+    const DownloadOutcome outcome = download_logger();
+    EXPECT_EQ(outcome.lost, "Connection lost: NO CARRIER");
+    EXPECT_FALSE(publics().sys_connected);
+    EXPECT_TRUE(w->connect_button()->isEnabled());
+    EXPECT_FALSE(w->disconnect_button()->isEnabled());
+    EXPECT_EQ(w->status()->currentMessage(), "Remote Modem Connection Lost");
+
+    ASSERT_TRUE(w->press_connect());
+    EXPECT_EQ(w->status()->currentMessage(), "Connection Established... CONNECT 19200");
+    ConnectionMade();
+    ASSERT_TRUE(publics().sys_connected) << publics().errormessage.data();
+    EXPECT_TRUE(download_logger(DownloadRequest::update()).complete());
+    EXPECT_EQ(s().active_rows().sample.size(), 700u);
 }
 
 TEST_F(RemoteWindowTest, ThePhoneBookListHandsBackTheChosenNumber) {

@@ -10,6 +10,7 @@
 #include "sim_tcp_server.h"
 #include "user_cable_fixture.h"
 #include "usermode/user_connection.h"
+#include "usermode/user_mode.h"
 
 namespace zelk::test {
 namespace {
@@ -143,6 +144,46 @@ TEST_F(UserConnectionTest, DialFromThePhoneBookConnectsTheLoggerBehindTheModem) 
     // Coming back to the page must not reopen the port under the call.
     page.apply_kind();
     EXPECT_TRUE(comm().carrier_detect());
+}
+
+// The call drops in the middle of the USER mode's download: it ends at once with what came
+// saved, says so, and the logger is disconnected, so that it can be dialled again.
+TEST_F(UserConnectionTest, ACallLostMidDownloadEndsItAndTheLoggerCanBeDialledAgain) {
+    sim::SimModem& modem = add_modem(kModemPort);
+    page.choose_kind(ConnectionKind::Modem);
+    page.choose_port(kModemPort);
+    page.dial("5551234");
+    ASSERT_TRUE(publics().sys_connected) << page.outcome().data();
+    ASSERT_FALSE(page.dial_enabled());
+
+    // The configuration and the first block (pages 3-6, samples 1-256) come, then the carrier
+    // goes inside the second.
+    logger.clear_wire_log();
+    modem.drop_carrier_after(2000);
+    const QByteArray outcome = user_download();
+    EXPECT_FALSE(modem.carrier());
+    EXPECT_TRUE(outcome.startsWith("Connection lost: NO CARRIER - Downloaded and Saved as "))
+        << outcome.data();
+    std::vector<std::pair<int, int>> blocks;
+    for (const auto& r : page_requests(logger.wire_log().received()))
+        if (r.first >= 3) blocks.push_back(r);
+    EXPECT_EQ(blocks, (std::vector<std::pair<int, int>>{{3, 4}, {7, 4}}));
+    ASSERT_FALSE(box_texts().isEmpty());
+    EXPECT_TRUE(box_texts().back().startsWith("Connection lost: NO CARRIER\r\rDownload "
+                                              "Incomplete: 444 samples between 257 and 700"))
+        << box_texts().back().data();
+    EXPECT_EQ(s().active_rows().sample.size(), 256u);
+    EXPECT_EQ(s().active_rows().sample.back(), 256);
+    // Not connected any more, and the page offers the dial again.
+    EXPECT_FALSE(publics().sys_connected);
+    EXPECT_EQ(publics().sys_status, "No Logger Connected...");
+    EXPECT_FALSE(publics().comm_mode_modem);
+    EXPECT_TRUE(page.dial_enabled());
+
+    page.dial("5551234");
+    ASSERT_TRUE(publics().sys_connected) << page.outcome().data();
+    EXPECT_TRUE(user_download().startsWith("Downloaded and Saved as "));
+    EXPECT_EQ(s().active_rows().sample.size(), 700u);
 }
 
 TEST_F(UserConnectionTest, DialResultWordsEndWithoutALogger) {

@@ -12,6 +12,7 @@
 #include "remote/phone_entry_widget.h"
 #include "user_cable_fixture.h"
 #include "usermode/user_connection_widget.h"
+#include "usermode/user_data_page_widget.h"
 #include "usermode/user_phonebook_window.h"
 #include "usermode/user_window.h"
 #include "usermode/usermode_openers_ui.h"
@@ -31,7 +32,7 @@
 namespace zelk::test {
 namespace {
 
-constexpr int kConnectionTab = 1;
+constexpr int kDataTab = 0, kConnectionTab = 1;
 
 class UserConnectionWindowTest : public UserCableTest {
   protected:
@@ -192,6 +193,51 @@ TEST_F(UserConnectionWindowTest, TheModemCommandBoxesTakeWhatTheTableKeeps) {
     EXPECT_EQ(phonebook_entry(entry)->aft_discon,
               QByteArray("ATH").leftJustified(25, '0') + "\rATZ9");
     EXPECT_EQ(after->text(), QString("ATH").leftJustified(25, '0') + "<CR>ATZ9");
+}
+
+// The call drops inside the Data page's download: the window says so with what was saved, takes
+// its offline look, and the Connection page offers the dial again, which reaches the logger.
+TEST_F(UserConnectionWindowTest, ACallLostInTheDownloadIsToldAndTheDialIsOfferedAgain) {
+    sim::SimModem& modem = add_modem(kModemPort);
+    const qint64 entry = phonebook_new();
+    phonebook_set(entry, PhoneField::Name, "River Station");
+    phonebook_set(entry, PhoneField::Number, "5551234");
+    phonebook_go(entry);
+    UserConnectionPage* page = connection_page();
+    page->kind_button(ConnectionKind::Modem)->click();
+    page->port_button(kModemPort)->click();
+    ASSERT_EQ(page->chosen_number(), "5551234");
+    page->dial_button()->click();
+    ASSERT_TRUE(publics().sys_connected) << page->logic().outcome().data();
+    EXPECT_FALSE(page->dial_button()->isEnabled());
+
+    ZelkUser* w = find_zelk_user();
+    ASSERT_TRUE(w);
+    UserDataPage* data = w->data_page();
+    w->pages()->setCurrentIndex(kDataTab);
+    QApplication::processEvents();
+    // The configuration and the first block come, then the carrier goes inside the second.
+    modem.drop_carrier_after(2000);
+    data->first_button()->click();
+    EXPECT_TRUE(w->outcome_line()->text().startsWith(
+        "Connection lost: NO CARRIER - Downloaded and Saved as "))
+        << w->outcome_line()->text().toStdString();
+    EXPECT_EQ(s().active_rows().sample.size(), 256u);
+    EXPECT_FALSE(publics().sys_connected);
+    EXPECT_EQ(data->first_button()->text(), "Open an ZelkDS file to create a Dataset");
+    EXPECT_EQ(page->palette().color(QPalette::Window), QColor(255, 255, 215));
+
+    w->pages()->setCurrentIndex(kConnectionTab);
+    QApplication::processEvents();
+    ASSERT_TRUE(page->dial_button()->isEnabled());
+    page->dial_button()->click();
+    ASSERT_TRUE(publics().sys_connected) << page->logic().outcome().data();
+    w->pages()->setCurrentIndex(kDataTab);
+    QApplication::processEvents();
+    data->first_button()->click();
+    EXPECT_TRUE(w->outcome_line()->text().startsWith("Downloaded and Saved as "))
+        << w->outcome_line()->text().toStdString();
+    EXPECT_EQ(s().active_rows().sample.size(), 700u);
 }
 
 } // namespace
