@@ -184,10 +184,15 @@ void BulkHumidity::download_save_graph() {
         return;
     }
     message_display("Finished process");
-    p.revo_module_status = TaskStatus::Pass;
-    saveas("DefaultFileName");
+    // The pass is the saved dataset, not the download alone.
+    const bool saved = saveas("DefaultFileName");
+    p.revo_module_status = saved ? TaskStatus::Pass : TaskStatus::Fail;
     p.comm_port_in_use = false;
     message_display(p.errormessage);
+    if (!saved) {
+        set_colour(kBatchRed);
+        return;
+    }
     set_colour(kBatchGreen);
     press_toolbar(ToolbarMember::Command2);
 }

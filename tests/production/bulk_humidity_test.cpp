@@ -160,6 +160,25 @@ TEST_F(BulkHumidityTest, ADownloadOfWhichNothingCameIsNeitherSavedNorGraphed) {
     EXPECT_NE(station->colour(), kBatchGreen);
 }
 
+TEST_F(BulkHumidityTest, ADownloadWhoseSaveFailsIsNeitherAPassNorGraphed) {
+    plug(55, 902);
+    QByteArray image = logger().config_image();
+    image[8] = 100; // samples logged
+    logger().set_config_image(image);
+    // The folder of the saved files is a file: the save cannot write there.
+    const QString logs = s().log();
+    QDir(logs).removeRecursively();
+    write_bytes(logs.chopped(1), "not a folder");
+    station = std::make_unique<BulkHumidity>(folder());
+    tick_while(*station, [&] {
+        if (!publics().comm_port_in_use && publics().sys_connected) station->stop();
+    });
+    station->download_pass();
+    EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
+    EXPECT_EQ(std::count(pressed.begin(), pressed.end(), ToolbarMember::Command2), 0);
+    EXPECT_EQ(station->colour(), kBatchRed);
+}
+
 TEST_F(BulkHumidityTest, AnotherTypeIsRefusedAndTheCheckPassStopsTheLogger) {
     plug(60, 99);
     station = std::make_unique<BulkHumidity>(folder());

@@ -68,7 +68,7 @@ TEST_F(OneExchangeTest, LoggerControlOpeningInsideADownloadLeavesTheLineToIt) {
     ASSERT_TRUE(toolbar_press(ToolbarMember::acquire));
     EXPECT_EQ(refused, std::vector<bool>(4, true));
 
-    EXPECT_EQ(p().revo_module_status, "Pass");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Pass);
     EXPECT_EQ(s().active()->count(), 2000);
     // The window opened, but read nothing while the download held the line: the one
     // configuration read is the download's own.
@@ -146,7 +146,7 @@ TEST_F(OneExchangeTest, TheIdleTickKeepsThePlaceholderWhileADownloadHoldsItsReco
         during = s().names();
     });
     ASSERT_TRUE(toolbar_press(ToolbarMember::acquire));
-    EXPECT_EQ(p().revo_module_status, "Pass");
+    EXPECT_EQ(p().revo_module_status, TaskStatus::Pass);
     // Kept while the download ran, and the timer on again for a later tick.
     EXPECT_EQ(during, (QByteArrayList{"Empty", "Connected Logger"}));
     EXPECT_EQ(s().active()->count(), 2000);
