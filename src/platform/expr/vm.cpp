@@ -219,10 +219,6 @@ class DepthGuard {
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
     static bool exceeded() { return call_depth.exceeded != Limit::None; }
-    // Too many nested evaluations or steps: the text runs away on its own, whatever the depth.
-    static bool out_of_work() {
-        return call_depth.exceeded == Limit::Count || call_depth.exceeded == Limit::Steps;
-    }
     static std::string message() {
         switch (call_depth.exceeded) {
         case Limit::Depth:
@@ -301,23 +297,18 @@ ColumnEvaluation run_column(const detail::Program& program, const double* args,
     std::string message;
     const detail::Instruction* code = program.code.data();
     const std::size_t steps = program.code.size();
-    // Once a value has run out of work the text is a runaway: the later values fail at once
-    // with its message rather than each running to the limit again.
-    bool runaway = false;
+    // Each value gets what one evaluation of it would get, its own budget included: a runaway
+    // text costs every value its budget, which the budget keeps small.
     for (std::size_t start = 0; start < values.size(); start += detail::kBlock) {
         const std::size_t end = std::min(values.size(), start + detail::kBlock);
-        if (program.block && !runaway && !DepthGuard::exceeded() &&
+        DepthGuard::next_value();
+        if (program.block && !DepthGuard::exceeded() &&
             detail::run_block(code, values.data() + start, column_variable, end - start,
                               results.data() + start)) {
             DepthGuard::charge_block(end - start, steps);
             continue;
         }
         for (std::size_t i = start; i < end; ++i) {
-            if (runaway) {
-                results[i] = values[i];
-                ++out.failures;
-                continue;
-            }
             set(values[i]);
             DepthGuard::next_value();
             DepthGuard::charge(steps);
@@ -334,7 +325,6 @@ ColumnEvaluation run_column(const detail::Program& program, const double* args,
                 out.first_failure = i;
                 out.error = detail::fault_text(fault, message);
             }
-            runaway = DepthGuard::out_of_work();
             message.clear();
         }
     }
