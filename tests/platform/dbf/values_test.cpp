@@ -214,3 +214,52 @@ TEST(BinaryFields, KeepEveryByteAndBlankToZeros) {
 
 } // namespace
 } // namespace zelk::dbf
+
+namespace {
+
+// A bulk append of every field type, byte for byte against a table kept in tests/data/dbf
+// (the header's date of last update aside): numbers that fit, that lose decimals and that do
+// not fit, ties, negative zero, blanks and texts cut to their field.
+TEST(DbfValues, BulkAppendKeepsItsBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("append.dbf");
+    Table t;
+    ASSERT_TRUE(t.create(
+        path, {numeric_field("SAMPLE", 10), typed_field("DATETIME", FieldType::DateTime),
+               numeric_field("N12_3", 12, 3), numeric_field("N8_2", 8, 2), numeric_field("N5", 5),
+               FieldDef{"F10_4", FieldType::Float, 10, 4}, typed_field("I", FieldType::Integer),
+               FieldDef{"B", FieldType::Double, 8, 6}, typed_field("Y", FieldType::Currency),
+               character_field("C", 6), typed_field("L", FieldType::Logical),
+               typed_field("D", FieldType::Date)}));
+    const double numbers[] = {0,       -0.0,    2.175,    1.015,       240.65, 0.125, -2.5,
+                              99999.5, 1e-7,    -0.0004,  12345678.91, -1e19,  7,     -999999999,
+                              0.0005,  3.14159, -50.0625, 1234.5678,   99.995};
+    std::vector<Value> rows;
+    const qint64 start = 1704067200000;
+    for (int r = 0; r < 400; ++r) {
+        const double v = numbers[r % std::size(numbers)] * (r / std::size(numbers) % 2 ? -1 : 1) +
+                         (r % 5 == 1 ? double(r) / 7 : 0);
+        rows.push_back(r % 17 == 3 ? Value() : Value(r + 1));
+        rows.push_back(r % 13 == 5 ? Value() : Value::from_msecs(start + qint64(r) * 60000 + r));
+        for (int k = 0; k < 4; ++k)
+            rows.push_back(r % 11 == k ? Value() : Value(v * (k + 1)));
+        rows.push_back(Value(qint64(v * 1000) % 2000000000));
+        rows.push_back(Value(v));
+        rows.push_back(Value(v / 3));
+        rows.push_back(Value(QByteArray("text").left(r % 5) + QByteArray::number(r)));
+        rows.push_back(Value(r % 3 == 0));
+        rows.push_back(Value(QDate(2024, 1, 1).addDays(r)));
+    }
+    t.append_rows({}, rows); // some numbers do not fit: the call fails, the rows are kept
+    ASSERT_TRUE(t.close());
+    QByteArray file = read_file(path);
+    const QString kept = QStringLiteral(DBF_TEST_DATA "/dbf/bulk_append.dbf");
+    if (qEnvironmentVariableIsSet("ZELK7_WRITE_GOLDEN")) write_file(kept, file);
+    QByteArray want = read_file(kept);
+    ASSERT_EQ(file.size(), want.size());
+    file.replace(1, 3, "\0\0\0", 3); // the date of the last update
+    want.replace(1, 3, "\0\0\0", 3);
+    EXPECT_TRUE(file == want);
+}
+
+} // namespace
