@@ -89,6 +89,11 @@ double decode_number(const Layout& layout, const FieldLayout& f, const char* rec
 // Stores a value; false with the reason when it does not fit or does not match the type.
 // An overflowing number leaves the field filled with '*' (reads back as Null).
 bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* record, QString* why);
+// The same for Value(v) of a number or an integer, without building the Value.
+bool encode_number(const Layout& layout, const FieldLayout& f, double v, char* record,
+                   QString* why);
+bool encode_integer(const Layout& layout, const FieldLayout& f, qint64 v, char* record,
+                    QString* why);
 
 bool is_null_flagged(const Layout& layout, const FieldLayout& f, const char* record);
 void set_null_flag(const Layout& layout, const FieldLayout& f, char* record, bool null);

@@ -246,11 +246,14 @@ QString field_name(const FieldLayout& f) {
         .arg(f.length);
 }
 
-bool mismatch(const FieldLayout& f, const Value& v, QString* why) {
+bool mismatch(const FieldLayout& f, Value::Kind kind, QString* why) {
     if (why)
         *why = QStringLiteral("data type mismatch: field %1 cannot hold %2")
-                   .arg(field_name(f), QLatin1String(kind_name(v.kind())));
+                   .arg(field_name(f), QLatin1String(kind_name(kind)));
     return false;
+}
+bool mismatch(const FieldLayout& f, const Value& v, QString* why) {
+    return mismatch(f, v.kind(), why);
 }
 
 bool too_big(const FieldLayout& f, QString* why) {
@@ -372,21 +375,58 @@ double decode_number(const Layout& layout, const FieldLayout& f, const char* rec
     }
 }
 
-bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* record,
-            QString* why) {
+namespace {
+
+// A number d; of kind Integer, `whole` is its exact value.
+bool encode_numeric(const Layout& layout, const FieldLayout& f, double d, qint64 whole,
+                    Value::Kind kind, char* record, QString* why) {
     char* p = record + f.offset;
-    if (v.is_null()) {
-        blank_field(f, record);
-        set_null_flag(layout, f, record, true);
-        return true;
-    }
     if (f.null_bit >= 0) set_null_flag(layout, f, record, false);
     switch (f.type) {
     case 'N':
     case 'F':
-        if (!is_number(v)) return mismatch(f, v, why);
-        if (!format_number(v.number(), f.length, f.decimals, p)) return overflow(f, p, why);
+        if (!format_number(d, f.length, f.decimals, p)) return overflow(f, p, why);
         return true;
+    case 'I':
+        if (!std::isfinite(d) || d < -2147483648.0 || d > 2147483647.0) {
+            std::memset(p, 0, 4);
+            return too_big(f, why);
+        }
+        // A number is rounded, as Value::integer() rounds it.
+        put_le32(p, quint32(qint32(kind == Value::Kind::Integer ? whole : std::llround(d))));
+        return true;
+    case 'B': {
+        quint64 bits;
+        std::memcpy(&bits, &d, 8);
+        put_le64(p, bits);
+        return true;
+    }
+    case 'Y': {
+        const double scaled = std::round(d * 10000.0);
+        if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
+            std::memset(p, 0, 8);
+            return too_big(f, why);
+        }
+        put_le64(p, quint64(qint64(scaled)));
+        return true;
+    }
+    default:
+        return mismatch(f, kind, why);
+    }
+}
+
+// Values of the kinds that are not numbers.
+bool encode_other(const Layout& layout, const FieldLayout& f, const Value& v, char* record,
+                  QString* why) {
+    char* p = record + f.offset;
+    if (f.null_bit >= 0) set_null_flag(layout, f, record, false);
+    switch (f.type) {
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'B':
+    case 'Y':
+        return mismatch(f, v, why);
     case 'D': {
         if (v.kind() != Value::Kind::Date && v.kind() != Value::Kind::DateTime)
             return mismatch(f, v, why);
@@ -400,16 +440,6 @@ bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* re
         if (v.kind() != Value::Kind::Logical) return mismatch(f, v, why);
         *p = v.logical() ? 'T' : 'F';
         return true;
-    case 'I': {
-        if (!is_number(v)) return mismatch(f, v, why);
-        const double d = v.kind() == Value::Kind::Integer ? double(v.integer()) : v.number();
-        if (!std::isfinite(d) || d < -2147483648.0 || d > 2147483647.0) {
-            std::memset(p, 0, 4);
-            return too_big(f, why);
-        }
-        put_le32(p, quint32(qint32(v.integer())));
-        return true;
-    }
     case 'T': {
         if (v.kind() != Value::Kind::Date && v.kind() != Value::Kind::DateTime)
             return mismatch(f, v, why);
@@ -424,24 +454,6 @@ bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* re
         put_le32(p + 4, quint32(ms - days * kMsecsPerDay));
         return true;
     }
-    case 'B': {
-        if (!is_number(v)) return mismatch(f, v, why);
-        const double d = v.number();
-        quint64 bits;
-        std::memcpy(&bits, &d, 8);
-        put_le64(p, bits);
-        return true;
-    }
-    case 'Y': {
-        if (!is_number(v)) return mismatch(f, v, why);
-        const double scaled = std::round(v.number() * 10000.0);
-        if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
-            std::memset(p, 0, 8);
-            return too_big(f, why);
-        }
-        put_le64(p, quint64(qint64(scaled)));
-        return true;
-    }
     default: {
         if (v.kind() != Value::Kind::Text) return mismatch(f, v, why);
         const QByteArray t = v.text();
@@ -452,6 +464,31 @@ bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* re
         return true;
     }
     }
+}
+
+} // namespace
+
+bool encode_number(const Layout& layout, const FieldLayout& f, double v, char* record,
+                   QString* why) {
+    return encode_numeric(layout, f, v, 0, Value::Kind::Number, record, why);
+}
+
+bool encode_integer(const Layout& layout, const FieldLayout& f, qint64 v, char* record,
+                    QString* why) {
+    return encode_numeric(layout, f, double(v), v, Value::Kind::Integer, record, why);
+}
+
+bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* record,
+            QString* why) {
+    if (v.is_null()) {
+        blank_field(f, record);
+        set_null_flag(layout, f, record, true);
+        return true;
+    }
+    if (v.kind() == Value::Kind::Number) return encode_number(layout, f, v.number(), record, why);
+    if (v.kind() == Value::Kind::Integer)
+        return encode_integer(layout, f, v.integer(), record, why);
+    return encode_other(layout, f, v, record, why);
 }
 
 bool memo_block(const FieldLayout& f, const char* record, quint32* block) {

@@ -3,6 +3,8 @@
 
 #include "platform/dbf/format.h"
 
+#include <QtEndian>
+
 namespace zelk::dbf {
 
 namespace {
@@ -154,6 +156,112 @@ bool Table::continue_locate() {
     return locate_from(recno_);
 }
 
+RecordWriter::RecordWriter(Table* table, qint64 rows) : table_(table), rows_(rows) {
+    const detail::Layout& layout = table->header_->layout;
+    for (int internal : layout.visible) {
+        const detail::FieldLayout& f = layout.fields.at(internal);
+        Slot s;
+        s.offset = f.offset;
+        if (f.memo == detail::MemoPointer::None) {
+            s.plain = &f;
+            if (f.null_bit < 0)
+                s.direct = f.type == 'B'   ? Direct::Double
+                           : f.type == 'I' ? Direct::Integer
+                           : f.type == 'T' ? Direct::DateTime
+                                           : Direct::None;
+        }
+        slots_.push_back(s);
+    }
+    // Runs of fields alike, each right after the one before, counted from the end.
+    for (size_t k = slots_.size(); k-- > 0;) {
+        Slot& s = slots_[k];
+        const int width = s.direct == Direct::Double ? 8 : s.direct == Direct::Integer ? 4 : 0;
+        s.run = width == 0 ? 0 : 1;
+        if (width && k + 1 < slots_.size() && slots_[k + 1].direct == s.direct &&
+            slots_[k + 1].offset == s.offset + width)
+            s.run = slots_[k + 1].run + 1;
+    }
+}
+
+void RecordWriter::failed(const QString& why) {
+    if (first_error_.isEmpty())
+        first_error_ = why + QStringLiteral(" (row %1 of %2)").arg(row_ + 1).arg(rows_);
+}
+
+namespace {
+// Stores v through `encode`; the reason is worked out only for a value that did not fit (storing
+// it again gives the same bytes). Empty when it was stored.
+template <typename T, typename Encode>
+QString store(Encode encode, const detail::Layout& layout, const detail::FieldLayout& f, T v,
+              char* record) {
+    if (encode(layout, f, v, record, nullptr)) return {};
+    QString why;
+    encode(layout, f, v, record, &why);
+    return why;
+}
+} // namespace
+
+void RecordWriter::store_number(const detail::FieldLayout& f, double v) {
+    const QString why = store(detail::encode_number, table_->header_->layout, f, v, record_);
+    if (!why.isEmpty()) failed(table_->path_ + QStringLiteral(": ") + why);
+}
+
+void RecordWriter::store_integer(const detail::FieldLayout& f, qint64 v) {
+    const QString why = store(detail::encode_integer, table_->header_->layout, f, v, record_);
+    if (!why.isEmpty()) failed(table_->path_ + QStringLiteral(": ") + why);
+}
+
+void RecordWriter::number(int field, double v) {
+    const Slot* s = slot(field);
+    if (s && s->direct == Direct::Double)
+        qToLittleEndian<double>(v, record_ + s->offset);
+    else if (s && s->plain)
+        store_number(*s->plain, v);
+    else
+        value(field, Value(v));
+}
+
+void RecordWriter::integer(int field, qint64 v) {
+    const Slot* s = slot(field);
+    if (s && s->direct == Direct::Integer && v >= -2147483648LL && v <= 2147483647LL)
+        qToLittleEndian<qint32>(qint32(v), record_ + s->offset);
+    else if (s && s->plain)
+        store_integer(*s->plain, v);
+    else
+        value(field, Value(v));
+}
+
+void RecordWriter::value(int field, const Value& v) {
+    const int internal = table_->internal_index(field);
+    if (internal < 0) {
+        failed(table_->path_ + QStringLiteral(": there is no field %1").arg(field));
+        return;
+    }
+    QString why;
+    if (!table_->store_value(internal, v, record_, &why)) failed(why);
+}
+
+bool Table::append_records(qint64 rows,
+                           const std::function<void(qint64 row, RecordWriter&)>& fill) {
+    if (!require_writable() || !commit()) return false;
+    RecordWriter writer(this, rows);
+    const qint64 length = header_->record_length;
+    for (qint64 r = 0; r < rows;) {
+        qint64 added = 0;
+        char* records = add_pending_records(rows - r, &added);
+        for (qint64 k = 0; k < added; ++k, ++r) {
+            writer.record_ = records + k * length;
+            writer.row_ = r;
+            fill(r, writer);
+        }
+    }
+    if (rows > 0) {
+        mark_changed();
+        if (!load_current(reccount())) return false;
+    }
+    return writer.first_error_.isEmpty() || fail_raw(writer.first_error_);
+}
+
 bool Table::append_rows(const QList<int>& fields, std::span<const Value> values) {
     if (!require_writable() || !commit()) return false;
     QList<int> internal;
@@ -175,11 +283,16 @@ bool Table::append_rows(const QList<int>& fields, std::span<const Value> values)
     QString first_error;
     QString why;
     const Value* v = values.data();
-    for (qsizetype r = 0; r < rows; ++r) {
-        char* record = add_pending_record();
-        for (qsizetype k = 0; k < per_row; ++k, ++v) {
-            if (!store_value(internal.at(k), *v, record, &why) && first_error.isEmpty())
-                first_error = why + QStringLiteral(" (row %1 of %2)").arg(r + 1).arg(rows);
+    const qint64 length = header_->record_length;
+    for (qsizetype r = 0; r < rows;) {
+        qint64 added = 0;
+        char* records = add_pending_records(rows - r, &added);
+        for (qint64 n = 0; n < added; ++n, ++r) {
+            char* record = records + n * length;
+            for (qsizetype k = 0; k < per_row; ++k, ++v) {
+                if (!store_value(internal.at(k), *v, record, &why) && first_error.isEmpty())
+                    first_error = why + QStringLiteral(" (row %1 of %2)").arg(r + 1).arg(rows);
+            }
         }
     }
     if (rows > 0) {

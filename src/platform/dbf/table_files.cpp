@@ -217,6 +217,29 @@ bool Table::zap() {
     return rewrite(header, Keep::None, {});
 }
 
+bool Table::zap_in_place() {
+    if (!require_writable()) return false;
+    if (header_->layout.has_memo) return zap();
+    pending_.resize(0);
+    current_dirty_ = false;
+    cache_first_ = cache_count_ = 0;
+    Header& h = *header_;
+    h.flags &= quint8(~detail::kFlagCdx);
+    h.record_count = 0;
+    h.last_update = QDate::currentDate();
+    detail::refresh_header_bytes(&h);
+    // The header first: a kill after it leaves an empty table with bytes past its end, which
+    // the next append overwrites.
+    const char eof = detail::kEndOfFile;
+    if (!write_at(0, h.bytes.constData(), h.bytes.size())) return false;
+    file_records_ = 0;
+    changed_ = false;
+    if (!write_at(h.header_length, &eof, 1)) return false;
+    if (!file_.resize(h.header_length + 1))
+        return fail(QStringLiteral("cannot set the file size: ") + file_.errorString());
+    return go_top();
+}
+
 bool Table::change_structure(const QList<FieldDef>& new_fields) {
     if (!require_writable()) return false;
     QList<FieldDef> defs = new_fields;

@@ -56,6 +56,16 @@ struct ColumnEvaluation {
     explicit operator bool() const { return ok(); }
 };
 
+// A bound variable that takes its own value for each value of a column (values[i] while value i
+// is evaluated): a compensation input that changes from sample to sample.
+struct ColumnVariable {
+    double* variable = nullptr; // the storage bound in the Scope
+    std::span<const double> values;
+};
+
+// Told of every failing value of a column, in order: its index and the evaluator's message.
+using ColumnFault = std::function<void(std::size_t index, const std::string& error)>;
+
 // A function the program offers to expression texts. It receives exactly the number of
 // arguments it was defined with; to fail the evaluation it sets `error` to a message (its return
 // value is then ignored). It may evaluate other expressions (nesting is capped).
@@ -131,6 +141,11 @@ class Expression {
     // budget of steps and nested evaluations.
     ColumnEvaluation evaluate_column(std::span<const double> values,
                                      std::span<double> results) const;
+    // The same with `variables` taking their values per index (each at least as long as
+    // `values`; they hold the last ones afterwards), and `fault` told of each failing value.
+    ColumnEvaluation evaluate_column(std::span<const double> values, std::span<double> results,
+                                     std::span<const ColumnVariable> variables,
+                                     const ColumnFault& fault = {}) const;
 
     // The same for a parameterless expression over a bound variable: `variable` takes each value
     // in turn (it holds the last one afterwards).

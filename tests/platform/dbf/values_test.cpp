@@ -220,17 +220,23 @@ namespace {
 // A bulk append of every field type, byte for byte against a table kept in tests/data/dbf
 // (the header's date of last update aside): numbers that fit, that lose decimals and that do
 // not fit, ties, negative zero, blanks and texts cut to their field.
-TEST(DbfValues, BulkAppendKeepsItsBytes) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("append.dbf");
-    Table t;
-    ASSERT_TRUE(t.create(
-        path, {numeric_field("SAMPLE", 10), typed_field("DATETIME", FieldType::DateTime),
-               numeric_field("N12_3", 12, 3), numeric_field("N8_2", 8, 2), numeric_field("N5", 5),
-               FieldDef{"F10_4", FieldType::Float, 10, 4}, typed_field("I", FieldType::Integer),
-               FieldDef{"B", FieldType::Double, 8, 6}, typed_field("Y", FieldType::Currency),
-               character_field("C", 6), typed_field("L", FieldType::Logical),
-               typed_field("D", FieldType::Date)}));
+QList<FieldDef> bulk_fields() {
+    return {numeric_field("SAMPLE", 10),
+            typed_field("DATETIME", FieldType::DateTime),
+            numeric_field("N12_3", 12, 3),
+            numeric_field("N8_2", 8, 2),
+            numeric_field("N5", 5),
+            FieldDef{"F10_4", FieldType::Float, 10, 4},
+            typed_field("I", FieldType::Integer),
+            FieldDef{"B", FieldType::Double, 8, 6},
+            typed_field("Y", FieldType::Currency),
+            character_field("C", 6),
+            typed_field("L", FieldType::Logical),
+            typed_field("D", FieldType::Date)};
+}
+
+// Rows of bulk_fields(), row after row.
+std::vector<Value> bulk_rows() {
     const double numbers[] = {0,       -0.0,    2.175,    1.015,       240.65, 0.125, -2.5,
                               99999.5, 1e-7,    -0.0004,  12345678.91, -1e19,  7,     -999999999,
                               0.0005,  3.14159, -50.0625, 1234.5678,   99.995};
@@ -250,6 +256,15 @@ TEST(DbfValues, BulkAppendKeepsItsBytes) {
         rows.push_back(Value(r % 3 == 0));
         rows.push_back(Value(QDate(2024, 1, 1).addDays(r)));
     }
+    return rows;
+}
+
+TEST(DbfValues, BulkAppendKeepsItsBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("append.dbf");
+    Table t;
+    ASSERT_TRUE(t.create(path, bulk_fields()));
+    const std::vector<Value> rows = bulk_rows();
     t.append_rows({}, rows); // some numbers do not fit: the call fails, the rows are kept
     ASSERT_TRUE(t.close());
     QByteArray file = read_file(path);
@@ -260,6 +275,78 @@ TEST(DbfValues, BulkAppendKeepsItsBytes) {
     file.replace(1, 3, "\0\0\0", 3); // the date of the last update
     want.replace(1, 3, "\0\0\0", 3);
     EXPECT_TRUE(file == want);
+}
+
+// The record writer stores each value as append_rows stores it, numbers by kind and by runs of
+// adjacent fields, values that do not fit and values of the wrong kind included.
+TEST(DbfValues, RecordWriterStoresWhatAppendRowsStores) {
+    QTemporaryDir dir;
+    const QList<FieldDef> fields = bulk_fields();
+    const std::vector<Value> rows = bulk_rows();
+    const int width = int(fields.size());
+    const qint64 n = qint64(rows.size()) / width;
+    Table a, b;
+    ASSERT_TRUE(a.create(dir.filePath("a.dbf"), fields));
+    ASSERT_TRUE(b.create(dir.filePath("b.dbf"), fields));
+    const bool by_values = a.append_rows({}, rows);
+    const bool by_writer = b.append_records(n, [&](qint64 r, RecordWriter& w) {
+        for (int f = 0; f < width; ++f) {
+            const Value& v = rows[size_t(r * width + f)];
+            if (v.kind() == Value::Kind::Number)
+                w.number(f, v.number());
+            else if (v.kind() == Value::Kind::Integer)
+                w.integer(f, v.integer());
+            else if (v.kind() == Value::Kind::DateTime)
+                w.msecs(f, v.msecs());
+            else
+                w.value(f, v);
+        }
+    });
+    EXPECT_EQ(by_writer, by_values);
+    EXPECT_EQ(b.error().replace("b.dbf", "a.dbf"), a.error());
+    ASSERT_TRUE(a.close() && b.close());
+    EXPECT_EQ(read_file(dir.filePath("b.dbf")), read_file(dir.filePath("a.dbf")));
+
+    // Runs of adjacent integer and double fields, as a dataset table has them, and the kinds a
+    // field cannot hold.
+    const QList<FieldDef> run = {typed_field("I1", FieldType::Integer),
+                                 typed_field("I2", FieldType::Integer),
+                                 FieldDef{"B1", FieldType::Double, 8, 6},
+                                 FieldDef{"B2", FieldType::Double, 8, 6},
+                                 character_field("C", 4),
+                                 typed_field("T", FieldType::DateTime)};
+    const std::vector<qint64> ints = {7, -3, 4294967296LL, 2147483647LL};
+    const std::vector<double> doubles = {2.5, -0.0, 1e300, -999999999};
+    Table c, d;
+    ASSERT_TRUE(c.create(dir.filePath("c.dbf"), run));
+    ASSERT_TRUE(d.create(dir.filePath("d.dbf"), run));
+    std::vector<Value> values;
+    for (int r = 0; r < 2; ++r) {
+        for (int k = 0; k < 2; ++k)
+            values.emplace_back(ints[size_t(2 * r + k)]);
+        for (int k = 0; k < 2; ++k)
+            values.emplace_back(doubles[size_t(2 * r + k)]);
+        values.emplace_back(r ? Value(3.5) : Value(qint64(4)));
+        values.push_back(r ? Value(-1.0) : Value::from_msecs(-86400001));
+    }
+    const bool c_ok = c.append_rows({}, values);
+    const bool d_ok = d.append_records(2, [&](qint64 r, RecordWriter& w) {
+        w.integers(0, {ints.data() + 2 * r, 2});
+        w.numbers(2, {doubles.data() + 2 * r, 2});
+        if (r)
+            w.number(4, 3.5);
+        else
+            w.integer(4, 4);
+        if (r)
+            w.number(5, -1.0);
+        else
+            w.msecs(5, -86400001);
+    });
+    EXPECT_FALSE(d_ok);
+    EXPECT_EQ(d_ok, c_ok);
+    EXPECT_EQ(d.error().replace("d.dbf", "c.dbf"), c.error());
+    ASSERT_TRUE(c.close() && d.close());
+    EXPECT_EQ(read_file(dir.filePath("d.dbf")), read_file(dir.filePath("c.dbf")));
 }
 
 } // namespace

@@ -297,6 +297,41 @@ TEST(ExprFunctions, LongColumnsMatchValueByValueEvaluation) {
     }
 }
 
+// Variables that take a value of their own per index (compensation inputs): a block program
+// reads them as columns, a program calling a function sees them set; every fault is told.
+TEST(ExprFunctions, ColumnVariablesTakeTheirOwnValuePerIndex) {
+    Equations q;
+    q.set_custom(1, "x+a");
+    std::vector<double> in(300), as(300), bs(300);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        in[i] = double(i) - 20;
+        as[i] = std::cos(double(i));
+        bs[i] = double(i % 7) - 3;
+    }
+    const ColumnVariable vars[] = {{&q.a, as}, {&q.b, bs}};
+    for (const char* text : {"x*a-b", "LOG(x)+a/b", "custom1(x)*b", "IIF(b > 0, x/a, x-b)"}) {
+        const Expression e = Expression::compile(text, q.scope, {"x"});
+        std::vector<double> got(in.size());
+        std::vector<std::pair<std::size_t, std::string>> told;
+        const ColumnEvaluation c =
+            e.evaluate_column(in, got, vars, [&](std::size_t i, const std::string& error) {
+                told.emplace_back(i, error);
+            });
+        std::vector<std::pair<std::size_t, std::string>> expected;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            q.a = as[i];
+            q.b = bs[i];
+            const double arg[] = {in[i]};
+            const Evaluation r = e.evaluate(arg);
+            ASSERT_EQ(got[i], r.ok() ? r.value : in[i]) << text << " at " << i;
+            if (!r.ok()) expected.emplace_back(i, r.error);
+        }
+        EXPECT_EQ(told, expected) << text;
+        EXPECT_EQ(c.failures, expected.size()) << text;
+        EXPECT_EQ(q.a, as.back());
+    }
+}
+
 // A column gives each value what one evaluation of it gives, also after a value of the same
 // column ran out of its budget: the texts call themselves with x of their own, like a custom
 // equation that calls itself (`swallow` drops the inner fault).
