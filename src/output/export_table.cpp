@@ -9,8 +9,10 @@
 #include "output/export_names.h"
 #include "output/export_progress.h"
 #include "platform/cp1252.h"
+#include "platform/dbf/number_text.h"
 #include "platform/dbf/table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelk {
@@ -68,14 +70,11 @@ std::vector<DdsChannel> derived_channels(dbf::Table& table) {
     return parse_dds_header(header);
 }
 
-std::optional<ExportTable> makeexport(ExportProgress* progress) {
+std::optional<ExportPlan> export_plan(const ActiveDataset& dataset) {
     Publics& p = app().publics;
-    const auto dataset = active_dataset();
-    if (!dataset) return std::nullopt;
-    Tables* tables = shared_tables();
-    dbf::Table* active = &dataset->table;
-    RegistryRecord record = dataset->record();
-    const bool derived = dataset->derived;
+    dbf::Table* active = &dataset.table;
+    RegistryRecord record = dataset.record();
+    const bool derived = dataset.derived;
 
     std::vector<ValueSource> values;
     if (derived) {
@@ -113,18 +112,38 @@ std::optional<ExportTable> makeexport(ExportProgress* progress) {
         seeds.push_back(v.seed);
     const std::vector<QByteArray> names = export_column_names(seeds);
 
-    ExportTable out;
-    out.path = p.folder_dbf + "export.dbf";
-    out.fieldlist = "Sample, Datetime,";
-    QList<dbf::FieldDef> fields = {active->field(0), active->field(1)};
-    out.columns = {{"Sample", sheets::CellKind::Number, 0},
-                   {derived ? "Datetime" : "DateTime", sheets::CellKind::DateTime, 0}};
+    ExportPlan plan;
+    plan.derived = derived;
+    plan.fieldlist = "Sample, Datetime,";
+    plan.columns = {{"Sample", sheets::CellKind::Number, 0},
+                    {derived ? "Datetime" : "DateTime", sheets::CellKind::DateTime, 0}};
     for (size_t k = 0; k < values.size(); ++k) {
         const int dp = std::clamp(values[k].decimals, 0, 15);
-        fields.push_back(dbf::numeric_field(names[k], 20, dp));
-        out.columns.push_back({names[k], sheets::CellKind::Number, dp});
-        out.fieldlist += (k ? "," : "") + names[k];
+        plan.columns.push_back({names[k], sheets::CellKind::Number, dp});
+        plan.values.push_back({values[k].field, dp});
+        plan.fieldlist += (k ? "," : "") + names[k];
     }
+    return plan;
+}
+
+std::optional<ExportTable> makeexport(ExportProgress* progress) {
+    Publics& p = app().publics;
+    const auto dataset = active_dataset();
+    if (!dataset) return std::nullopt;
+    Tables* tables = shared_tables();
+    dbf::Table* active = &dataset->table;
+    const bool derived = dataset->derived;
+    const std::optional<ExportPlan> plan = export_plan(*dataset);
+    if (!plan) return std::nullopt;
+    const std::vector<ExportValue>& values = plan->values;
+
+    ExportTable out;
+    out.path = p.folder_dbf + "export.dbf";
+    out.fieldlist = plan->fieldlist;
+    out.columns = plan->columns;
+    QList<dbf::FieldDef> fields = {active->field(0), active->field(1)};
+    for (size_t k = 0; k < values.size(); ++k)
+        fields.push_back(dbf::numeric_field(out.columns[k + 2].name, 20, values[k].decimals));
     if (tables) tables->close(kExportAlias);
 
     dbf::Table table;
@@ -146,7 +165,7 @@ std::optional<ExportTable> makeexport(ExportProgress* progress) {
     active->scan([&](const dbf::RecordView& r) {
         batch.push_back(r.value(0));
         batch.push_back(r.value(1));
-        for (const ValueSource& v : values) {
+        for (const ExportValue& v : values) {
             const double x = r.number(v.field, std::nan(""));
             // A derived dataset's no-data reading stays an empty cell; a logger dataset's keeps
             // its marker value.
@@ -178,6 +197,75 @@ std::optional<ExportTable> makeexport(ExportProgress* progress) {
     }
     if (tables) tables->select(kExportAlias);
     return out;
+}
+
+bool append_export_number(QByteArray& out, double value, int decimals) {
+    constexpr int kWidth = 20;
+    char field[kWidth];
+    if (!dbf::format_numeric(value, kWidth, decimals, field)) return false;
+    int begin = 0;
+    while (begin < kWidth && field[begin] == ' ')
+        ++begin;
+    // A text of at most 15 digits with the column's decimals reads back as a number that is
+    // written as that text again.
+    int digits = 0, after_point = -1;
+    for (int i = begin; i < kWidth; ++i) {
+        if (field[i] == '.')
+            after_point = 0;
+        else if (field[i] >= '0' && field[i] <= '9') {
+            ++digits;
+            if (after_point >= 0) ++after_point;
+        }
+    }
+    if (digits <= 15 && std::max(after_point, 0) == decimals) {
+        out.append(field + begin, kWidth - begin);
+        return true;
+    }
+    double back = 0;
+    if (!dbf::parse_numeric(field, kWidth, &back)) return false;
+    sheets::append_fixed(out, back, decimals);
+    return true;
+}
+
+ActiveExportRows::ActiveExportRows(const ActiveDataset& dataset, const ExportPlan& plan)
+    : dataset_(dataset), plan_(plan) {}
+
+qint64 ActiveExportRows::row_count() const {
+    return dataset_.table.count();
+}
+
+bool ActiveExportRows::blocks(const std::function<bool(qint64, std::span<const double>)>& visit) {
+    QList<int> fields = {0, 1};
+    for (const ExportValue& v : plan_.values)
+        fields << v.field;
+    std::vector<double> cleared;
+    const bool ok = dataset_.table.scan_columns(
+        1, fields, std::nan(""), [&](qint64 rows, std::span<const double> values) {
+            if (!plan_.derived) return visit(rows, values);
+            // A derived dataset's no-data reading is left empty.
+            cleared.assign(values.begin(), values.end());
+            for (size_t i = 2 * size_t(rows); i < cleared.size(); ++i)
+                if (cleared[i] == kNoData) cleared[i] = std::nan("");
+            return visit(rows, cleared);
+        });
+    if (!ok) error_ = dataset_.table.error();
+    return ok;
+}
+
+bool ActiveExportRows::number_text(QByteArray& out, qint64 row, int column, double value,
+                                   int decimals) {
+    if (column < 2) {
+        sheets::append_fixed(out, value, decimals);
+        return true;
+    }
+    if (append_export_number(out, value, decimals)) return true;
+    // As the export table's bulk append tells it.
+    const qint64 batch = row / kBatchRows;
+    const qint64 rows = std::min(kBatchRows, row_count() - batch * kBatchRows);
+    error_ = app().publics.folder_dbf + "export.dbf: overflow: the value does not fit field " +
+             QString::fromLatin1(plan_.columns[size_t(column)].name.toUpper()) + " (N 20)" +
+             QStringLiteral(" (row %1 of %2)").arg(row % kBatchRows + 1).arg(rows);
+    return false;
 }
 
 void close_export_table() {

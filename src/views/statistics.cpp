@@ -31,32 +31,58 @@ QByteArray duration_text(qint64 count, double period) {
 
 } // namespace
 
-bool is_no_data(double value) {
-    return std::isnan(value) || value == kNoDataValue;
+void StatisticsAccumulator::add(std::span<const double> values) {
+    s_.considered += qint64(values.size());
+    for (double v : values) {
+        if (is_no_data(v)) continue;
+        block_[size_t(in_block_++)] = v;
+        if (in_block_ == kBlock) merge_block();
+    }
 }
 
-void StatisticsAccumulator::add(double value) {
-    ++s_.considered;
-    if (is_no_data(value)) return;
-    ++s_.valid;
-    if (s_.valid == 1) {
-        s_.maximum = s_.minimum = value;
-    } else {
-        if (value > s_.maximum) s_.maximum = value;
-        if (value < s_.minimum) s_.minimum = value;
+void StatisticsAccumulator::merge_block() {
+    const int n = in_block_;
+    if (n == 0) return;
+    in_block_ = 0;
+    const double* v = block_.data();
+    double sum = 0, maximum = v[0], minimum = v[0];
+    qint64 above = 0, below = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += v[i];
+        maximum = v[i] > maximum ? v[i] : maximum;
+        minimum = v[i] < minimum ? v[i] : minimum;
+        above += v[i] > upper_;
+        below += v[i] < lower_;
     }
-    s_.sum += value;
-    const double delta = value - s_.mean;
-    s_.mean += delta / double(s_.valid);
-    m2_ += delta * (value - s_.mean);
-    if (value > upper_) ++s_.above;
-    if (value < lower_) ++s_.below;
+    const double mean = sum / n;
+    double m2 = 0;
+    for (int i = 0; i < n; ++i)
+        m2 += (v[i] - mean) * (v[i] - mean);
+    if (s_.valid == 0) {
+        s_.maximum = maximum;
+        s_.minimum = minimum;
+        s_.mean = mean;
+        m2_ = m2;
+    } else {
+        s_.maximum = std::max(s_.maximum, maximum);
+        s_.minimum = std::min(s_.minimum, minimum);
+        const double total = double(s_.valid + n);
+        const double delta = mean - s_.mean;
+        s_.mean += delta * (n / total);
+        m2_ += m2 + delta * delta * (double(s_.valid) * n / total);
+    }
+    s_.valid += n;
+    s_.sum += sum;
+    s_.above += above;
+    s_.below += below;
 }
 
 ColumnStatistics StatisticsAccumulator::result() const {
-    ColumnStatistics r = s_;
+    StatisticsAccumulator all = *this;
+    all.merge_block();
+    ColumnStatistics r = all.s_;
     if (r.valid > 0) {
-        r.variance = std::max(0.0, m2_ / double(r.valid));
+        r.variance = std::max(0.0, all.m2_ / double(r.valid));
         // Of the values themselves: rounded to one decimal first, small readings would all be
         // 0.0 and their spread would vanish.
         r.stddev = std::sqrt(r.variance);

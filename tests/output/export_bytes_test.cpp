@@ -91,5 +91,23 @@ TEST_F(ExportBytesTest, TextExportsOfADerivedDatasetKeepTheirBytes) {
     }
 }
 
+// A value the export table cannot hold stops the delimited exports with the reason the table
+// gives, as it stops the exports that write from that table, and leaves no file.
+TEST_F(ExportBytesTest, AValueTooLargeForTheExportTableFailsAsBefore) {
+    make_dataset("Too Large", kGoldenChannels,
+                 fixture_rows(1, 5000, kGoldenReadings,
+                              [](qint64 s, int k) { return s == 4500 && k == 5 ? 3e20 : 1.5; }));
+    const ExportOutcome dif = press(ExportKind::Dif, out("t.dif"));
+    ASSERT_EQ(dif.state, ExportOutcome::State::Failed);
+    EXPECT_TRUE(dif.message.contains("overflow")) << dif.message.data();
+    for (const auto& [kind, file] :
+         {std::pair{ExportKind::Csv, "t.csv"}, std::pair{ExportKind::Blank, "t.txt"}}) {
+        const ExportOutcome o = press(kind, out(file));
+        EXPECT_EQ(o.state, ExportOutcome::State::Failed) << file;
+        EXPECT_EQ(o.message, dif.message) << file;
+        EXPECT_FALSE(QFile::exists(out(file))) << file;
+    }
+}
+
 } // namespace
 } // namespace zelk::test

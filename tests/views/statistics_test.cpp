@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace zelk {
@@ -134,6 +136,66 @@ TEST(StatisticsLabels, TwentyThreeRowsIndentedUnderTheirGroups) {
     EXPECT_EQ(l[8], "    Samples Above");
     EXPECT_EQ(l[15], "Outside Limits");
     EXPECT_EQ(l[22], "    Time Inside");
+}
+
+// The accumulator as it was, one value at a time with Welford's update: the reference the
+// blocked one must match in every cell the table shows.
+ColumnStatistics welford(const std::vector<double>& values, double upper, double lower) {
+    ColumnStatistics s;
+    double m2 = 0;
+    for (double value : values) {
+        ++s.considered;
+        if (is_no_data(value)) continue;
+        ++s.valid;
+        if (s.valid == 1) {
+            s.maximum = s.minimum = value;
+        } else {
+            if (value > s.maximum) s.maximum = value;
+            if (value < s.minimum) s.minimum = value;
+        }
+        s.sum += value;
+        const double delta = value - s.mean;
+        s.mean += delta / double(s.valid);
+        m2 += delta * (value - s.mean);
+        if (value > upper) ++s.above;
+        if (value < lower) ++s.below;
+    }
+    if (s.valid > 0) {
+        s.variance = std::max(0.0, m2 / double(s.valid));
+        s.stddev = std::sqrt(s.variance);
+    }
+    return s;
+}
+
+TEST(ColumnStatistics, BlocksShowWhatTheValueByValueUpdateShowed) {
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0, 1);
+    const struct {
+        const char* what;
+        double offset, spread;
+        int decimals;
+    } kinds[] = {{"temperatures", 20, 8, 1},         {"counts", 30000, 5000, 0},
+                 {"small readings", 0.01, 0.004, 3}, {"a large offset", 1e6, 0.5, 2},
+                 {"negative", -40, 12, 2},           {"constant", 7.25, 0, 2}};
+    for (const auto& kind : kinds) {
+        for (size_t n : {1u, 255u, 256u, 257u, 5000u, 200000u}) {
+            std::vector<double> values(n);
+            for (size_t i = 0; i < n; ++i) {
+                const double v = kind.offset + kind.spread * noise(random);
+                values[i] = i % 97 == 5 ? X : i % 211 == 7 ? std::nan("") : v;
+            }
+            StatisticsColumn column = temperature(kind.decimals);
+            column.upper_limit = kind.offset + kind.spread;
+            column.lower_limit = kind.offset - kind.spread;
+            column.allowsum = true;
+            const ColumnStatistics want = welford(values, column.upper_limit, column.lower_limit);
+            const ColumnStatistics got =
+                column_statistics(values, column.upper_limit, column.lower_limit);
+            EXPECT_EQ(statistics_cells(got, column, 60), statistics_cells(want, column, 60))
+                << kind.what << ", " << n << " values";
+            EXPECT_NEAR(got.mean, want.mean, 1e-12 * std::max(1.0, std::fabs(want.mean)));
+        }
+    }
 }
 
 } // namespace

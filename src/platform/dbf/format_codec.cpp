@@ -1,5 +1,6 @@
 // Field codecs: the bytes of one field to a value and back.
 #include "platform/dbf/format.h"
+#include "platform/dbf/number_text.h"
 
 #include <QtEndian>
 
@@ -570,3 +571,15 @@ bool same_storage(const FieldLayout& a, const FieldLayout& b) {
 }
 
 } // namespace zelk::dbf::detail
+
+namespace zelk::dbf {
+
+bool format_numeric(double value, int length, int decimals, char* out) {
+    return detail::format_number(value, length, decimals, out);
+}
+
+bool parse_numeric(const char* text, int length, double* out) {
+    return detail::parse_number(text, length, out);
+}
+
+} // namespace zelk::dbf

@@ -182,9 +182,11 @@ class Table {
     // --- Files -----------------------------------------------------------------------------
     // Opens a table and goes to its first visible record. Memo fields need their memo file.
     bool open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
-    // Creates an empty table (replacing a file of that name, and its memo) and opens it.
+    // Creates an empty table (replacing a file of that name, and its memo) and opens it. A
+    // scratch table that lives only while the program runs is written without waiting for the
+    // disk (`scratch`).
     bool create(const QString& path, const QList<FieldDef>& fields,
-                TableForm form = TableForm::VisualFoxPro);
+                TableForm form = TableForm::VisualFoxPro, bool scratch = false);
     // Creates an empty table from a "structure-extended" table: one visible row per field with
     // FIELD_NAME, FIELD_TYPE, FIELD_LEN and FIELD_DEC, in row order.
     bool create_from_structure(const QString& path, Table& structure,
@@ -266,6 +268,15 @@ class Table {
     bool scan(const std::function<bool(const RecordView&)>& visit);
     // The same from record `from_recno` (1-based) on.
     bool scan(qint64 from_recno, const std::function<bool(const RecordView&)>& visit);
+    // Several fields of the visible records from record `from_recno` (1-based) on, a block of
+    // rows at a time, decoded straight from the record bytes: visit(rows, values) gets the value
+    // of fields[k] in the block's row r at values[k * rows + r] (column after column), until it
+    // returns false. Numbers of N, F, B, Y and I fields; date-times of T and D fields as
+    // milliseconds since 1970-01-01 of the wall clock; null_value for a blank field, and for a
+    // field of another type. The visitor must not change the table.
+    bool
+    scan_columns(qint64 from_recno, const QList<int>& fields, double null_value,
+                 const std::function<bool(qint64 rows, std::span<const double> values)>& visit);
     // The number in `field` of record `recno` (any record, deleted or not) without moving the
     // pointer; null_value for a blank field or a record outside 1 to reccount().
     double number_at(qint64 recno, int field,

@@ -5,6 +5,9 @@
 
 #include <QtEndian>
 
+#include <cstring>
+#include <utility>
+
 namespace zelk::dbf {
 
 namespace {
@@ -87,6 +90,143 @@ QList<Value> Table::column(int field) {
 std::vector<double> Table::column_numbers(int field, double null_value) {
     auto columns = columns_numbers({field}, null_value);
     return columns.empty() ? std::vector<double>{} : std::move(columns.front());
+}
+
+namespace {
+
+constexpr qint64 kColumnRows = 1024;
+
+enum class Reader { Double, Integer, Currency, Text, DateTime, Date, Other };
+
+} // namespace
+
+bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double null_value,
+                         const std::function<bool(qint64, std::span<const double>)>& visit) {
+    if (!require_open()) return false;
+    const detail::Layout& layout = header_->layout;
+    struct Column {
+        const detail::FieldLayout* f = nullptr;
+        Reader read = Reader::Other;
+        bool nullable = false;
+    };
+    std::vector<Column> columns;
+    for (int field : fields) {
+        const int internal = internal_index(field);
+        if (internal < 0) return fail(QStringLiteral("there is no field %1").arg(field));
+        Column c;
+        c.f = &layout.fields.at(internal);
+        c.nullable = c.f->null_bit >= 0;
+        if (c.f->memo == detail::MemoPointer::None) switch (c.f->type) {
+            case 'B':
+                c.read = Reader::Double;
+                break;
+            case 'I':
+                c.read = Reader::Integer;
+                break;
+            case 'Y':
+                c.read = Reader::Currency;
+                break;
+            case 'N':
+            case 'F':
+                c.read = Reader::Text;
+                break;
+            case 'T':
+                c.read = Reader::DateTime;
+                break;
+            case 'D':
+                c.read = Reader::Date;
+                break;
+            default:
+                break;
+            }
+        columns.push_back(c);
+    }
+    const size_t n = columns.size();
+    std::vector<double> block(n * size_t(kColumnRows));
+    auto records = std::vector<const char*>(size_t(kColumnRows));
+    // The records gathered so far, decoded column after column into the block and handed on.
+    const auto hand_on = [&](qint64 rows) {
+        for (size_t k = 0; k < n; ++k) {
+            const Column& c = columns[k];
+            double* to = block.data() + k * size_t(rows);
+            const int at = c.f->offset;
+            if (!c.nullable && c.read == Reader::Double) {
+                for (qint64 r = 0; r < rows; ++r)
+                    to[r] = qFromLittleEndian<double>(records[size_t(r)] + at);
+                continue;
+            }
+            if (!c.nullable && c.read == Reader::Integer) {
+                for (qint64 r = 0; r < rows; ++r)
+                    to[r] = double(qFromLittleEndian<qint32>(records[size_t(r)] + at));
+                continue;
+            }
+            for (qint64 r = 0; r < rows; ++r) {
+                const char* record = records[size_t(r)];
+                const char* p = record + at;
+                double v = null_value;
+                if (!c.nullable || !detail::is_null_flagged(layout, *c.f, record)) switch (c.read) {
+                    case Reader::Double:
+                        v = qFromLittleEndian<double>(p);
+                        break;
+                    case Reader::Integer:
+                        v = double(qFromLittleEndian<qint32>(p));
+                        break;
+                    case Reader::Currency:
+                        v = double(qFromLittleEndian<qint64>(p)) / 10000.0;
+                        break;
+                    case Reader::Text:
+                        v = detail::decode_number(layout, *c.f, record, null_value);
+                        break;
+                    case Reader::DateTime:
+                    case Reader::Date: {
+                        const Value d = detail::decode(layout, *c.f, record);
+                        if (!d.is_null()) v = double(d.msecs());
+                        break;
+                    }
+                    case Reader::Other:
+                        break;
+                    }
+                to[r] = v;
+            }
+        }
+        return visit(rows, {block.data(), n * size_t(rows)});
+    };
+    // Visible records from `from` (0-based) to `to` of `data`, whose first is record `first`.
+    qint64 gathered = 0;
+    const auto gather = [&](const char* data, qint64 count) {
+        const int length = header_->record_length;
+        for (qint64 i = 0; i < count; ++i) {
+            const char* record = data + i * length;
+            if (deleted_hidden_ && *record == '*') continue;
+            records[size_t(gathered++)] = record;
+            if (gathered == kColumnRows) {
+                gathered = 0;
+                if (!hand_on(kColumnRows)) return false;
+            }
+        }
+        // The piece is read over next: what is gathered goes on now.
+        const qint64 rest = std::exchange(gathered, 0);
+        return rest == 0 || hand_on(rest);
+    };
+    if (!commit()) return false;
+    const int length = header_->record_length;
+    const qint64 per_chunk = qMax<qint64>(1, kScanBytes / length);
+    QByteArray chunk;
+    for (qint64 i = qMax<qint64>(from_recno - 1, 0); i < file_records_;) {
+        const qint64 count = qMin(per_chunk, file_records_ - i);
+        chunk.resize(count * length);
+        if (!file_.seek(header_->header_length + i * length) ||
+            file_.read(chunk.data(), chunk.size()) != chunk.size())
+            return fail(
+                QStringLiteral("cannot read record %1: %2").arg(i + 1).arg(file_.errorString()));
+        if (!gather(chunk.constData(), count)) return true;
+        i += count;
+    }
+    const qint64 first_pending = qMax(from_recno - 1, file_records_) - file_records_;
+    const qint64 pending = reccount() - file_records_;
+    if (first_pending < pending)
+        gather(pending_.constData() + first_pending * length, pending - first_pending);
+    return true;
 }
 
 std::vector<std::vector<double>> Table::columns_numbers(const QList<int>& fields,

@@ -37,7 +37,8 @@ bool same_file(const QString& a, const QString& b) {
 }
 
 // Writes an empty table of the given fields; the error text names the file.
-bool write_empty(const QString& path, QList<FieldDef> fields, TableForm form, QString* why) {
+bool write_empty(const QString& path, QList<FieldDef> fields, TableForm form, QString* why,
+                 bool scratch = false) {
     const QString problem = detail::normalise_fields(&fields, form);
     if (!problem.isEmpty()) {
         *why = at(path, problem);
@@ -45,7 +46,7 @@ bool write_empty(const QString& path, QList<FieldDef> fields, TableForm form, QS
     }
     const Header header = detail::build_header(fields, form);
     TableWriter writer;
-    if (!writer.begin(path, header, {}, why) || !writer.finish(why)) return false;
+    if (!writer.begin(path, header, {}, why) || !writer.finish(why, !scratch)) return false;
     if (!header.layout.has_memo) // a memo left by an earlier table of that name
         for (auto kind : {detail::MemoKind::Fpt, detail::MemoKind::Dbt})
             QFile::remove(detail::memo_path_for(path, kind));
@@ -54,10 +55,11 @@ bool write_empty(const QString& path, QList<FieldDef> fields, TableForm form, QS
 
 } // namespace
 
-bool Table::create(const QString& path, const QList<FieldDef>& fields, TableForm form) {
+bool Table::create(const QString& path, const QList<FieldDef>& fields, TableForm form,
+                   bool scratch) {
     if (open_ && !close()) return false;
     QString why;
-    if (!write_empty(path, fields, form, &why)) return fail_raw(why);
+    if (!write_empty(path, fields, form, &why, scratch)) return fail_raw(why);
     return open(path);
 }
 

@@ -65,7 +65,9 @@ int column_limit(SheetType type) {
     }
 }
 
-QByteArray datetime_text(qint64 msecs, const DateTimeStyle& style) {
+namespace detail {
+
+int datetime_chars(qint64 msecs, const DateTimeStyle& style, char* out) {
     qint64 days = msecs / kMsecsPerDay;
     qint64 rest = msecs % kMsecsPerDay;
     if (rest < 0) {
@@ -77,13 +79,12 @@ QByteArray datetime_text(qint64 msecs, const DateTimeStyle& style) {
     const int secs = int(rest / 1000);
     int hour = secs / 3600;
     const int minute = secs / 60 % 60, second = secs % 60;
-    char buf[32];
-    char* p = buf;
+    char* p = out;
     two(p, style.day_first ? d : m);
     *p++ = '/';
     two(p, style.day_first ? m : d);
     *p++ = '/';
-    p = std::to_chars(p, buf + 12, y).ptr;
+    p = std::to_chars(p, out + 12, y).ptr;
     *p++ = ' ';
     const bool pm = hour >= 12;
     if (style.twelve_hour) {
@@ -100,7 +101,14 @@ QByteArray datetime_text(qint64 msecs, const DateTimeStyle& style) {
         *p++ = pm ? 'P' : 'A';
         *p++ = 'M';
     }
-    return QByteArray(buf, p - buf);
+    return int(p - out);
+}
+
+} // namespace detail
+
+QByteArray datetime_text(qint64 msecs, const DateTimeStyle& style) {
+    char buf[32];
+    return QByteArray(buf, detail::datetime_chars(msecs, style, buf));
 }
 
 double serial_datetime(qint64 msecs) {

@@ -7,8 +7,9 @@
 namespace zelk::sheets::detail {
 
 namespace {
-
 constexpr char kEol[] = "\r\n";
+constexpr qint64 kProgressRows = 256; // as write_sheet tells its progress
+} // namespace
 
 class TextWriter : public SheetWriter {
   public:
@@ -62,10 +63,14 @@ class TextWriter : public SheetWriter {
     }
     void cancel() override { file_.cancel(); }
     QString error() const override { return file_.error(); }
+    // Rows of a block source (the delimited types): false when cancelled (`cancelled` set) or
+    // stopped by the source (`failed` set).
+    bool delimited_block(BlockSource& source, qint64 rows, std::span<const double> values,
+                         qint64& written, qint64 total, bool& cancelled, bool& failed);
 
   private:
     // --- Delimited ------------------------------------------------------------------------
-    void quoted_if_needed(const QByteArray& text, char delimiter) {
+    void quoted_if_needed(QByteArrayView text, char delimiter) {
         bool quote = text.isEmpty() && delimiter == ' ';
         for (char c : text)
             if (c == delimiter || c == '"' || c == '\r' || c == '\n') quote = true;
@@ -222,11 +227,84 @@ class TextWriter : public SheetWriter {
     qint64 row_ = 0; // data rows so far; the name row is row 1
 };
 
-} // namespace
-
 std::unique_ptr<SheetWriter> text_writer(SheetType type, const QString& path,
                                          const SheetOptions& options) {
     return std::make_unique<TextWriter>(type, path, options);
 }
 
+bool TextWriter::delimited_block(BlockSource& source, qint64 rows, std::span<const double> values,
+                                 qint64& written, qint64 total, bool& cancelled, bool& failed) {
+    const char delimiter = type_ == SheetType::Csv ? ',' : ' ';
+    const size_t n = columns_.size();
+    for (qint64 r = 0; r < rows; ++r) {
+        if (options_.progress && written % kProgressRows == 0 &&
+            !options_.progress(written, total)) {
+            cancelled = true;
+            return false;
+        }
+        line_.clear();
+        for (size_t k = 0; k < n; ++k) {
+            if (k) line_ += delimiter;
+            const double v = values[k * size_t(rows) + size_t(r)];
+            if (v != v) continue; // empty
+            if (columns_[k].kind == CellKind::DateTime) {
+                char text[32];
+                const int length = datetime_chars(qint64(v), options_.date_time, text);
+                quoted_if_needed({text, length}, delimiter);
+            } else if (!source.number_text(line_, written, int(k), v, columns_[k].decimals)) {
+                failed = true;
+                return false;
+            }
+        }
+        line_ += kEol;
+        file_.put(line_);
+        ++written;
+    }
+    return true;
+}
+
 } // namespace zelk::sheets::detail
+
+namespace zelk::sheets {
+
+SheetResult write_delimited(SheetType type, const std::vector<SheetColumn>& columns,
+                            BlockSource& rows, const QString& path, const SheetOptions& options) {
+    SheetResult result;
+    if (type != SheetType::Csv && type != SheetType::Blank) {
+        result.error = path + ": not a delimited export type";
+        return result;
+    }
+    detail::TextWriter writer(type, path, options);
+    const qint64 total = rows.row_count();
+    if (!writer.begin(columns, total)) {
+        result.error = writer.error();
+        return result;
+    }
+    qint64 written = 0;
+    bool cancelled = false, failed = false;
+    const bool read = rows.blocks([&](qint64 n, std::span<const double> values) {
+        return written < total && writer.delimited_block(rows, std::min(n, total - written), values,
+                                                         written, total, cancelled, failed);
+    });
+    if (cancelled) {
+        writer.cancel();
+        result.cancelled = true;
+        return result;
+    }
+    if (!read || failed || written < total) {
+        writer.cancel();
+        result.error = !read || failed ? rows.error()
+                                       : path + ": the table ended before its " +
+                                             QString::number(total) + " rows were written";
+        return result;
+    }
+    if (!writer.finish()) {
+        result.error = writer.error();
+        return result;
+    }
+    result.ok = true;
+    result.rows_written = total;
+    return result;
+}
+
+} // namespace zelk::sheets

@@ -349,4 +349,52 @@ TEST(DbfValues, RecordWriterStoresWhatAppendRowsStores) {
     EXPECT_EQ(read_file(dir.filePath("d.dbf")), read_file(dir.filePath("c.dbf")));
 }
 
+// Columns read a block at a time give what each record's view gives, for every field type,
+// from any record on, past deleted records, until the visitor stops.
+TEST(DbfValues, ColumnsReadAsTheRecordsRead) {
+    QTemporaryDir dir;
+    Table t;
+    ASSERT_TRUE(t.create(dir.filePath("columns.dbf"), bulk_fields()));
+    std::vector<Value> rows;
+    for (int copy = 0; copy < 6; ++copy) {
+        const std::vector<Value> more = bulk_rows();
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    t.append_rows({}, rows);
+    for (qint64 r : {3, 1000, 1025, 2000})
+        ASSERT_TRUE(t.go(r) && t.delete_record());
+    ASSERT_TRUE(t.flush());
+    const QList<int> fields = {9, 0, 1, 2, 5, 6, 7, 8, 11};
+    const double blank = -12345;
+    for (qint64 from : {1, 2, 1030}) {
+        std::vector<std::vector<double>> want(size_t(fields.size()));
+        t.scan(from, [&](const RecordView& r) {
+            for (int k = 0; k < fields.size(); ++k) {
+                const Value v = r.value(fields[k]);
+                const bool time =
+                    v.kind() == Value::Kind::Date || v.kind() == Value::Kind::DateTime;
+                want[size_t(k)].push_back(v.is_null() || v.kind() == Value::Kind::Text ? blank
+                                          : time ? double(v.msecs())
+                                                 : v.number());
+            }
+            return true;
+        });
+        std::vector<std::vector<double>> got(size_t(fields.size()));
+        ASSERT_TRUE(t.scan_columns(from, fields, blank, [&](qint64 n, std::span<const double> v) {
+            EXPECT_EQ(v.size(), size_t(n) * size_t(fields.size()));
+            for (int k = 0; k < fields.size(); ++k)
+                for (qint64 r = 0; r < n; ++r)
+                    got[size_t(k)].push_back(v[size_t(k * n + r)]);
+            return true;
+        }));
+        EXPECT_EQ(got, want) << "from " << from;
+    }
+    qint64 seen = 0;
+    ASSERT_TRUE(t.scan_columns(1, {0}, 0, [&](qint64 n, std::span<const double>) {
+        seen += n;
+        return false;
+    }));
+    EXPECT_EQ(seen, 1024); // one block, then the visitor stopped
+}
+
 } // namespace
