@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zelk {
 
@@ -199,32 +200,28 @@ std::optional<ExportTable> makeexport(ExportProgress* progress) {
     return out;
 }
 
-bool append_export_number(QByteArray& out, double value, int decimals) {
+char* export_number_text(char* out, double value, int decimals) {
     constexpr int kWidth = 20;
-    char field[kWidth];
-    if (!dbf::format_numeric(value, kWidth, decimals, field)) return false;
-    int begin = 0;
-    while (begin < kWidth && field[begin] == ' ')
-        ++begin;
+    char buffer[64];
+    int start = 0;
+    const int length = dbf::numeric_text(value, kWidth, decimals, buffer, &start);
+    if (length < 0) return nullptr;
+    const char* text = buffer + start;
     // A text of at most 15 digits with the column's decimals reads back as a number that is
     // written as that text again.
-    int digits = 0, after_point = -1;
-    for (int i = begin; i < kWidth; ++i) {
-        if (field[i] == '.')
-            after_point = 0;
-        else if (field[i] >= '0' && field[i] <= '9') {
-            ++digits;
-            if (after_point >= 0) ++after_point;
-        }
-    }
-    if (digits <= 15 && std::max(after_point, 0) == decimals) {
-        out.append(field + begin, kWidth - begin);
-        return true;
+    const bool point = decimals > 0 && length > decimals && text[length - decimals - 1] == '.';
+    const int digits = length - (point ? 1 : 0) - (text[0] == '-' ? 1 : 0);
+    if (digits <= 15 && (point || (decimals == 0 && !std::memchr(text, '.', size_t(length))))) {
+        // 16 characters at once: `out` has the room, and the buffer holds them past the text.
+        if (length <= 16 && start + 16 <= 64)
+            std::memcpy(out, text, 16);
+        else
+            std::memcpy(out, text, size_t(length));
+        return out + length;
     }
     double back = 0;
-    if (!dbf::parse_numeric(field, kWidth, &back)) return false;
-    sheets::append_fixed(out, back, decimals);
-    return true;
+    if (!dbf::parse_numeric(text, length, &back)) return nullptr;
+    return sheets::fixed_chars(out, back, decimals);
 }
 
 ActiveExportRows::ActiveExportRows(const ActiveDataset& dataset, const ExportPlan& plan)
@@ -252,20 +249,16 @@ bool ActiveExportRows::blocks(const std::function<bool(qint64, std::span<const d
     return ok;
 }
 
-bool ActiveExportRows::number_text(QByteArray& out, qint64 row, int column, double value,
-                                   int decimals) {
-    if (column < 2) {
-        sheets::append_fixed(out, value, decimals);
-        return true;
-    }
-    if (append_export_number(out, value, decimals)) return true;
+char* ActiveExportRows::number_text(char* out, qint64 row, int column, double value, int decimals) {
+    if (column < 2) return sheets::fixed_chars(out, value, decimals);
+    if (char* end = export_number_text(out, value, decimals)) return end;
     // As the export table's bulk append tells it.
     const qint64 batch = row / kBatchRows;
     const qint64 rows = std::min(kBatchRows, row_count() - batch * kBatchRows);
     error_ = app().publics.folder_dbf + "export.dbf: overflow: the value does not fit field " +
              QString::fromLatin1(plan_.columns[size_t(column)].name.toUpper()) + " (N 20)" +
              QStringLiteral(" (row %1 of %2)").arg(row % kBatchRows + 1).arg(rows);
-    return false;
+    return nullptr;
 }
 
 void close_export_table() {

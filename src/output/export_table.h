@@ -63,10 +63,11 @@ struct ExportPlan {
 };
 std::optional<ExportPlan> export_plan(const ActiveDataset& dataset);
 
-// The text of a value as the export table holds it and the table engine's exporters write it:
-// the number stored with the column's decimals in a numeric field 20 wide, read back and written
-// with those decimals. False (nothing appended) when the number does not fit the field.
-bool append_export_number(QByteArray& out, double value, int decimals);
+// The text of a value as the export table holds it and the table engine's exporters write it,
+// into `out` (room for sheets::kFixedRoom characters): the number stored with the column's
+// decimals in a numeric field 20 wide, read back and written with those decimals. The end of the
+// text; null when the number does not fit the field.
+char* export_number_text(char* out, double value, int decimals);
 
 // The rows of the active dataset as the export table would hold them, for the delimited
 // writer: Sample, DateTime and the values (a derived dataset's no-data readings empty). A value
@@ -77,7 +78,7 @@ class ActiveExportRows : public sheets::BlockSource {
     qint64 row_count() const override;
     bool blocks(const std::function<bool(qint64, std::span<const double>)>& visit) override;
     QString error() const override { return error_; }
-    bool number_text(QByteArray& out, qint64 row, int column, double value, int decimals) override;
+    char* number_text(char* out, qint64 row, int column, double value, int decimals) override;
 
   private:
     const ActiveDataset& dataset_;

@@ -134,22 +134,21 @@ bool parse_number(const char* p, int len, double* out) {
 
 // The common case without the general formatter: |v| x 10^dec well inside the exact range of
 // doubles and not close to a rounding tie, where scaling and rounding give the same digits as
-// correctly rounded decimal formatting. False leaves the case to the general path.
-bool format_fast(double v, int len, int dec, char* out) {
+// correctly rounded decimal formatting. The text ends at `end` (room for 32 characters before
+// it); its length, 0 leaving the case to the general path.
+int text_fast(double v, int dec, char* end) {
     const double scaled = std::fabs(v) * kPowers[dec];
     if (!(scaled < 1099511627776.0)) // 2^40
-        return false;
+        return 0;
     const quint64 whole = quint64(scaled); // scaled is not negative: truncation is floor
     const double fraction = scaled - double(whole);
-    if (std::fabs(fraction - 0.5) < 1e-3) return false;
+    if (std::fabs(fraction - 0.5) < 1e-3) return 0;
     quint64 digits = whole + (fraction > 0.5 ? 1 : 0);
     const bool negative = v < 0 && digits != 0; // no negative zero
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
                                      "25262728293031323334353637383940414243444546474849"
                                      "50515253545556575859606162636465666768697071727374"
                                      "75767778798081828384858687888990919293949596979899";
-    char buf[32];
-    char* end = buf + sizeof buf;
     char* p = end;
     int left = dec; // digits still to write after the point
     for (; left >= 2; left -= 2) {
@@ -173,39 +172,53 @@ bool format_fast(double v, int len, int dec, char* out) {
         *--p = char('0' + digits);
     }
     if (negative) *--p = '-';
-    const int n = int(end - p);
-    if (n > len) return false;
-    std::memset(out, ' ', size_t(len - n));
-    std::memcpy(out + len - n, p, size_t(n));
-    return true;
+    return int(end - p);
+}
+
+} // namespace
+
+// The decimal text of a number field of `len` characters, not padded, in `buf` (64 characters)
+// from buf + *start on: drops decimals when the number is too long for them, as xBase does; -1
+// when even the whole part does not fit.
+int numeric_text(double v, int len, int dec, char* buf, int* start) {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e20) return -1;
+    if (dec <= 18) {
+        const int n = text_fast(v, dec, buf + 32);
+        *start = 32 - n;
+        if (n > 0 && n <= len) return n;
+    }
+    *start = 0;
+    char* out = buf;
+    for (int d = dec; d >= 0; --d) {
+        auto r = std::to_chars(out, out + 64, v, std::chars_format::fixed, d);
+        if (r.ec != std::errc()) return -1;
+        int n = int(r.ptr - out);
+        if (out[0] == '-') {
+            bool zero = true;
+            for (int i = 1; i < n && zero; ++i)
+                zero = out[i] == '0' || out[i] == '.';
+            if (zero) {
+                std::memmove(out, out + 1, size_t(n - 1));
+                --n;
+            }
+        }
+        if (n <= len) return n;
+    }
+    return -1;
 }
 
 // Right-aligned decimal text; drops decimals when the number is too long for them, as xBase
 // does, and fails when even the whole part does not fit.
+namespace {
+
 bool format_number(double v, int len, int dec, char* out) {
-    if (!std::isfinite(v) || std::fabs(v) >= 1e20) return false;
-    if (dec <= 18 && format_fast(v, len, dec, out)) return true;
-    char buf[64];
-    for (int d = dec; d >= 0; --d) {
-        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
-        if (r.ec != std::errc()) return false;
-        int n = int(r.ptr - buf);
-        if (buf[0] == '-') {
-            bool zero = true;
-            for (int i = 1; i < n && zero; ++i)
-                zero = buf[i] == '0' || buf[i] == '.';
-            if (zero) {
-                std::memmove(buf, buf + 1, size_t(n - 1));
-                --n;
-            }
-        }
-        if (n <= len) {
-            std::memset(out, ' ', size_t(len - n));
-            std::memcpy(out + len - n, buf, size_t(n));
-            return true;
-        }
-    }
-    return false;
+    char text[64];
+    int start = 0;
+    const int n = numeric_text(v, len, dec, text, &start);
+    if (n < 0) return false;
+    std::memset(out, ' ', size_t(len - n));
+    std::memcpy(out + len - n, text + start, size_t(n));
+    return true;
 }
 
 QDate parse_date(const char* p) {
@@ -576,6 +589,10 @@ namespace zelk::dbf {
 
 bool format_numeric(double value, int length, int decimals, char* out) {
     return detail::format_number(value, length, decimals, out);
+}
+
+int numeric_text(double value, int length, int decimals, char* buffer, int* start) {
+    return detail::numeric_text(value, length, decimals, buffer, start);
 }
 
 bool parse_numeric(const char* text, int length, double* out) {

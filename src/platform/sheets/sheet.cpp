@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace zelk::sheets {
 
@@ -115,21 +116,30 @@ double serial_datetime(qint64 msecs) {
     return 25569.0 + double(msecs) / double(kMsecsPerDay);
 }
 
-void append_fixed(QByteArray& out, double value, int decimals) {
-    if (!std::isfinite(value)) return;
+char* fixed_chars(char* out, double value, int decimals) {
+    if (!std::isfinite(value)) return out;
     if (value == 0) value = 0; // no "-0.00"
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
+    // A whole number without decimals (a sample number) needs no rounding.
+    if (decimals <= 0 && std::fabs(value) < 9e15 && value == std::trunc(value))
+        return std::to_chars(out, out + kFixedRoom, qint64(value)).ptr;
+    const auto r = std::to_chars(out, out + kFixedRoom, value, std::chars_format::fixed,
                                  std::clamp(decimals, 0, 15));
     // A value that rounds to zero from below keeps no minus sign either.
-    const char* start = buf;
-    if (buf[0] == '-') {
+    if (out[0] == '-') {
         bool all_zero = true;
-        for (const char* q = buf + 1; q < r.ptr; ++q)
+        for (const char* q = out + 1; q < r.ptr; ++q)
             if (*q != '0' && *q != '.') all_zero = false;
-        if (all_zero) start = buf + 1;
+        if (all_zero) {
+            std::memmove(out, out + 1, size_t(r.ptr - out - 1));
+            return r.ptr - 1;
+        }
     }
-    out.append(start, r.ptr - start);
+    return r.ptr;
+}
+
+void append_fixed(QByteArray& out, double value, int decimals) {
+    char buf[kFixedRoom];
+    out.append(buf, fixed_chars(buf, value, decimals) - buf);
 }
 
 namespace detail {

@@ -81,6 +81,9 @@ SheetResult write_sheet(SheetType type, const std::vector<SheetColumn>& columns,
 
 // A number with exactly `decimals` digits after the point (none and no point for 0), appended.
 void append_fixed(QByteArray& out, double value, int decimals);
+// The same into `out`, which has room for kFixedRoom characters; the end of the text.
+inline constexpr int kFixedRoom = 400;
+char* fixed_chars(char* out, double value, int decimals);
 
 // Rows handed a block at a time for write_delimited, column after column: values[k * rows + r]
 // is column k of the block's row r, a number or a date-time's milliseconds, NaN for an empty
@@ -93,11 +96,11 @@ class BlockSource {
     virtual bool
     blocks(const std::function<bool(qint64 rows, std::span<const double> values)>& visit) = 0;
     virtual QString error() const { return {}; }
-    // The text of a number of column k in data row `row` (from 0): by default append_fixed with
-    // the column's decimals. False stops the write with error().
-    virtual bool number_text(QByteArray& out, qint64 row, int column, double value, int decimals) {
-        append_fixed(out, value, decimals);
-        return true;
+    // The text of a number of column k in data row `row` (from 0) into `out` (room for
+    // kFixedRoom characters), its end returned: by default fixed_chars with the column's
+    // decimals. Null stops the write with error().
+    virtual char* number_text(char* out, qint64 row, int column, double value, int decimals) {
+        return fixed_chars(out, value, decimals);
     }
 };
 

@@ -4,6 +4,8 @@
 #include "platform/sheets/sheet_file.h"
 #include "platform/sheets/sheet_writer.h"
 
+#include <vector>
+
 namespace zelk::sheets::detail {
 
 namespace {
@@ -37,7 +39,7 @@ class TextWriter : public SheetWriter {
     }
 
     void row(const std::vector<Cell>& cells) override {
-        line_.clear();
+        line_.resize(0);
         ++row_;
         switch (type_) {
         case SheetType::Csv:
@@ -88,7 +90,7 @@ class TextWriter : public SheetWriter {
     }
 
     void names_line(char delimiter) {
-        line_.clear();
+        line_.resize(0);
         for (size_t k = 0; k < columns_.size(); ++k) {
             if (k) line_ += delimiter;
             quoted_if_needed(guarded_text(columns_[k].name), delimiter);
@@ -224,7 +226,8 @@ class TextWriter : public SheetWriter {
     SheetOptions options_;
     std::vector<SheetColumn> columns_;
     QByteArray line_;
-    qint64 row_ = 0; // data rows so far; the name row is row 1
+    qint64 row_ = 0;              // data rows so far; the name row is row 1
+    std::vector<char> row_chars_; // a delimited row from a block source
 };
 
 std::unique_ptr<SheetWriter> text_writer(SheetType type, const QString& path,
@@ -236,28 +239,34 @@ bool TextWriter::delimited_block(BlockSource& source, qint64 rows, std::span<con
                                  qint64& written, qint64 total, bool& cancelled, bool& failed) {
     const char delimiter = type_ == SheetType::Csv ? ',' : ' ';
     const size_t n = columns_.size();
+    // Each cell takes at most kFixedRoom characters (a date-time quoted fewer), and its delimiter.
+    std::vector<char>& line = row_chars_;
+    line.resize(n * (kFixedRoom + 1) + 2);
     for (qint64 r = 0; r < rows; ++r) {
         if (options_.progress && written % kProgressRows == 0 &&
             !options_.progress(written, total)) {
             cancelled = true;
             return false;
         }
-        line_.clear();
+        char* p = line.data();
         for (size_t k = 0; k < n; ++k) {
-            if (k) line_ += delimiter;
+            if (k) *p++ = delimiter;
             const double v = values[k * size_t(rows) + size_t(r)];
             if (v != v) continue; // empty
             if (columns_[k].kind == CellKind::DateTime) {
-                char text[32];
-                const int length = datetime_chars(qint64(v), options_.date_time, text);
-                quoted_if_needed({text, length}, delimiter);
-            } else if (!source.number_text(line_, written, int(k), v, columns_[k].decimals)) {
+                // No comma, quote or line break, no blank at either end; blanks inside.
+                const bool quote = delimiter == ' ';
+                if (quote) *p++ = '"';
+                p += datetime_chars(qint64(v), options_.date_time, p);
+                if (quote) *p++ = '"';
+            } else if (!(p = source.number_text(p, written, int(k), v, columns_[k].decimals))) {
                 failed = true;
                 return false;
             }
         }
-        line_ += kEol;
-        file_.put(line_);
+        *p++ = '\r';
+        *p++ = '\n';
+        file_.put(line.data(), p - line.data());
         ++written;
     }
     return true;
