@@ -22,6 +22,7 @@
 #include "bench_app.h"
 #include "bench_dataset.h"
 #include "datasets/dataset_hooks.h"
+#include "native_dbf.h"
 #include "output/excel_workbook.h"
 #include "output/export_actions.h"
 #include "output/export_table.h"
@@ -73,29 +74,6 @@ Million& million() {
     return m;
 }
 
-// The table file's layout as its header gives it: record count, lengths, field offsets.
-struct FileLayout {
-    quint32 count = 0;
-    quint16 header_length = 0, record_length = 0;
-    std::vector<int> offset; // after the deletion flag
-};
-
-FileLayout read_layout(std::FILE* f) {
-    FileLayout l;
-    unsigned char head[32];
-    if (std::fread(head, 1, 32, f) != 32) std::abort();
-    std::memcpy(&l.count, head + 4, 4);
-    std::memcpy(&l.header_length, head + 8, 2);
-    std::memcpy(&l.record_length, head + 10, 2);
-    std::vector<unsigned char> fields(l.header_length - 32u);
-    if (std::fread(fields.data(), 1, fields.size(), f) != fields.size()) std::abort();
-    for (size_t d = 0, at = 1; d + 32 <= fields.size() && fields[d] != 0x0D; d += 32) {
-        l.offset.push_back(int(at));
-        at += fields[d + 16];
-    }
-    return l;
-}
-
 char* two(char* p, int v) {
     *p++ = char('0' + v / 10);
     *p++ = char('0' + v % 10);
@@ -130,7 +108,7 @@ void native_csv(const QString& table, const QString& path, const std::vector<int
     std::FILE* in = std::fopen(table.toLocal8Bit().constData(), "rb");
     const QByteArray beside = (path + ".new").toLocal8Bit();
     std::FILE* out = std::fopen(beside.constData(), "wb");
-    const FileLayout l = read_layout(in);
+    const bench::NativeLayout l = bench::read_native_layout(in);
     std::fseek(in, l.header_length, SEEK_SET);
     std::fwrite(names.constData(), 1, size_t(names.size()), out);
     const int readings = int(decimals.size());

@@ -7,6 +7,11 @@
 // - BM_GraphPrintoutPdf: the graph printout of 2,000,000 samples with `readings` readings
 //   drawn: the rows read from the view's copy (time and values), the traces reduced to the
 //   box's 1/960-inch columns, the page painted into the PDF.
+// - BM_GraphPrintoutRead/<readings>: the printout's rows read from the view's copy
+//   (prepare_view_graph: the legend, the headings and the rows: sample, date-time and the drawn
+//   readings). Its anchor, run in turn with it: a native read of the same columns from the same
+//   file, the header read for the field offsets, the records in 1 MiB pieces, the three kinds
+//   of field taken from the record bytes into the same arrays. Counters: anchor_ms, ratio.
 // - BM_GraphPrintoutPaint: the same page painted from the printout already read, the PDF
 //   written.
 // - BM_GraphPrintoutTraces: of that, the traces' reduction alone.
@@ -21,9 +26,11 @@
 #include "app/publics.h"
 #include "bench_app.h"
 #include "bench_dataset.h"
+#include "native_dbf.h"
 #include "output/graph_listener.h"
 #include "output/print_report.h"
 #include "output/report_pages.h"
+#include "paired.h"
 #include "views/graph/graph_view.h"
 #include "views/view_data.h"
 #include "views/view_report.h"
@@ -34,8 +41,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace zelk;
 
@@ -140,6 +150,76 @@ GraphPrintout read_printout(int n) {
     if (!g) std::abort();
     return std::move(*g);
 }
+
+// The anchor of the read: the columns drawn (0-based fields) read by hand from the table file.
+struct NativeRows {
+    std::vector<qint64> keys;
+    std::vector<std::vector<double>> values;
+};
+NativeRows native_read(const QString& path, const std::vector<int>& fields) {
+    std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "rb");
+    const bench::NativeLayout l = bench::read_native_layout(f);
+    const quint32 count = l.count;
+    const quint16 record_length = l.record_length;
+    const std::vector<int>& offset = l.offset;
+    NativeRows out;
+    out.keys.reserve(count);
+    out.values.resize(fields.size());
+    for (auto& v : out.values)
+        v.reserve(count);
+    std::vector<unsigned char> chunk(size_t(record_length) * ((1 << 20) / record_length));
+    for (quint32 done = 0; done < count;) {
+        const size_t want = std::min<size_t>(chunk.size() / record_length, count - done);
+        if (std::fread(chunk.data(), record_length, want, f) != want) std::abort();
+        for (size_t r = 0; r < want; ++r) {
+            const unsigned char* record = chunk.data() + r * record_length;
+            if (record[0] == '*') continue;
+            qint32 day, ms;
+            std::memcpy(&day, record + offset[1], 4);
+            std::memcpy(&ms, record + offset[1] + 4, 4);
+            out.keys.push_back((qint64(day) - 2440588) * 86400000 + ms);
+            for (size_t k = 0; k < fields.size(); ++k) {
+                double v;
+                std::memcpy(&v, record + offset[size_t(fields[k])], 8);
+                out.values[k].push_back(v);
+            }
+        }
+        done += quint32(want);
+    }
+    std::fclose(f);
+    return out;
+}
+
+void BM_GraphPrintoutRead(benchmark::State& state) {
+    Datasets& d = datasets();
+    const int n = int(state.range(0));
+    d.draw(n);
+    const PrintWindowArgs args = print_button(*d.graph);
+    std::vector<int> fields;
+    for (int r = 1; r <= n; ++r)
+        fields.push_back(int(app().publics.reportfieldnumber[size_t(r - 1)]) - 1);
+    const QString path = d.graph->copy()->path();
+    d.graph->copy()->flush();
+    NativeRows native;
+    std::optional<GraphPrintout> g;
+    auto anchor = [&] { native = native_read(path, fields); };
+    auto ours = [&] {
+        g = prepare_view_graph(args, app().publics);
+        if (!g) std::abort();
+    };
+    bench::paired(state, anchor, ours);
+    // The same work: the same rows read.
+    if (g->keys != native.keys || g->channels.size() != size_t(n) ||
+        g->channels[0].values != native.values[0])
+        state.SkipWithError("the anchor read other rows");
+    state.counters["samples"] = double(kGraphSamples);
+}
+BENCHMARK(BM_GraphPrintoutRead)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 void BM_GraphPrintoutPaint(benchmark::State& state) {
     Datasets& d = datasets();

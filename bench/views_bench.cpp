@@ -28,6 +28,7 @@
 #include "bench_app.h"
 #include "bench_dataset.h"
 #include "datasets/registry.h"
+#include "native_dbf.h"
 #include "paired.h"
 #include "platform/dbf/table.h"
 #include "views/layouts/view_openers_ui.h"
@@ -158,21 +159,10 @@ std::vector<NativeFigures> native_statistics(const QString& path, const std::vec
                                              const std::vector<double>& lower, qint64 first,
                                              qint64 last) {
     std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "rb");
-    unsigned char head[32];
-    if (!f || std::fread(head, 1, 32, f) != 32) std::abort();
-    quint32 count;
-    quint16 header_length, record_length;
-    std::memcpy(&count, head + 4, 4);
-    std::memcpy(&header_length, head + 8, 2);
-    std::memcpy(&record_length, head + 10, 2);
-    std::vector<unsigned char> descriptors(header_length - 32u);
-    if (std::fread(descriptors.data(), 1, descriptors.size(), f) != descriptors.size())
-        std::abort();
-    std::vector<int> offset; // of each field, after the deletion flag
-    for (size_t d = 0, at = 1; d + 32 <= descriptors.size() && descriptors[d] != 0x0D; d += 32) {
-        offset.push_back(int(at));
-        at += descriptors[d + 16];
-    }
+    const bench::NativeLayout l = bench::read_native_layout(f);
+    const quint32 count = l.count;
+    const quint16 header_length = l.header_length, record_length = l.record_length;
+    const std::vector<int>& offset = l.offset;
     std::vector<NativeFigures> figures(fields.size());
     for (size_t k = 0; k < fields.size(); ++k)
         figures[k].upper = upper[k], figures[k].lower = lower[k];

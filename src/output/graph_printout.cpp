@@ -129,14 +129,56 @@ std::optional<GraphPrintout> view_graph_printout(const ViewGraphSource& source, 
         c.values.reserve(size_t(expected));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     qint64 first_sample = 0, last_sample = 0;
-    table.scan([&](const dbf::RecordView& r) {
-        const qint64 sample = qint64(std::llround(r.number(0)));
-        if (ranged && (sample < from || sample > to)) return true;
-        if (g.keys.empty()) first_sample = sample;
-        last_sample = sample;
-        g.keys.push_back(r.value(1).msecs());
-        for (size_t k = 0; k < fields.size(); ++k)
-            g.channels[k].values.push_back(r.number(fields[k], nan));
+    const dbf::FieldType time_type = table.field(1).type;
+    const bool dated = time_type == dbf::FieldType::DateTime || time_type == dbf::FieldType::Date;
+    // Only the columns drawn are read: the sample number, the date-time and the channels.
+    QList<int> read = {0, 1};
+    for (int field : fields)
+        read << field;
+    // A blank sample number reads as 0, a blank date-time as its 0.
+    const auto sample_of = [](double number) {
+        const qint64 whole = std::fabs(number) < 9e18 ? qint64(number) : 0;
+        return number != number          ? 0
+               : double(whole) == number ? whole
+                                         : qint64(std::llround(number));
+    };
+    table.scan_columns(1, read, nan, [&](qint64 rows, std::span<const double> v) {
+        const double* samples = v.data();
+        const double* times = samples + rows;
+        // The block's rows taken: all of them, or those of the marked block.
+        qint64 begin = 0, end = rows;
+        bool whole_run = true;
+        if (ranged) {
+            while (begin < rows &&
+                   !(sample_of(samples[begin]) >= from && sample_of(samples[begin]) <= to))
+                ++begin;
+            end = begin;
+            while (end < rows && sample_of(samples[end]) >= from && sample_of(samples[end]) <= to)
+                ++end;
+            for (qint64 r = end; r < rows && whole_run; ++r)
+                whole_run = !(sample_of(samples[r]) >= from && sample_of(samples[r]) <= to);
+        }
+        if (!whole_run) { // rows of the block out of sample order: one at a time
+            for (qint64 r = 0; r < rows; ++r) {
+                const qint64 sample = sample_of(samples[r]);
+                if (ranged && (sample < from || sample > to)) continue;
+                if (g.keys.empty()) first_sample = sample;
+                last_sample = sample;
+                g.keys.push_back(dated && times[r] == times[r] ? qint64(times[r]) : 0);
+                for (size_t k = 0; k < fields.size(); ++k)
+                    g.channels[k].values.push_back(v[(2 + k) * size_t(rows) + size_t(r)]);
+            }
+            return true;
+        }
+        if (begin == end) return true;
+        if (g.keys.empty()) first_sample = sample_of(samples[begin]);
+        last_sample = sample_of(samples[end - 1]);
+        for (qint64 r = begin; r < end; ++r)
+            g.keys.push_back(dated && times[r] == times[r] ? qint64(times[r]) : 0);
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const double* column = v.data() + (2 + k) * size_t(rows);
+            g.channels[k].values.insert(g.channels[k].values.end(), column + begin, column + end);
+        }
         return true;
     });
     if (!g.keys.empty()) {

@@ -160,6 +160,19 @@ bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double nul
                     to[r] = double(qFromLittleEndian<qint32>(records[size_t(r)] + at));
                 continue;
             }
+            if (!c.nullable && c.read == Reader::DateTime) {
+                // Julian day and milliseconds of the day, as decode() reads them.
+                constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
+                constexpr qint64 kLastJulianDay = 5373484;
+                for (qint64 r = 0; r < rows; ++r) {
+                    const qint32 day = qFromLittleEndian<qint32>(records[size_t(r)] + at);
+                    const qint32 ms = qFromLittleEndian<qint32>(records[size_t(r)] + at + 4);
+                    to[r] = day <= 0 || day > kLastJulianDay || ms < 0
+                                ? null_value
+                                : double((day - kJulianDay1970) * kMsecsPerDay + ms);
+                }
+                continue;
+            }
             for (qint64 r = 0; r < rows; ++r) {
                 const char* record = records[size_t(r)];
                 const char* p = record + at;
