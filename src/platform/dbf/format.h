@@ -83,6 +83,9 @@ void blank_field(const FieldLayout& f, char* record);
 
 // Reads one field from a record; memo fields are not handled here (see memo_block).
 Value decode(const Layout& layout, const FieldLayout& f, const char* record);
+// A number into an N or F field without null flag or memo, as encode() stores it; false (the
+// field untouched) when it does not fit, for encode() to say why.
+bool store_plain_number(const FieldLayout& f, double v, char* record);
 // The decimal text of a number field, as number_text.h's numeric_text.
 int numeric_text(double v, int len, int dec, char* buf, int* start);
 // Fast numeric read of N, F, B, Y and I fields; null_value for a blank or unreadable field.

@@ -211,13 +211,36 @@ int numeric_text(double v, int len, int dec, char* buf, int* start) {
 // does, and fails when even the whole part does not fit.
 namespace {
 
+// n bytes (at most 16) by two overlapping fixed-size moves: the usual field is a few characters,
+// and a call for each would cost more than the copy.
+void copy_short(char* to, const char* from, int n) {
+    if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (int i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+}
+
 bool format_number(double v, int len, int dec, char* out) {
+    static constexpr char kBlanks[] = "                ";
     char text[64];
     int start = 0;
     const int n = numeric_text(v, len, dec, text, &start);
     if (n < 0) return false;
-    std::memset(out, ' ', size_t(len - n));
-    std::memcpy(out + len - n, text + start, size_t(n));
+    const int pad = len - n;
+    if (pad <= 16)
+        copy_short(out, kBlanks, pad);
+    else
+        std::memset(out, ' ', size_t(pad));
+    if (n <= 16)
+        copy_short(out + pad, text + start, n);
+    else
+        std::memcpy(out + pad, text + start, size_t(n));
     return true;
 }
 
@@ -481,6 +504,10 @@ bool encode_other(const Layout& layout, const FieldLayout& f, const Value& v, ch
 }
 
 } // namespace
+
+bool store_plain_number(const FieldLayout& f, double v, char* record) {
+    return format_number(v, f.length, f.decimals, record + f.offset);
+}
 
 bool encode_number(const Layout& layout, const FieldLayout& f, double v, char* record,
                    QString* why) {

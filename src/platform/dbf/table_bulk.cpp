@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace zelk::dbf {
 
@@ -437,12 +438,25 @@ bool Table::append_rows(const QList<int>& fields, std::span<const Value> values)
     QString why;
     const Value* v = values.data();
     const qint64 length = header_->record_length;
+    // Numeric text fields take numbers straight from their codec; the others, and a number that
+    // does not fit, go through store_value.
+    std::vector<const detail::FieldLayout*> numeric(size_t(per_row), nullptr);
+    for (qsizetype k = 0; k < per_row; ++k) {
+        const detail::FieldLayout& f = header_->layout.fields.at(internal.at(k));
+        if ((f.type == 'N' || f.type == 'F') && f.memo == detail::MemoPointer::None &&
+            f.null_bit < 0)
+            numeric[size_t(k)] = &f;
+    }
     for (qsizetype r = 0; r < rows;) {
         qint64 added = 0;
         char* records = add_pending_records(rows - r, &added);
         for (qint64 n = 0; n < added; ++n, ++r) {
             char* record = records + n * length;
             for (qsizetype k = 0; k < per_row; ++k, ++v) {
+                const detail::FieldLayout* f = numeric[size_t(k)];
+                if (f && v->kind() == Value::Kind::Number &&
+                    detail::store_plain_number(*f, v->number(), record))
+                    continue;
                 if (!store_value(internal.at(k), *v, record, &why) && first_error.isEmpty())
                     first_error = why + QStringLiteral(" (row %1 of %2)").arg(r + 1).arg(rows);
             }
