@@ -165,12 +165,13 @@ std::array<QByteArray, kStatisticsRows> statistics_cells(const ColumnStatistics&
 
     const qint64 t = s.considered;
     const qint64 outside = s.above + s.below;
-    const qint64 inside = t - outside;
+    // A sample without a reading is neither inside nor outside the limits.
+    const qint64 inside = s.valid - outside;
     // Shares of T; with nothing considered every share is 0.
     const auto share = [t](qint64 n) { return t > 0 ? double(n) / double(t) * 100.0 : 0.0; };
     const double pa = share(s.above), pb = share(s.below);
     const double po = pa + pb;
-    const double pi = t > 0 ? 100.0 - po : 0.0;
+    const double pi = t > 0 ? 100.0 - po - (t > s.valid ? share(t - s.valid) : 0.0) : 0.0;
 
     cells[7] = with_units(fixed_text(c.upper_limit, d), u);
     cells[8] = count_text(s.above);

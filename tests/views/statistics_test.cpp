@@ -1,6 +1,8 @@
 // The 23 statistics of a column and their texts, on hand-computed fixtures.
 #include "views/statistics.h"
 
+#include "logger_model/logger_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,11 +41,11 @@ TEST(ColumnStatistics, TenSamplesWithTwoMissingAndThreeAbove) {
 
     const auto cells = statistics_cells(s, temperature(), 600);
     const std::vector<std::pair<int, QByteArray>> expected = {
-        {0, "22.63 C"},    {1, "40.0 C"},     {2, "5.0 C"},       {3, "35.0 C"},    {4, "11.543"},
-        {5, "133.234"},    {6, ""},           {7, "30.0 C"},      {8, "3 Samples"}, {9, "30%"},
-        {10, "30min"},     {11, "0.0 C"},     {12, "0 Samples"},  {13, "0%"},       {14, ""},
-        {15, ""},          {16, "3 Samples"}, {17, "30%"},        {18, "30min"},    {19, ""},
-        {20, "7 Samples"}, {21, "70%"},       {22, "1hrs:10min"},
+        {0, "22.63 C"},    {1, "40.0 C"},     {2, "5.0 C"},      {3, "35.0 C"},    {4, "11.543"},
+        {5, "133.234"},    {6, ""},           {7, "30.0 C"},     {8, "3 Samples"}, {9, "30%"},
+        {10, "30min"},     {11, "0.0 C"},     {12, "0 Samples"}, {13, "0%"},       {14, ""},
+        {15, ""},          {16, "3 Samples"}, {17, "30%"},       {18, "30min"},    {19, ""},
+        {20, "5 Samples"}, {21, "50%"},       {22, "50min"},
     };
     for (const auto& [row, text] : expected)
         EXPECT_EQ(cells[size_t(row)], text) << statistics_labels()[size_t(row)].data();
@@ -105,19 +107,40 @@ TEST(StatisticsCells, WholeDecimalsPercentagesAndEmptyColumns) {
     EXPECT_EQ(cells[17], "13%"); // 12.5
     EXPECT_EQ(cells[21], "88%"); // 87.5
 
-    // Only missing readings: no figures, but they still count as considered and inside.
+    // Only missing readings: no figures; they count as considered, neither inside nor outside.
     const std::vector<double> missing = {X, X};
     cells = statistics_cells(column_statistics(missing, 30, 0), temperature(), 60);
     for (int row : {0, 1, 2, 3, 4, 5})
         EXPECT_EQ(cells[size_t(row)], "No Data") << row;
-    EXPECT_EQ(cells[20], "2 Samples");
-    EXPECT_EQ(cells[21], "100%");
+    EXPECT_EQ(cells[16], "0 Samples");
+    EXPECT_EQ(cells[20], "0 Samples");
+    EXPECT_EQ(cells[21], "0%");
 
     // Nothing considered at all: no division by zero.
     cells = statistics_cells(column_statistics({}, 30, 0), temperature(), 60);
     EXPECT_EQ(cells[9], "0%");
     EXPECT_EQ(cells[21], "0%");
     EXPECT_EQ(cells[20], "0 Samples");
+}
+
+// A reading without data is neither inside nor outside the limits: 7,990 samples of which 16
+// have no reading and 4,492 lie above the upper limit leave 3,482 inside.
+TEST(StatisticsCells, NoDataReadingsAreNeitherInsideNorOutside) {
+    std::vector<double> values(7990, 20.0);
+    for (size_t i = 0; i < 4492; ++i)
+        values[i * 7990 / 4492] = 35.0;
+    size_t missing = 0;
+    for (size_t i = 1; missing < 16; i += 97)
+        if (values[i] == 20.0) values[i] = X, ++missing;
+    const ColumnStatistics s = column_statistics(values, 30, 0);
+    ASSERT_EQ(s.above, 4492);
+    ASSERT_EQ(s.valid, 7974);
+    const auto cells = statistics_cells(s, temperature(), 60);
+    EXPECT_EQ(cells[16], "4492 Samples");
+    EXPECT_EQ(cells[17], "56%");
+    EXPECT_EQ(cells[20], "3482 Samples");
+    EXPECT_EQ(cells[21], "44%"); // 100 - 56.22 outside - 0.20 without a reading
+    EXPECT_EQ(cells[22], longtimetotext(3482.0 * 60));
 }
 
 TEST(FixedText, RoundsHalfAwayFromZeroWithoutMinusZero) {
