@@ -13,6 +13,7 @@
 #include "platform/dbf/table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -173,7 +174,7 @@ std::optional<ExportTable> makeexport(ExportProgress* progress) {
             if (std::isnan(x) || (derived && x == kNoData))
                 batch.emplace_back();
             else
-                batch.emplace_back(x);
+                batch.emplace_back(export_value(x, v.decimals));
         }
         if (++done % kBatchRows == 0) {
             put_batch();
@@ -200,15 +201,24 @@ std::optional<ExportTable> makeexport(ExportProgress* progress) {
     return out;
 }
 
+double export_value(double value, int decimals) {
+    char text[dbf::kDecimalRoom];
+    double held = value;
+    const char* end = dbf::decimal_chars(text, value, decimals);
+    std::from_chars(text, end, held);
+    return held;
+}
+
 char* export_number_text(char* out, double value, int decimals) {
     constexpr int kWidth = 20;
     char buffer[64];
     int start = 0;
-    const int length = dbf::numeric_text(value, kWidth, decimals, buffer, &start);
+    const double held = export_value(value, decimals);
+    const int length = dbf::numeric_text(held, kWidth, decimals, buffer, &start);
     if (length < 0) return nullptr;
-    const char* text = buffer + start;
     // A text of at most 15 digits with the column's decimals reads back as a number that is
     // written as that text again.
+    const char* text = buffer + start;
     const bool point = decimals > 0 && length > decimals && text[length - decimals - 1] == '.';
     const int digits = length - (point ? 1 : 0) - (text[0] == '-' ? 1 : 0);
     if (digits <= 15 && (point || (decimals == 0 && !std::memchr(text, '.', size_t(length))))) {

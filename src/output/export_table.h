@@ -63,6 +63,9 @@ struct ExportPlan {
 };
 std::optional<ExportPlan> export_plan(const ActiveDataset& dataset);
 
+// A value as the export table holds it: rounded to the column's decimals as every export rounds
+// (dbf::decimal_text).
+double export_value(double value, int decimals);
 // The text of a value as the export table holds it and the table engine's exporters write it,
 // into `out` (room for sheets::kFixedRoom characters): the number stored with the column's
 // decimals in a numeric field 20 wide, read back and written with those decimals. The end of the

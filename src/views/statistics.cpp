@@ -2,6 +2,7 @@
 
 #include "logger_model/config_checks.h"
 #include "logger_model/logger_texts.h"
+#include "platform/dbf/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,13 +130,7 @@ const std::array<QByteArray, kStatisticsRows>& statistics_labels() {
 
 QByteArray fixed_text(double value, int decimals) {
     if (!std::isfinite(value)) return kNoDataText;
-    decimals = std::clamp(decimals, 0, 15);
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    // A hair's nudge away from zero so that 21.45 rounds as it reads, not as it is stored.
-    double rounded = std::round(scaled + std::copysign(std::abs(scaled) * 1e-12, scaled)) / scale;
-    if (rounded == 0) rounded = 0; // no "-0"
-    return QByteArray::number(rounded, 'f', decimals);
+    return dbf::decimal_text(value, std::clamp(decimals, 0, 15));
 }
 
 std::array<QByteArray, kStatisticsRows> statistics_cells(const ColumnStatistics& s,

@@ -74,7 +74,8 @@ const std::array<QByteArray, kStatisticsRows>& statistics_labels();
 std::array<QByteArray, kStatisticsRows>
 statistics_cells(const ColumnStatistics& s, const StatisticsColumn& column, double period);
 
-// v rounded half away from zero to `decimals` places, without blanks; never "-0".
+// v rounded to `decimals` places as every view rounds (dbf::decimal_text: the decimal text it
+// stands for, half away from zero), without blanks; never "-0"; "No Data" when not finite.
 QByteArray fixed_text(double value, int decimals);
 
 } // namespace zelk

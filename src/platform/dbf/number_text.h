@@ -1,8 +1,21 @@
-// The decimal text of numeric (N and F) fields as the table engine writes and reads it, for
-// writers that put the same numbers elsewhere.
+// Numbers as texts: how the program shows and exports a number, and the decimal text of
+// numeric (N and F) fields as the table engine writes and reads it.
 #pragma once
 
+#include <QByteArray>
+
 namespace zelk::dbf {
+
+// The one rounding of every view, report and export: the decimal text a value stands for (the
+// shortest text that reads back as it: 2.175 for the double nearest 2.175, which lies a hair
+// below it) rounded half away from zero to `decimals` places (0 to 20), without blanks and
+// never "-0". A value that is not finite gives no text.
+QByteArray decimal_text(double value, int decimals);
+// The same into `out`, which has room for kDecimalRoom characters; the end of the text.
+inline constexpr int kDecimalRoom = 400;
+char* decimal_chars(char* out, double value, int decimals);
+// The shortest text that reads back as the value, in fixed notation (what a table holds).
+char* shortest_chars(char* out, double value);
 
 // `value` right-aligned in `length` characters with `decimals` decimals (fewer when it is too
 // long for them, as xBase does); false when even its whole part does not fit.

@@ -2,6 +2,8 @@
 
 #include "platform/sheets/sheet_writer.h"
 
+#include "platform/dbf/number_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -117,24 +119,8 @@ double serial_datetime(qint64 msecs) {
 }
 
 char* fixed_chars(char* out, double value, int decimals) {
-    if (!std::isfinite(value)) return out;
-    if (value == 0) value = 0; // no "-0.00"
-    // A whole number without decimals (a sample number) needs no rounding.
-    if (decimals <= 0 && std::fabs(value) < 9e15 && value == std::trunc(value))
-        return std::to_chars(out, out + kFixedRoom, qint64(value)).ptr;
-    const auto r = std::to_chars(out, out + kFixedRoom, value, std::chars_format::fixed,
-                                 std::clamp(decimals, 0, 15));
-    // A value that rounds to zero from below keeps no minus sign either.
-    if (out[0] == '-') {
-        bool all_zero = true;
-        for (const char* q = out + 1; q < r.ptr; ++q)
-            if (*q != '0' && *q != '.') all_zero = false;
-        if (all_zero) {
-            std::memmove(out, out + 1, size_t(r.ptr - out - 1));
-            return r.ptr - 1;
-        }
-    }
-    return r.ptr;
+    if (decimals < 0) return dbf::shortest_chars(out, value);
+    return dbf::decimal_chars(out, value, std::min(decimals, 15));
 }
 
 void append_fixed(QByteArray& out, double value, int decimals) {

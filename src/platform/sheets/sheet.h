@@ -37,7 +37,7 @@ struct Cell {
 struct SheetColumn {
     QByteArray name;                  // written in the first row
     CellKind kind = CellKind::Number; // what the column holds
-    int decimals = 0;                 // Number: digits after the point, 0-15
+    int decimals = 0; // Number: digits after the point, 0-15; below 0: as the number is held
 };
 
 // The rows to write, in order. rows() hands each row (one cell per column) to `row` until it
@@ -79,7 +79,9 @@ int column_limit(SheetType type);
 SheetResult write_sheet(SheetType type, const std::vector<SheetColumn>& columns, RowSource& rows,
                         const QString& path, const SheetOptions& options = {});
 
-// A number with exactly `decimals` digits after the point (none and no point for 0), appended.
+// A number with exactly `decimals` digits after the point (none and no point for 0), rounded as
+// every view and export rounds (dbf::decimal_text), appended; with decimals below 0 the
+// shortest text that reads back as the number (what a table holds).
 void append_fixed(QByteArray& out, double value, int decimals);
 // The same into `out`, which has room for kFixedRoom characters; the end of the text.
 inline constexpr int kFixedRoom = 400;

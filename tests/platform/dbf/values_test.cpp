@@ -1,10 +1,12 @@
 // Field values written and read back through a table file, per field type.
 #include "dbf_test_support.h"
+#include "platform/dbf/number_text.h"
 
 #include <QRandomGenerator>
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 using namespace dbf_test;
 
@@ -395,6 +397,89 @@ TEST(DbfValues, ColumnsReadAsTheRecordsRead) {
         return false;
     }));
     EXPECT_EQ(seen, 1024); // one block, then the visitor stopped
+}
+
+// The decimal text a value stands for rounded half away from zero, as an exact reference does
+// it on the shortest text: each digit of it, by hand.
+std::string reference_decimal(double value, int decimals) {
+    char text[64];
+    const auto r =
+        std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::fixed);
+    std::string whole(text, r.ptr), fraction;
+    if (const auto point = whole.find('.'); point != std::string::npos) {
+        fraction = whole.substr(point + 1);
+        whole.resize(point);
+    }
+    fraction.resize(std::max(fraction.size(), size_t(decimals) + 1), '0');
+    std::string digits = whole + fraction.substr(0, size_t(decimals));
+    if (fraction[size_t(decimals)] >= '5') {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits[size_t(i)] == '9'; --i)
+            digits[size_t(i)] = '0';
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[size_t(i)];
+    }
+    std::string out = digits.substr(0, digits.size() - size_t(decimals));
+    if (out.empty()) out = "0";
+    if (decimals) out += "." + digits.substr(digits.size() - size_t(decimals));
+    if (std::signbit(value) && out.find_first_of("123456789") != std::string::npos)
+        out.insert(out.begin(), '-');
+    return out;
+}
+
+TEST(DecimalText, RoundsTheTextAValueStandsForHalfAwayFromZero) {
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {2.175, 2, "2.18"},
+        {1.015, 2, "1.02"},
+        {240.65, 1, "240.7"},
+        {-2.175, 2, "-2.18"},
+        {0.125, 2, "0.13"},
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {0.5, 0, "1"},
+        {1.005, 2, "1.01"},
+        {2.675, 2, "2.68"},
+        {9.995, 2, "10.00"},
+        {99.995, 2, "100.00"},
+        {15.1394, 2, "15.14"},
+        {21.45, 1, "21.5"},
+        {-0.004, 2, "0.00"},
+        {-0.0, 1, "0.0"},
+        {0.0004, 2, "0.00"},
+        {1e-7, 3, "0.000"},
+        {0.0005, 3, "0.001"},
+        {600000000.0, 3, "600000000.000"},
+        {-999999999, 3, "-999999999.000"},
+        {123456789.125, 2, "123456789.13"},
+        {1e15, 2, "1000000000000000.00"},
+        {7, 0, "7"},
+        {2.1e-10, 10, "0.0000000002"},
+        {1e20, 1, "100000000000000000000.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decimal_text(c.value, c.decimals), QByteArray(c.text))
+            << c.value << " with " << c.decimals;
+    EXPECT_EQ(decimal_text(std::nan(""), 2), QByteArray());
+    EXPECT_EQ(decimal_text(1e300, 0).size(), 301);
+
+    // Away from the cases above too: the short way and the exact one agree everywhere.
+    QRandomGenerator random(5);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = random.bounded(0, 7);
+        const double magnitude = std::pow(10.0, random.bounded(-6, 13));
+        double v = (random.generateDouble() - 0.5) * magnitude;
+        if (i % 3 == 0) // many on a half-way text
+            v = (std::round(v * std::pow(10.0, decimals + 1)) + (i % 2 ? 5 : -5)) /
+                std::pow(10.0, decimals + 1);
+        ASSERT_EQ(decimal_text(v, decimals).toStdString(), reference_decimal(v, decimals))
+            << v << " with " << decimals;
+    }
 }
 
 } // namespace
