@@ -211,6 +211,12 @@ double export_value(double value, int decimals) {
 
 char* export_number_text(char* out, double value, int decimals) {
     constexpr int kWidth = 20;
+    // The usual value: its rounded text fits the field and reads back as itself.
+    char* end = dbf::decimal_chars(out, value, decimals);
+    const int written = int(end - out);
+    if (written > 0 && written <= kWidth &&
+        written - (decimals > 0 ? 1 : 0) - (out[0] == '-' ? 1 : 0) <= 15)
+        return end;
     char buffer[64];
     int start = 0;
     const double held = export_value(value, decimals);

@@ -18,20 +18,17 @@ char* write_scaled(char* out, bool negative, const char* digits, int count, int 
         ++digits, --count;
     const bool zero = count == 1 && *digits == '0';
     if (negative && !zero) *out++ = '-';
+    // Byte by byte: the usual number is a few characters, shorter than a library call is worth.
     const int whole = count - decimals;
-    if (whole <= 0) {
-        *out++ = '0';
-    } else {
-        std::memcpy(out, digits, size_t(whole));
-        out += whole;
-    }
+    if (whole <= 0) *out++ = '0';
+    for (int i = 0; i < whole; ++i)
+        *out++ = digits[i];
     if (decimals > 0) {
         *out++ = '.';
         for (int i = whole; i < 0; ++i)
             *out++ = '0';
-        const int from = std::max(whole, 0);
-        std::memcpy(out, digits + from, size_t(count - from));
-        out += count - from;
+        for (int i = std::max(whole, 0); i < count; ++i)
+            *out++ = digits[i];
     }
     return out;
 }
@@ -47,12 +44,12 @@ char* decimal_chars(char* out, double value, int decimals) {
     // within half a unit of the last place of the value, far less than the margin here.
     const double scaled = magnitude * kPowers[decimals];
     if (scaled < 1099511627776.0) { // 2^40: exact in whole numbers, with room for the margin
-        const double whole = std::floor(scaled);
-        const double fraction = scaled - whole;
+        const quint64 whole = quint64(scaled); // not negative: truncation is floor
+        const double fraction = scaled - double(whole);
         if (std::fabs(fraction - 0.5) >= 1e-3) {
             char digits[24];
-            const auto r = std::to_chars(digits, digits + sizeof digits,
-                                         quint64(whole) + (fraction > 0.5 ? 1 : 0));
+            const auto r =
+                std::to_chars(digits, digits + sizeof digits, whole + (fraction > 0.5 ? 1 : 0));
             return write_scaled(out, negative, digits, int(r.ptr - digits), decimals);
         }
     }
