@@ -11,9 +11,10 @@
 //   the dataset table. Counters: anchor_ms, ratio (ProcessData over the anchor).
 // - BM_FetchPagesOverTcp/<baud>: the 125 ring pages of a memory code 3 logger fetched in
 //   ten-page blocks from a simulated logger whose answers leave at <baud> (8N1: ten bits a
-//   byte). Counters: ms_per_page (measured), wire_ms_per_page (the logger's bytes at that
-//   speed) and overhead (measured / wire - 1). The program's own request bytes are not paced;
-//   they are 6 of the 2572 bytes a block puts on the wire.
+//   byte). Its anchor is the line itself: the time the logger's bytes need at that speed.
+//   Counters: ms_per_page (measured), wire_ms_per_page (the anchor), ratio (measured / wire)
+//   and overhead (ratio - 1). The program's own request bytes are not paced; they are 6 of
+//   the 2572 bytes a block puts on the wire.
 //
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder).
@@ -339,6 +340,7 @@ void BM_FetchPagesOverTcp(benchmark::State& state) {
     const double pages = double(p.adownloadpages.size()) * double(runs);
     state.counters["ms_per_page"] = measured_ms / pages;
     state.counters["wire_ms_per_page"] = wire_ms / pages;
+    state.counters["ratio"] = measured_ms / wire_ms;
     state.counters["overhead"] = measured_ms / wire_ms - 1.0;
 }
 BENCHMARK(BM_FetchPagesOverTcp)
