@@ -44,8 +44,7 @@ void finish(benchmark::State& state, const std::vector<double>& out) {
 }
 
 // The anchors: the formulas as C++ would be written by hand.
-void linear_native(const std::vector<double>& in, std::vector<double>& out, double cg,
-                   double co) {
+void linear_native(const std::vector<double>& in, std::vector<double>& out, double cg, double co) {
     for (std::size_t i = 0; i < kValues; ++i)
         out[i] = in[i] * cg - co;
     benchmark::ClobberMemory();
@@ -63,8 +62,9 @@ void BM_linear_column(benchmark::State& state) {
     const Expression e = Expression::compile(kLinear, c.scope, {"x"});
     const auto& in = values();
     std::vector<double> out(kValues), native(kValues);
-    bench::paired(state, [&] { linear_native(in, native, c.cg, c.co); },
-                  [&] { benchmark::DoNotOptimize(e.evaluate_column(in, out).failures); });
+    zelk::bench::paired(
+        state, [&] { linear_native(in, native, c.cg, c.co); },
+        [&] { benchmark::DoNotOptimize(e.evaluate_column(in, out).failures); });
     finish(state, out);
 }
 
@@ -73,8 +73,9 @@ void BM_linear_column_variable(benchmark::State& state) {
     const Expression e = Expression::compile(kLinear, c.scope);
     const auto& in = values();
     std::vector<double> out(kValues), native(kValues);
-    bench::paired(state, [&] { linear_native(in, native, c.cg, c.co); },
-                  [&] { benchmark::DoNotOptimize(e.evaluate_column(c.x, in, out).failures); });
+    zelk::bench::paired(
+        state, [&] { linear_native(in, native, c.cg, c.co); },
+        [&] { benchmark::DoNotOptimize(e.evaluate_column(c.x, in, out).failures); });
     finish(state, out);
 }
 
@@ -84,14 +85,15 @@ void BM_linear_single(benchmark::State& state) {
     const Expression e = Expression::compile(kLinear, c.scope);
     const auto& in = values();
     std::vector<double> out(kValues), native(kValues);
-    bench::paired(state, [&] { linear_native(in, native, c.cg, c.co); },
-                  [&] {
-                      for (std::size_t i = 0; i < kValues; ++i) {
-                          c.x = in[i];
-                          out[i] = e.evaluate().value;
-                      }
-                      benchmark::ClobberMemory();
-                  });
+    zelk::bench::paired(
+        state, [&] { linear_native(in, native, c.cg, c.co); },
+        [&] {
+            for (std::size_t i = 0; i < kValues; ++i) {
+                c.x = in[i];
+                out[i] = e.evaluate().value;
+            }
+            benchmark::ClobberMemory();
+        });
     finish(state, out);
 }
 
@@ -100,8 +102,9 @@ void BM_thermistor_column(benchmark::State& state) {
     const Expression e = Expression::compile(kThermistor, c.scope, {"x"});
     const auto& in = values();
     std::vector<double> out(kValues), native(kValues);
-    bench::paired(state, [&] { thermistor_native(in, native); },
-                  [&] { benchmark::DoNotOptimize(e.evaluate_column(in, out).failures); });
+    zelk::bench::paired(
+        state, [&] { thermistor_native(in, native); },
+        [&] { benchmark::DoNotOptimize(e.evaluate_column(in, out).failures); });
     finish(state, out);
 }
 
@@ -110,14 +113,15 @@ void BM_thermistor_single(benchmark::State& state) {
     const Expression e = Expression::compile(kThermistor, c.scope);
     const auto& in = values();
     std::vector<double> out(kValues), native(kValues);
-    bench::paired(state, [&] { thermistor_native(in, native); },
-                  [&] {
-                      for (std::size_t i = 0; i < kValues; ++i) {
-                          c.x = in[i];
-                          out[i] = e.evaluate().value;
-                      }
-                      benchmark::ClobberMemory();
-                  });
+    zelk::bench::paired(
+        state, [&] { thermistor_native(in, native); },
+        [&] {
+            for (std::size_t i = 0; i < kValues; ++i) {
+                c.x = in[i];
+                out[i] = e.evaluate().value;
+            }
+            benchmark::ClobberMemory();
+        });
     finish(state, out);
 }
 

@@ -4,8 +4,12 @@
 //
 // - BM_OpenViewFirstPage: DatasetView::open (the copy of `active` into the temp folder, the
 //   properties) and the first 40 rows of every column worked out as the values grid shows them.
+//   Its anchor: the same table file copied by hand (1 MiB pieces, the copy written beside and
+//   renamed as the engine writes whole files) and the first 40 rows' cells formatted from the
+//   record bytes.
 // - BM_OpenViewWindow: the whole window in layout 1 (identity bar, values grid) opened offscreen
-//   and its first page rendered.
+//   and its first page rendered. Its anchor: the same copy and cells, drawn as 40 lines of text
+//   with QPainter into an image of the window's size.
 // - BM_StatisticsAll: the 23 statistics of all 8 columns over the whole set, written to the
 //   statistics table; BM_StatisticsBlock the same over a block of 1,000,000 samples,
 //   BM_StatisticsSmallBlock over a block of 100. Their anchor, run in turn with them: a one-pass
@@ -37,9 +41,13 @@
 #include "views/view_data.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -50,6 +58,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace zelk;
 
@@ -76,40 +86,109 @@ BigDataset& dataset() {
     return *d;
 }
 
+// The anchor of opening a view: the dataset's table copied by hand, the first 40 rows' cells
+// (sample, date-time, the 8 values with their decimals) formatted from the copy's bytes.
+QStringList native_open(const QString& table, const QString& copy) {
+    std::FILE* in = std::fopen(table.toLocal8Bit().constData(), "rb");
+    const QByteArray beside = (copy + ".new").toLocal8Bit();
+    std::FILE* out = std::fopen(beside.constData(), "wb");
+    std::vector<char> chunk(1 << 20);
+    for (size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;)
+        std::fwrite(chunk.data(), 1, n, out);
+    std::fflush(out);
+    ::fdatasync(fileno(out));
+    std::fclose(out);
+    std::fclose(in);
+    std::rename(beside.constData(), copy.toLocal8Bit().constData());
+    std::FILE* f = std::fopen(copy.toLocal8Bit().constData(), "rb");
+    const bench::NativeLayout l = bench::read_native_layout(f);
+    std::vector<unsigned char> records(size_t(l.record_length) * 40);
+    if (std::fread(records.data(), l.record_length, 40, f) != 40) std::abort();
+    std::fclose(f);
+    QStringList lines;
+    for (int r = 0; r < 40; ++r) {
+        const unsigned char* record = records.data() + r * l.record_length;
+        qint32 sample, day, ms;
+        std::memcpy(&sample, record + l.offset[0], 4);
+        std::memcpy(&day, record + l.offset[1], 4);
+        std::memcpy(&ms, record + l.offset[1] + 4, 4);
+        QString line = QString::number(sample) + ' ' +
+                       QDateTime::fromMSecsSinceEpoch((qint64(day) - 2440588) * 86400000 + ms,
+                                                      QTimeZone::utc())
+                           .toString(u"dd/MM/yyyy hh:mm:ss");
+        for (int k = 0; k < bench::kBenchReadings; ++k) {
+            double v;
+            std::memcpy(&v, record + l.offset[size_t(2 + bench::kBenchReadings + k)], 8);
+            line += ' ' + QString::number(v, 'f', k < 4 ? 1 : 2);
+        }
+        lines << line;
+    }
+    return lines;
+}
+
 void BM_OpenViewFirstPage(benchmark::State& state) {
     dataset();
+    const QString table = shared_tables()->table("active")->path();
+    const QString copy = app().publics.folder_temp + "anchor_view.dbf";
+    double anchor_total = 0, ours_total = 0;
     for (auto _ : state) {
-        std::unique_ptr<DatasetView> v = DatasetView::open(1, 1);
-        if (!v) std::abort();
-        ValuesModel m(*v);
-        qsizetype chars = 0;
-        for (int r = 0; r < 40; ++r)
-            for (int c = 0; c < m.columnCount(); ++c)
-                chars += m.data(m.index(r, c)).toString().size();
-        benchmark::DoNotOptimize(chars);
-        state.PauseTiming();
+        anchor_total +=
+            bench::seconds_of([&] { benchmark::DoNotOptimize(native_open(table, copy)); });
+        std::unique_ptr<DatasetView> v;
+        const double s = bench::seconds_of([&] {
+            v = DatasetView::open(1, 1);
+            if (!v) std::abort();
+            ValuesModel m(*v);
+            qsizetype chars = 0;
+            for (int r = 0; r < 40; ++r)
+                for (int c = 0; c < m.columnCount(); ++c)
+                    chars += m.data(m.index(r, c)).toString().size();
+            benchmark::DoNotOptimize(chars);
+        });
+        ours_total += s;
+        state.SetIterationTime(s);
         v->discard();
-        v.reset();
-        state.ResumeTiming();
     }
+    state.counters["anchor_ms"] = anchor_total / double(state.iterations()) * 1000.0;
+    state.counters["ratio"] = ours_total / anchor_total;
     state.counters["rows"] = double(kSamples);
 }
-BENCHMARK(BM_OpenViewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenViewFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_OpenViewWindow(benchmark::State& state) {
     dataset();
+    const QString table = shared_tables()->table("active")->path();
+    const QString copy = app().publics.folder_temp + "anchor_view.dbf";
+    double anchor_total = 0, ours_total = 0;
+    QSize size(1000, 700);
     for (auto _ : state) {
-        auto* w = qobject_cast<QWidget*>(open_view(1, 1, "1", 1));
-        if (!w) std::abort();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(w->grab());
-        state.PauseTiming();
+        anchor_total += bench::seconds_of([&] {
+            const QStringList lines = native_open(table, copy);
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            for (int r = 0; r < lines.size(); ++r)
+                p.drawText(4, 20 + 16 * r, lines[r]);
+            p.end();
+            benchmark::DoNotOptimize(image.constBits());
+        });
+        QWidget* w = nullptr;
+        const double s = bench::seconds_of([&] {
+            w = qobject_cast<QWidget*>(open_view(1, 1, "1", 1));
+            if (!w) std::abort();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(w->grab());
+        });
+        size = w->size();
+        ours_total += s;
+        state.SetIterationTime(s);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
     }
+    state.counters["anchor_ms"] = anchor_total / double(state.iterations()) * 1000.0;
+    state.counters["ratio"] = ours_total / anchor_total;
 }
-BENCHMARK(BM_OpenViewWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenViewWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The anchor's figures of one column.
 struct NativeFigures {
