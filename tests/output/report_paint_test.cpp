@@ -224,11 +224,12 @@ TEST_F(ReportPdfTest, ThePrintoutReadsTheRowsTheCopyHolds) {
         ASSERT_TRUE(copy.open(view_->copy()->path(), dbf::OpenMode::ReadOnly));
         const qint64 from = s().publics().reportheadings[12].toLongLong();
         const qint64 to = s().publics().reportheadings[14].toLongLong();
-        std::vector<qint64> keys;
+        std::vector<qint64> keys, samples;
         std::vector<std::vector<double>> values(2);
         copy.scan([&](const dbf::RecordView& r) {
             const qint64 sample = qint64(std::llround(r.number(0)));
             if (!(from == 0 && to == 0) && (sample < from || sample > to)) return true;
+            samples.push_back(sample);
             keys.push_back(r.value(1).msecs());
             for (size_t k = 0; k < 2; ++k) {
                 const int field =
@@ -241,6 +242,10 @@ TEST_F(ReportPdfTest, ThePrintoutReadsTheRowsTheCopyHolds) {
         EXPECT_EQ(g->channels[0].values, values[0]);
         EXPECT_EQ(g->channels[1].values, values[1]);
         EXPECT_EQ(g->rows(), last ? last - first + 1 : 2500);
+        ASSERT_FALSE(samples.empty());
+        EXPECT_TRUE(g->dataset_line.endsWith(
+            QString(", samples %1 to %2").arg(samples.front()).arg(samples.back())))
+            << g->dataset_line.toStdString();
     }
 }
 
