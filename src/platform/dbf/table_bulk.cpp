@@ -146,19 +146,19 @@ bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double nul
     std::vector<double> block(n * size_t(kColumnRows));
     auto records = std::vector<const char*>(size_t(kColumnRows));
     // The records gathered so far, decoded column after column into the block and handed on.
-    const auto hand_on = [&](qint64 rows) {
+    const auto hand_on = [&](qint64 rows, const auto& record_of) {
         for (size_t k = 0; k < n; ++k) {
             const Column& c = columns[k];
             double* to = block.data() + k * size_t(rows);
             const int at = c.f->offset;
             if (!c.nullable && c.read == Reader::Double) {
                 for (qint64 r = 0; r < rows; ++r)
-                    to[r] = qFromLittleEndian<double>(records[size_t(r)] + at);
+                    to[r] = qFromLittleEndian<double>(record_of(r) + at);
                 continue;
             }
             if (!c.nullable && c.read == Reader::Integer) {
                 for (qint64 r = 0; r < rows; ++r)
-                    to[r] = double(qFromLittleEndian<qint32>(records[size_t(r)] + at));
+                    to[r] = double(qFromLittleEndian<qint32>(record_of(r) + at));
                 continue;
             }
             if (!c.nullable && c.read == Reader::DateTime) {
@@ -166,8 +166,8 @@ bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double nul
                 constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
                 constexpr qint64 kLastJulianDay = 5373484;
                 for (qint64 r = 0; r < rows; ++r) {
-                    const qint32 day = qFromLittleEndian<qint32>(records[size_t(r)] + at);
-                    const qint32 ms = qFromLittleEndian<qint32>(records[size_t(r)] + at + 4);
+                    const qint32 day = qFromLittleEndian<qint32>(record_of(r) + at);
+                    const qint32 ms = qFromLittleEndian<qint32>(record_of(r) + at + 4);
                     to[r] = day <= 0 || day > kLastJulianDay || ms < 0
                                 ? null_value
                                 : double((day - kJulianDay1970) * kMsecsPerDay + ms);
@@ -175,7 +175,7 @@ bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double nul
                 continue;
             }
             for (qint64 r = 0; r < rows; ++r) {
-                const char* record = records[size_t(r)];
+                const char* record = record_of(r);
                 const char* p = record + at;
                 double v = null_value;
                 if (!c.nullable || !detail::is_null_flagged(layout, *c.f, record)) switch (c.read) {
@@ -209,18 +209,32 @@ bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double nul
     qint64 gathered = 0;
     const auto gather = [&](const char* data, qint64 count) {
         const int length = header_->record_length;
-        for (qint64 i = 0; i < count; ++i) {
+        const auto gathered_record = [&](qint64 r) { return records[size_t(r)]; };
+        qint64 i = 0;
+        // Blocks without a deleted record are read where they lie: the same blocks as gathered.
+        for (; i < count; i += kColumnRows) {
+            const qint64 rows = qMin(kColumnRows, count - i);
+            const char* base = data + i * length;
+            bool clean = true;
+            if (deleted_hidden_)
+                for (qint64 r = 0; r < rows && clean; ++r)
+                    clean = base[r * length] != '*';
+            if (!clean) break;
+            if (!hand_on(rows, [base, length](qint64 r) { return base + r * length; }))
+                return false;
+        }
+        for (; i < count; ++i) {
             const char* record = data + i * length;
             if (deleted_hidden_ && *record == '*') continue;
             records[size_t(gathered++)] = record;
             if (gathered == kColumnRows) {
                 gathered = 0;
-                if (!hand_on(kColumnRows)) return false;
+                if (!hand_on(kColumnRows, gathered_record)) return false;
             }
         }
         // The piece is read over next: what is gathered goes on now.
         const qint64 rest = std::exchange(gathered, 0);
-        return rest == 0 || hand_on(rest);
+        return rest == 0 || hand_on(rest, gathered_record);
     };
     if (!commit()) return false;
     const int length = header_->record_length;

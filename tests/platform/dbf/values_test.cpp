@@ -352,7 +352,8 @@ TEST(DbfValues, RecordWriterStoresWhatAppendRowsStores) {
 }
 
 // Columns read a block at a time give what each record's view gives, for every field type,
-// from any record on, past deleted records, until the visitor stops.
+// from any record on, past deleted records (before, within and after whole blocks without one,
+// hidden or shown), in blocks of 1024 visible records, until the visitor stops.
 TEST(DbfValues, ColumnsReadAsTheRecordsRead) {
     QTemporaryDir dir;
     Table t;
@@ -368,29 +369,53 @@ TEST(DbfValues, ColumnsReadAsTheRecordsRead) {
     ASSERT_TRUE(t.flush());
     const QList<int> fields = {9, 0, 1, 2, 5, 6, 7, 8, 11};
     const double blank = -12345;
-    for (qint64 from : {1, 2, 1030}) {
-        std::vector<std::vector<double>> want(size_t(fields.size()));
-        t.scan(from, [&](const RecordView& r) {
-            for (int k = 0; k < fields.size(); ++k) {
-                const Value v = r.value(fields[k]);
-                const bool time =
-                    v.kind() == Value::Kind::Date || v.kind() == Value::Kind::DateTime;
-                want[size_t(k)].push_back(v.is_null() || v.kind() == Value::Kind::Text ? blank
-                                          : time ? double(v.msecs())
-                                                 : v.number());
-            }
-            return true;
-        });
-        std::vector<std::vector<double>> got(size_t(fields.size()));
-        ASSERT_TRUE(t.scan_columns(from, fields, blank, [&](qint64 n, std::span<const double> v) {
-            EXPECT_EQ(v.size(), size_t(n) * size_t(fields.size()));
-            for (int k = 0; k < fields.size(); ++k)
-                for (qint64 r = 0; r < n; ++r)
-                    got[size_t(k)].push_back(v[size_t(k * n + r)]);
-            return true;
-        }));
-        EXPECT_EQ(got, want) << "from " << from;
+    const struct {
+        qint64 recall; // a deleted record recalled before the reads, or 0
+        bool shown;    // deleted records shown
+        std::vector<qint64> from;
+    } states[] = {{0, false, {1, 2, 1030, 2001}},
+                  {3, false, {1, 2}},
+                  {1000, false, {1, 1026}},
+                  {0, true, {1, 1030}}};
+    for (const auto& state : states) {
+        if (state.recall) {
+            ASSERT_TRUE(t.go(state.recall) && t.recall() && t.flush());
+        }
+        t.set_deleted_hidden(!state.shown);
+        for (qint64 from : state.from) {
+            std::vector<std::vector<double>> want(size_t(fields.size()));
+            t.scan(from, [&](const RecordView& r) {
+                for (int k = 0; k < fields.size(); ++k) {
+                    const Value v = r.value(fields[k]);
+                    const bool time =
+                        v.kind() == Value::Kind::Date || v.kind() == Value::Kind::DateTime;
+                    want[size_t(k)].push_back(v.is_null() || v.kind() == Value::Kind::Text ? blank
+                                              : time ? double(v.msecs())
+                                                     : v.number());
+                }
+                return true;
+            });
+            std::vector<std::vector<double>> got(size_t(fields.size()));
+            std::vector<qint64> blocks;
+            ASSERT_TRUE(
+                t.scan_columns(from, fields, blank, [&](qint64 n, std::span<const double> v) {
+                    EXPECT_EQ(v.size(), size_t(n) * size_t(fields.size()));
+                    blocks.push_back(n);
+                    for (int k = 0; k < fields.size(); ++k)
+                        for (qint64 r = 0; r < n; ++r)
+                            got[size_t(k)].push_back(v[size_t(k * n + r)]);
+                    return true;
+                }));
+            const std::string what = "from " + std::to_string(from) + ", recalled " +
+                                     std::to_string(state.recall) + (state.shown ? ", shown" : "");
+            EXPECT_EQ(got, want) << what;
+            const qint64 visible = qint64(want.front().size());
+            std::vector<qint64> whole_blocks(size_t(visible / 1024), 1024);
+            if (visible % 1024) whole_blocks.push_back(visible % 1024);
+            EXPECT_EQ(blocks, whole_blocks) << what;
+        }
     }
+    t.set_deleted_hidden(true);
     qint64 seen = 0;
     ASSERT_TRUE(t.scan_columns(1, {0}, 0, [&](qint64 n, std::span<const double>) {
         seen += n;
