@@ -4,6 +4,12 @@
 // 1,000,000 rows, or DATASETS_BENCH_ROWS; BM_OpenZelk7DS/N: N rows (100,000, 1,000,000 and
 // 4,000,000), each over a run of its own. The program runs as it starts: the shipped tables
 // in a temporary data root.
+//
+// Each runs its anchor in turn with it: the same files' bytes written by plain C++ as a careful
+// program writes whole files (beside, synced, renamed): for the save, the ".log" image, the
+// registry copy's table and the Zelk7DS file the save wrote; for the open, the Zelk7DS file
+// read whole and the dataset table the open wrote. Formatting those bytes is left out, so the
+// anchor is the files' floor. Counters: anchor_ms, ratio.
 #include "app/app.h"
 #include "app/folders.h"
 #include "app/installer.h"
@@ -16,15 +22,22 @@
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"
 #include "link/link_context.h"
+#include "paired.h"
 #include "platform/dbf/table.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -132,32 +145,88 @@ Run& run(qint64 rows) {
     return *r;
 }
 
+QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes `bytes` to `path` beside and renamed, synced first.
+void write_whole(const QString& path, const QByteArray& bytes) {
+    const QByteArray beside = (path + ".new").toLocal8Bit();
+    std::FILE* f = std::fopen(beside.constData(), "wb");
+    for (qsizetype at = 0; at < bytes.size(); at += 1 << 20)
+        std::fwrite(bytes.constData() + at, 1,
+                    size_t(std::min<qsizetype>(1 << 20, bytes.size() - at)), f);
+    std::fflush(f);
+    ::fdatasync(fileno(f));
+    std::fclose(f);
+    std::rename(beside.constData(), path.toLocal8Bit().constData());
+}
+
+// The files in `folder` other than the ones named `keep` starts with.
+QStringList new_files(const QString& folder, const char* keep = "\x01") {
+    QStringList out;
+    for (const QString& f : QDir(folder).entryList(QDir::Files))
+        if (!f.startsWith(QLatin1String(keep))) out << folder + f;
+    return out;
+}
+
 void BM_SaveDownload(benchmark::State& state) {
     Run& r = run(save_rows());
+    const Publics& p = app().publics;
+    r.clear_saves();
+    if (!saveas("DefaultFileName")) std::abort();
+    // The files the save writes, and their bytes.
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const QStringList& list :
+         {new_files(p.folder_log), new_files(p.folder_data), new_files(p.folder_dbf, "Connected")})
+        for (const QString& f : list)
+            files.emplace_back(p.folder_temp + QFileInfo(f).fileName() + ".anchor", file_bytes(f));
+    double anchor_total = 0, ours_total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         r.clear_saves();
-        state.ResumeTiming();
-        if (!saveas("DefaultFileName") || app().publics.errormessage != "Save Successful") {
-            state.SkipWithError(app().publics.errormessage.constData());
-            break;
-        }
+        anchor_total += zelk::bench::seconds_of([&] {
+            for (const auto& [path, bytes] : files)
+                write_whole(path, bytes);
+        });
+        const double s = zelk::bench::seconds_of([&] {
+            if (!saveas("DefaultFileName") || app().publics.errormessage != "Save Successful")
+                state.SkipWithError(app().publics.errormessage.constData());
+        });
+        ours_total += s;
+        state.SetIterationTime(s);
     }
+    state.counters["anchor_ms"] = anchor_total / double(state.iterations()) * 1000.0;
+    state.counters["ratio"] = ours_total / anchor_total;
     state.counters["rows"] = double(r.rows());
 }
-BENCHMARK(BM_SaveDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveDownload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_OpenZelk7DS(benchmark::State& state) {
     Run& r = run(state.range(0));
     r.clear_saves();
     saveas("DefaultFileName");
     const QString file = app().publics.full_data_file_name;
+    QByteArray table_bytes;
+    const QString anchor_table = app().publics.folder_temp + "opened.anchor";
+    double anchor_total = 0, ours_total = 0;
     for (auto _ : state) {
-        if (!open_dataset(file)) {
+        if (!table_bytes.isEmpty())
+            anchor_total += zelk::bench::seconds_of([&] {
+                benchmark::DoNotOptimize(file_bytes(file).size());
+                write_whole(anchor_table, table_bytes);
+            });
+        bool done = false;
+        const double s = zelk::bench::seconds_of([&] { done = open_dataset(file); });
+        if (!done) {
             state.SkipWithError(app().publics.errormessage.constData());
             break;
         }
-        state.PauseTiming();
+        if (table_bytes.isEmpty()) // the first open gives the anchor its bytes
+            table_bytes = file_bytes(shared_tables()->table("active")->path());
+        else
+            ours_total += s;
+        state.SetIterationTime(s);
         if (shared_tables()->table("active")->count() != r.rows()) {
             state.SkipWithError("the opened dataset lacks rows");
             break;
@@ -171,8 +240,9 @@ void BM_OpenZelk7DS(benchmark::State& state) {
         setactive();
         drop_pair(reg, opened);
         QFile::remove(existing_dataset_table(QString::fromLatin1(name)));
-        state.ResumeTiming();
     }
+    state.counters["anchor_ms"] = anchor_total / double(state.iterations() - 1) * 1000.0;
+    state.counters["ratio"] = anchor_total > 0 ? ours_total / anchor_total : 0.0;
     state.counters["rows"] = double(r.rows());
 }
 BENCHMARK(BM_OpenZelk7DS)
@@ -180,6 +250,7 @@ BENCHMARK(BM_OpenZelk7DS)
     ->Arg(1'000'000)
     ->Arg(4'000'000)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Iterations(3);
 
 } // namespace

@@ -1,8 +1,16 @@
 // The table engine against SQLite and plain buffered file I/O: a dataset table of Sample (N),
 // DateTime (T) and 30 numeric columns (N 12,3), appended and read back whole.
 // Rows: 1,000,000, or DBF_BENCH_ROWS. With --benchmark_repetitions=N the ratios take the best
-// run of each. Neither side syncs to disk (SQLite: synchronous=OFF), so
-// the figures compare the formats and code paths, not the disk.
+// run of each. Neither side syncs the rows to disk (SQLite: synchronous=OFF), so the figures
+// compare the formats and code paths, not the disk.
+//
+// BM_dbf_append is run in turn with its anchor: a hand-written writer of the same DBF file (the
+// empty table written beside, synced and renamed as the engine creates one, then each row's
+// fields formatted by hand into one record buffer, right-aligned: the numbers by scaling to
+// whole numbers, std::to_chars where a value is close to a rounding tie; the records written
+// in 1 MiB pieces, the header's count at the end). The benchmark checks once that both files
+// are the same (the date of the last update aside). Counters: anchor_ms, ratio.
+#include "paired.h"
 #include "platform/dbf/table.h"
 
 #include <QDir>
@@ -11,8 +19,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +84,7 @@ struct Ratios {
         for (const auto& [name, secs] : s)
             std::printf("  %-14s %8.0f ms\n", name.c_str(), secs * 1000);
         std::printf("Time ratios (below 1: the first is faster):\n");
+        ratio("dbf_append", "native_append");
         ratio("dbf_append", "sqlite_insert");
         ratio("dbf_read", "sqlite_read");
         ratio("dbf_append", "plain_write");
@@ -124,12 +138,126 @@ void write_dbf() {
     if (!t.close()) qFatal("%s", qPrintable(t.error()));
 }
 
-void BM_dbf_append(benchmark::State& state) {
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        write_dbf();
-        record(state, "dbf_append", since(t0), QFileInfo(dbf_path()).size());
+QString native_path() {
+    return folder().filePath("native.dbf");
+}
+
+// `v` right-aligned in `length` characters with `decimals` decimals, as a careful hand-written
+// writer formats it (correctly rounded; no "-0").
+void native_number(char* out, int length, int decimals, double v) {
+    static constexpr double kPowers[] = {1, 10, 100, 1000};
+    char text[64];
+    char* end = text + sizeof text;
+    char* p = end;
+    const double scaled = std::fabs(v) * kPowers[decimals];
+    const double whole = std::floor(scaled);
+    if (scaled < 1e15 && std::fabs(scaled - whole - 0.5) > 1e-3) {
+        static const auto kPairs = [] {
+            std::array<char, 200> pairs{};
+            for (int i = 0; i < 100; ++i)
+                pairs[size_t(2 * i)] = char('0' + i / 10),
+                                 pairs[size_t(2 * i + 1)] = char('0' + i % 10);
+            return pairs;
+        }();
+        quint64 n = quint64(whole) + (scaled - whole > 0.5);
+        const bool negative = v < 0 && n != 0;
+        int d = 0;
+        for (; d + 2 <= decimals; d += 2, n /= 100)
+            std::memcpy(p -= 2, &kPairs[2 * (n % 100)], 2);
+        for (; d < decimals; ++d, n /= 10)
+            *--p = char('0' + n % 10);
+        if (decimals) *--p = '.';
+        for (; n >= 100; n /= 100)
+            std::memcpy(p -= 2, &kPairs[2 * (n % 100)], 2);
+        if (n >= 10)
+            std::memcpy(p -= 2, &kPairs[2 * n], 2);
+        else
+            *--p = char('0' + n);
+        if (negative) *--p = '-';
+    } else {
+        p = text;
+        end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
+        if (*p == '-' && std::all_of(p + 1, end, [](char c) { return c == '0' || c == '.'; })) ++p;
     }
+    const int n = int(end - p);
+    std::memset(out, ' ', size_t(length - n));
+    std::memcpy(out + length - n, p, size_t(n));
+}
+
+// The anchor: the same file written by hand; `header` is an empty table's header (without its
+// end mark).
+void native_append(QByteArray header) {
+    const QByteArray final_path = native_path().toLocal8Bit();
+    const QByteArray beside = final_path + ".new";
+    std::FILE* f = std::fopen(beside.constData(), "wb");
+    std::fwrite(header.constData(), 1, size_t(header.size()), f);
+    std::fputc(0x1A, f);
+    std::fflush(f);
+    ::fdatasync(fileno(f));
+    std::fclose(f);
+    std::rename(beside.constData(), final_path.constData());
+    f = std::fopen(final_path.constData(), "r+b");
+    std::fseek(f, header.size(), SEEK_SET);
+    const size_t length = 1 + 10 + 8 + kChannels * 12;
+    std::vector<char> out(length * 8192);
+    size_t used = 0;
+    for (qint64 r = 0; r < rows(); ++r) {
+        char* record = out.data() + used;
+        record[0] = ' ';
+        native_number(record + 1, 10, 0, double(r + 1));
+        const qint64 ms = kStartMsecs + r * 60000;
+        const qint32 day = qint32(ms / 86400000 + 2440588), of_day = qint32(ms % 86400000);
+        std::memcpy(record + 11, &day, 4);
+        std::memcpy(record + 15, &of_day, 4);
+        for (int c = 0; c < kChannels; ++c)
+            native_number(record + 19 + 12 * c, 12, 3, reading(r, c));
+        used += length;
+        if (used == out.size()) {
+            std::fwrite(out.data(), 1, used, f);
+            used = 0;
+        }
+    }
+    out[used++] = 0x1A;
+    std::fwrite(out.data(), 1, used, f);
+    const quint32 count = quint32(rows());
+    std::memcpy(header.data() + 4, &count, 4);
+    std::fseek(f, 0, SEEK_SET);
+    std::fwrite(header.constData(), 1, size_t(header.size()), f);
+    std::fclose(f);
+}
+
+QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void BM_dbf_append(benchmark::State& state) {
+    {
+        Table empty;
+        if (!empty.create(folder().filePath("empty.dbf"), dataset_fields())) std::abort();
+    }
+    QByteArray header = file_bytes(folder().filePath("empty.dbf"));
+    header.chop(1); // the end mark
+    auto anchor = [&] { native_append(header); };
+    auto ours = [&] { write_dbf(); };
+    anchor();
+    ours();
+    QByteArray a = file_bytes(native_path()), t = file_bytes(dbf_path());
+    a.replace(1, 3, "\0\0\0", 3);
+    t.replace(1, 3, "\0\0\0", 3);
+    if (a != t) state.SkipWithError("the anchor does not write the engine's file");
+    double anchor_total = 0, ours_total = 0;
+    for (auto _ : state) {
+        const double a = zelk::bench::seconds_of(anchor);
+        anchor_total += a;
+        auto [at, fresh] = seconds().try_emplace("native_append", a); // the best, as record()
+        if (!fresh && a < at->second) at->second = a;
+        const double s = zelk::bench::seconds_of(ours);
+        ours_total += s;
+        record(state, "dbf_append", s, QFileInfo(dbf_path()).size());
+    }
+    state.counters["anchor_ms"] = anchor_total / double(state.iterations()) * 1000.0;
+    state.counters["ratio"] = ours_total / anchor_total;
 }
 
 void BM_dbf_read(benchmark::State& state) {
@@ -272,7 +400,7 @@ void BM_plain_read(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_dbf_append)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dbf_append)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dbf_read)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dbf_skip_get)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sqlite_insert)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -3,12 +3,18 @@
 //
 // - BM_DecodeFullMemory: a 2 MiB logger of the newest generation (ring pages 16-8191, 8176
 //   pages), four two-byte channels with two equations each (channel 2 compensated by channel
-//   1): 261632 samples, 1046528 readings, decoded by ProcessData into a DBF table.
+//   1): 261632 samples, 1046528 readings, decoded by ProcessData into a DBF table. Its anchor,
+//   run in turn with it on the same pages: the same decode written by hand in C++ (the two
+//   equations as C++ expressions, the no-data rule, the compensation input) putting each row
+//   straight into a record buffer and the records through one buffered file into a DBF file of
+//   the same layout; the benchmark checks once that the anchor's file holds the same bytes as
+//   the dataset table. Counters: anchor_ms, ratio (ProcessData over the anchor).
 // - BM_FetchPagesOverTcp/<baud>: the 125 ring pages of a memory code 3 logger fetched in
 //   ten-page blocks from a simulated logger whose answers leave at <baud> (8N1: ten bits a
-//   byte). Counters: ms_per_page (measured), wire_ms_per_page (the logger's bytes at that
-//   speed) and overhead (measured / wire - 1). The program's own request bytes are not paced;
-//   they are 6 of the 2572 bytes a block puts on the wire.
+//   byte). Its anchor is the line itself: the time the logger's bytes need at that speed.
+//   Counters: ms_per_page (measured), wire_ms_per_page (the anchor), ratio (measured / wire)
+//   and overhead (ratio - 1). The program's own request bytes are not paced; they are 6 of
+//   the 2572 bytes a block puts on the wire.
 //
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder).
@@ -20,6 +26,7 @@
 #include "link/sample_decoding.h"
 #include "link/tcp_socket.h"
 #include "link/transport_switch.h"
+#include "paired.h"
 #include "platform/clock.h"
 #include "platform/dbf/table.h"
 #include "sim_logger.h"
@@ -34,7 +41,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 
@@ -131,6 +141,66 @@ struct DownloadSetup {
     }
 };
 
+QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The anchor: the memory decoded as hand-written C++ would, each row put straight into a DBF
+// record (Sample I, DateTime T, four raw I, four converted B) and the records written through
+// one buffered file after `header` (the dataset table's header), with the record count set.
+void native_decode(const std::vector<QByteArray>& raw_data, qint64 first_page, qint64 pages,
+                   qint64 base_msecs, QByteArray header, const QString& path) {
+    constexpr int kReadings = 4;
+    constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
+    const qint64 samples = pages * 256 / (2 * kReadings);
+    const int length = 1 + 4 + 8 + kReadings * (4 + 8);
+    const quint32 count = quint32(samples);
+    std::memcpy(header.data() + 4, &count, 4); // little-endian, as the machine is
+    std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
+    std::fwrite(header.constData(), 1, size_t(header.size()), f);
+    std::vector<char> out(size_t(length) * 4096);
+    size_t used = 0;
+    const double cg = 1.0, co = 0.0, sg = 1.0, so = 0.0;
+    double comp[kReadings] = {0, 0, 0, 0};
+    for (qint64 n = 1; n <= samples; ++n) {
+        const qint64 at = (n - 1) * 2 * kReadings;
+        const auto* q = reinterpret_cast<const unsigned char*>(
+                            raw_data[size_t(first_page - 1 + at / 256)].constData()) +
+                        at % 256;
+        char* r = out.data() + used;
+        *r = ' ';
+        const qint32 sample = qint32(n);
+        std::memcpy(r + 1, &sample, 4);
+        const qint64 ms = base_msecs + 60000 * (n - 1);
+        const qint32 day = qint32(ms / kMsecsPerDay + kJulianDay1970);
+        const qint32 of_day = qint32(ms % kMsecsPerDay);
+        std::memcpy(r + 5, &day, 4);
+        std::memcpy(r + 9, &of_day, 4);
+        for (int k = 0; k < kReadings; ++k) {
+            const qint32 count = qint32(q[2 * k]) + 256 * qint32(q[2 * k + 1]);
+            double si = -999999999.0;
+            if (count != 65535) {
+                const double a = k == 1 ? comp[0] : 0.0;
+                double x = double(count) * cg - co + a / 1000;
+                x = (x / 65535) * 125 - 40;
+                comp[k] = x;
+                si = x * sg + so;
+            }
+            std::memcpy(r + 13 + 4 * k, &count, 4);
+            std::memcpy(r + 13 + 4 * kReadings + 8 * k, &si, 8);
+        }
+        used += size_t(length);
+        if (used == out.size()) {
+            std::fwrite(out.data(), 1, used, f);
+            used = 0;
+        }
+    }
+    out[used++] = 0x1A;
+    std::fwrite(out.data(), 1, used, f);
+    std::fclose(f);
+}
+
 void BM_DecodeFullMemory(benchmark::State& state) {
     DownloadSetup s;
     s.set("logtype", 80); // the newest generation: 16 set-up pages
@@ -157,14 +227,30 @@ void BM_DecodeFullMemory(benchmark::State& state) {
         p.raw_data[size_t(page - 1)] = bytes;
         p.adownloadpages.push_back(page);
     }
-    for (auto _ : state) {
+    dbf::Table& active = s.table("active");
+    const QString table_path = active.path();
+    const QString anchor_path = s.root.path() + "/anchor.dbf";
+    const QByteArray empty = file_bytes(table_path);
+    const QByteArray header = empty.left(empty.size() - 1); // without the end mark
+    const qint64 base = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    auto anchor = [&] { native_decode(p.raw_data, first_page, pages, base, header, anchor_path); };
+    auto ours = [&] {
         if (!ProcessData(1, samples)) state.SkipWithError(p.errormessage.constData());
-    }
+    };
+    // The same work: the anchor's file is the table's, byte for byte (the date of the last
+    // update aside).
+    anchor();
+    ours();
+    QByteArray a = file_bytes(anchor_path), t = file_bytes(table_path);
+    a.replace(1, 3, "\0\0\0", 3);
+    t.replace(1, 3, "\0\0\0", 3);
+    if (a != t) state.SkipWithError("the anchor does not write what the decode stores");
+    bench::paired(state, anchor, ours);
     state.counters["samples"] = double(samples);
     state.counters["readings"] = double(samples * 4);
-    state.counters["rows"] = double(s.table("active").reccount());
+    state.counters["rows"] = double(active.reccount());
 }
-BENCHMARK(BM_DecodeFullMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeFullMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // The simulated logger behind a loopback port whose answers leave at a line speed: each byte
 // is due one byte time after the one before it, as a UART sends them.
@@ -255,6 +341,7 @@ void BM_FetchPagesOverTcp(benchmark::State& state) {
     const double pages = double(p.adownloadpages.size()) * double(runs);
     state.counters["ms_per_page"] = measured_ms / pages;
     state.counters["wire_ms_per_page"] = wire_ms / pages;
+    state.counters["ratio"] = measured_ms / wire_ms;
     state.counters["overhead"] = measured_ms / wire_ms - 1.0;
 }
 BENCHMARK(BM_FetchPagesOverTcp)

@@ -1,4 +1,7 @@
-// Equation evaluation over a column of 10,000,000 values against the same formula in C++.
+// Equation evaluation over a column of 10,000,000 values. Each benchmark runs its anchor in turn
+// with it on the same values: the same formula written in C++ over the same column (the
+// thermistor with one logarithm, cubed by multiplication). Counters: anchor_ms, ratio.
+#include "paired.h"
 #include "platform/expr/expr.h"
 
 #include <benchmark/benchmark.h>
@@ -40,28 +43,28 @@ void finish(benchmark::State& state, const std::vector<double>& out) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kValues));
 }
 
-void BM_linear_native(benchmark::State& state) {
-    Context c;
-    const auto& in = values();
-    std::vector<double> out(kValues);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(c.cg);
-        benchmark::DoNotOptimize(c.co);
-        const double cg = c.cg, co = c.co;
-        for (std::size_t i = 0; i < kValues; ++i)
-            out[i] = in[i] * cg - co;
-        benchmark::ClobberMemory();
+// The anchors: the formulas as C++ would be written by hand.
+void linear_native(const std::vector<double>& in, std::vector<double>& out, double cg, double co) {
+    for (std::size_t i = 0; i < kValues; ++i)
+        out[i] = in[i] * cg - co;
+    benchmark::ClobberMemory();
+}
+void thermistor_native(const std::vector<double>& in, std::vector<double>& out) {
+    for (std::size_t i = 0; i < kValues; ++i) {
+        const double l = std::log(in[i]);
+        out[i] = 1 / (1.129241E-3 + 2.341077E-4 * l + 8.775468E-8 * (l * l * l)) - 273.15;
     }
-    finish(state, out);
+    benchmark::ClobberMemory();
 }
 
 void BM_linear_column(benchmark::State& state) {
     Context c;
     const Expression e = Expression::compile(kLinear, c.scope, {"x"});
     const auto& in = values();
-    std::vector<double> out(kValues);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(e.evaluate_column(in, out).failures);
+    std::vector<double> out(kValues), native(kValues);
+    zelk::bench::paired(
+        state, [&] { linear_native(in, native, c.cg, c.co); },
+        [&] { benchmark::DoNotOptimize(e.evaluate_column(in, out).failures); });
     finish(state, out);
 }
 
@@ -69,9 +72,10 @@ void BM_linear_column_variable(benchmark::State& state) {
     Context c;
     const Expression e = Expression::compile(kLinear, c.scope);
     const auto& in = values();
-    std::vector<double> out(kValues);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(e.evaluate_column(c.x, in, out).failures);
+    std::vector<double> out(kValues), native(kValues);
+    zelk::bench::paired(
+        state, [&] { linear_native(in, native, c.cg, c.co); },
+        [&] { benchmark::DoNotOptimize(e.evaluate_column(c.x, in, out).failures); });
     finish(state, out);
 }
 
@@ -80,28 +84,16 @@ void BM_linear_single(benchmark::State& state) {
     Context c;
     const Expression e = Expression::compile(kLinear, c.scope);
     const auto& in = values();
-    std::vector<double> out(kValues);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < kValues; ++i) {
-            c.x = in[i];
-            out[i] = e.evaluate().value;
-        }
-        benchmark::ClobberMemory();
-    }
-    finish(state, out);
-}
-
-// The formula as C++ would be written by hand: one logarithm, cubed by multiplication.
-void BM_thermistor_native(benchmark::State& state) {
-    const auto& in = values();
-    std::vector<double> out(kValues);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < kValues; ++i) {
-            const double l = std::log(in[i]);
-            out[i] = 1 / (1.129241E-3 + 2.341077E-4 * l + 8.775468E-8 * (l * l * l)) - 273.15;
-        }
-        benchmark::ClobberMemory();
-    }
+    std::vector<double> out(kValues), native(kValues);
+    zelk::bench::paired(
+        state, [&] { linear_native(in, native, c.cg, c.co); },
+        [&] {
+            for (std::size_t i = 0; i < kValues; ++i) {
+                c.x = in[i];
+                out[i] = e.evaluate().value;
+            }
+            benchmark::ClobberMemory();
+        });
     finish(state, out);
 }
 
@@ -109,9 +101,10 @@ void BM_thermistor_column(benchmark::State& state) {
     Context c;
     const Expression e = Expression::compile(kThermistor, c.scope, {"x"});
     const auto& in = values();
-    std::vector<double> out(kValues);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(e.evaluate_column(in, out).failures);
+    std::vector<double> out(kValues), native(kValues);
+    zelk::bench::paired(
+        state, [&] { thermistor_native(in, native); },
+        [&] { benchmark::DoNotOptimize(e.evaluate_column(in, out).failures); });
     finish(state, out);
 }
 
@@ -119,23 +112,23 @@ void BM_thermistor_single(benchmark::State& state) {
     Context c;
     const Expression e = Expression::compile(kThermistor, c.scope);
     const auto& in = values();
-    std::vector<double> out(kValues);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < kValues; ++i) {
-            c.x = in[i];
-            out[i] = e.evaluate().value;
-        }
-        benchmark::ClobberMemory();
-    }
+    std::vector<double> out(kValues), native(kValues);
+    zelk::bench::paired(
+        state, [&] { thermistor_native(in, native); },
+        [&] {
+            for (std::size_t i = 0; i < kValues; ++i) {
+                c.x = in[i];
+                out[i] = e.evaluate().value;
+            }
+            benchmark::ClobberMemory();
+        });
     finish(state, out);
 }
 
 } // namespace
 
-BENCHMARK(BM_linear_native)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_linear_column)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_linear_column_variable)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_linear_single)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_thermistor_native)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_thermistor_column)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_thermistor_single)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_linear_column)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_linear_column_variable)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_linear_single)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_thermistor_column)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_thermistor_single)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -16,6 +16,11 @@
 //   copy once, before timing. BM_GraphPan: "Pan Right 1/2 Screen" and back over a window of
 //   1,800,000 samples, each a new window to scale and draw.
 //
+// Every benchmark runs its anchor in turn with it, on the same columns and box: the window's
+// extremes, the trace reduced per pixel column and painted as one polyline into an image of
+// the same size, written as plain C++ with QPainter would (native_trace.h). Counters:
+// anchor_ms, ratio.
+//
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder). The dataset is made once in a temporary
 // folder.
@@ -29,6 +34,8 @@
 #include "app/tables.h"
 #include "bench_app.h"
 #include "datasets/registry.h"
+#include "native_trace.h"
+#include "paired.h"
 #include "platform/dbf/table.h"
 #include "views/graph/graph_view.h"
 #include "views/statistics.h"
@@ -88,12 +95,28 @@ Columns& columns() {
     return c;
 }
 
+// The anchor over samples first .. last of the columns, into `image` in the box of `g`.
+void native_redraw(QImage& image, const GraphGeometry& g, qint64 first, qint64 last) {
+    const Columns& c = columns();
+    const size_t from = size_t(std::max<qint64>(first, 1) - 1);
+    const size_t to = size_t(std::min<qint64>(last, kSamples));
+    const std::span<const double> values(c.value.data() + from, to - from);
+    const bench::NativeExtremes e = bench::native_extremes(values);
+    const QPolygon points = bench::native_trace(
+        {c.sample.data() + from, to - from}, values,
+        QRect(g.box_left, g.box_top, g.box_width, g.box_height), first, last, e.low, e.high);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    bench::native_paint(p, points, QColor(255, 0, 0));
+}
+
 void trace(benchmark::State& state, bool reduced, bool quick = false) {
     qt();
     const Columns& c = columns();
     const GraphGeometry g = graph_geometry(kPanel, false);
-    QImage image(kPanel, QImage::Format_RGB32);
-    for (auto _ : state) {
+    QImage image(kPanel, QImage::Format_RGB32), anchor_image(kPanel, QImage::Format_RGB32);
+    auto anchor = [&] { native_redraw(anchor_image, g, 1, kSamples); };
+    bench::paired(state, anchor, [&] {
         const TraceRows rows{c.sample, c.value, 0, c.sample.size(),
                              quick_drawing_skip(quick, 1, kSamples)};
         const ValueExtremes e = window_extremes(rows, 1, kSamples);
@@ -107,24 +130,24 @@ void trace(benchmark::State& state, bool reduced, bool quick = false) {
         p.end();
         benchmark::DoNotOptimize(image.constBits());
         state.counters["points"] = double(path.points.size());
-    }
+    });
     state.counters["box_width"] = g.box_width;
 }
 
 void BM_TraceReduced(benchmark::State& state) {
     trace(state, true);
 }
-BENCHMARK(BM_TraceReduced)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceReduced)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_TraceQuick(benchmark::State& state) {
     trace(state, true, true);
 }
-BENCHMARK(BM_TraceQuick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceQuick)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_TraceEveryPoint(benchmark::State& state) {
     trace(state, false);
 }
-BENCHMARK(BM_TraceEveryPoint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TraceEveryPoint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 struct BigDataset {
     // The Qt application comes first: the start-up's tables need it.
@@ -191,9 +214,13 @@ void redraw(benchmark::State& state, qint64 block_first, qint64 block_last,
     graph.graphresize(kPanel);
     graph.resizelegend();
     graph.pushed(1); // reads the column once and draws it
-    QImage image(kPanel, QImage::Format_RGB32);
+    QImage image(kPanel, QImage::Format_RGB32), anchor_image(kPanel, QImage::Format_RGB32);
+    const GraphGeometry geometry = graph_geometry(kPanel, false);
     bool right = true;
-    for (auto _ : state) {
+    auto anchor = [&] {
+        native_redraw(anchor_image, geometry, graph.first_shown(), graph.last_shown());
+    };
+    bench::paired(state, anchor, [&] {
         if (mode == Redraw::Pan) {
             // A new window each time: the extremes, the scale and the trace all anew.
             graph.menureturn(right ? GraphCommand::PanRight1 : GraphCommand::PanLeft1);
@@ -209,7 +236,7 @@ void redraw(benchmark::State& state, qint64 block_first, qint64 block_last,
         paint_graph(p, graph.picture());
         p.end();
         benchmark::DoNotOptimize(image.constBits());
-    }
+    });
     state.counters["points"] = double(graph.picture().traces.at(0).path.points.size());
     state.counters["samples"] = double(graph.last_shown() - graph.first_shown() + 1);
     v->discard();
@@ -219,26 +246,26 @@ void redraw(benchmark::State& state, qint64 block_first, qint64 block_last,
 void BM_GraphRedrawSameWindow(benchmark::State& state) {
     redraw(state, 0, 0);
 }
-BENCHMARK(BM_GraphRedrawSameWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphRedrawSameWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_GraphRedrawCold(benchmark::State& state) {
     redraw(state, 0, 0, Redraw::NewWindow);
 }
-BENCHMARK(BM_GraphRedrawCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphRedrawCold)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_GraphRedrawColdQuick(benchmark::State& state) {
     redraw(state, 0, 0, Redraw::NewWindow, true);
 }
-BENCHMARK(BM_GraphRedrawColdQuick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphRedrawColdQuick)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_GraphRedrawZoomed(benchmark::State& state) {
     redraw(state, 700'001, 800'000);
 }
-BENCHMARK(BM_GraphRedrawZoomed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphRedrawZoomed)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_GraphPan(benchmark::State& state) {
     redraw(state, 1, 1'800'001, Redraw::Pan);
 }
-BENCHMARK(BM_GraphPan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphPan)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

@@ -1,5 +1,10 @@
 // The real-time conversion of a 30-channel reply (two equations per channel, each run in the
-// calibrated and the uncalibrated pass) and the channel maps of a 120-reading logger.
+// calibrated and the uncalibrated pass) and the channel maps of a 120-reading logger. Each runs
+// its anchor in turn with it: for the conversion, the same two formulas written in C++ over the
+// reply's counts in both passes (calibration and scale as the record holds them); for the maps,
+// the same 120 rows (channel, probe, calibration and scale, equation texts, decimals) built by
+// hand from the channel fields of the same record and probe catalogue read once by name.
+// Counters: anchor_ms, ratio.
 //
 // Needs the shipped tables: run with ZELK7_PROGRAM_DIR pointing at the build's bin folder (by
 // default the bin folder beside the bench folder).
@@ -9,6 +14,7 @@
 #include "logger_model/channel_maps.h"
 #include "logger_model/realtime.h"
 #include "logger_model/registry_record.h"
+#include "paired.h"
 #include "platform/dbf/table.h"
 
 #include <QFileInfo>
@@ -16,8 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace zelk;
 
@@ -100,22 +108,66 @@ void BM_RealTimeConvert30Channels(benchmark::State& state) {
         reply += char(count >> 8);
     }
     reply += QByteArray(4, '\0'); // alarm, checksum, trailing byte
-    for (auto _ : state) {
+    double si[30], cal[30];
+    auto anchor = [&] {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(reply.constData()) + 4;
+        for (int n = 0; n < 30; ++n) {
+            const double x = double(bytes[2 * n] + 256 * bytes[2 * n + 1]);
+            const double t =
+                1 / (1 / 298.15 + std::log(std::max(x, 1.0) / std::max(65536 - x, 1.0)) / 3977) -
+                273.15;
+            si[n] = (t * 1.0 - 0.0) * 1.0 + 0.0; // calibrated, then scaled
+            cal[n] = (t * 1.0 - 0.0) * 1.0 + 0.0;
+        }
+        benchmark::DoNotOptimize(si);
+        benchmark::DoNotOptimize(cal);
+    };
+    bench::paired(state, anchor, [&] {
         RealTimeConvert(reply, *s.record, s.probes);
         benchmark::DoNotOptimize(s.app->publics.rt_si.data());
-    }
+    });
     state.SetItemsProcessed(state.iterations() * 30);
 }
-BENCHMARK(BM_RealTimeConvert30Channels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RealTimeConvert30Channels)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The anchor's row of the map.
+struct NativeMapRow {
+    int channel = 0, probe = 0, decimals = 0;
+    double co = 0, cg = 0, so = 0, sg = 0;
+    QByteArray firsteq, secondeq;
+};
 
 void BM_MakeOutChMap120Readings(benchmark::State& state) {
     Setup& s = setup();
-    for (auto _ : state) {
+    std::vector<NativeMapRow> rows;
+    auto anchor = [&] {
+        rows.clear();
+        s.probes.go(2);
+        const QByteArray first = s.probes.get("firsteq").text().trimmed();
+        const QByteArray second = s.probes.get("secondeq").text().trimmed();
+        for (int n = 1; n <= 30; ++n) {
+            const int modes = int(s.record->channel(n, "modes").integer());
+            NativeMapRow row;
+            row.channel = n;
+            row.probe = int(s.record->channel(n, "probe").integer());
+            row.co = s.record->channel(n, "caloff").number();
+            row.cg = s.record->channel(n, "calgain").number();
+            row.so = s.record->channel(n, "scloff").number();
+            row.sg = s.record->channel(n, "sclgain").number();
+            row.decimals = int(s.record->channel(n, "dp").integer());
+            row.firsteq = first;
+            row.secondeq = second;
+            for (int bit = 0; bit < 4; ++bit)
+                if (modes & (1 << bit)) rows.push_back(row);
+        }
+        benchmark::DoNotOptimize(rows.data());
+    };
+    bench::paired(state, anchor, [&] {
         makeoutchmap(*s.record, s.probes);
         benchmark::DoNotOptimize(s.app->publics.outchprams.data());
-    }
+    });
     state.counters["readings"] = double(s.app->publics.outchmap.size() - 1);
 }
-BENCHMARK(BM_MakeOutChMap120Readings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MakeOutChMap120Readings)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace

@@ -4,13 +4,6 @@
 
 namespace zelk {
 
-namespace {
-
-// Rows per bulk append: bounds the Values alive at once on a full memory.
-constexpr qint64 kChunkRows = 4096;
-
-} // namespace
-
 void StagedRows::reserve(qint64 rows) {
     sample.reserve(size_t(rows));
     msecs.reserve(size_t(rows));
@@ -21,35 +14,21 @@ void StagedRows::reserve(qint64 rows) {
 bool append_staged_rows(dbf::Table& table, const StagedRows& rows, QString* error) {
     const int n = rows.readings;
     const int width = std::min(table.field_count(), 2 + 2 * n);
-    QList<int> fields;
-    for (int f = 0; f < width; ++f)
-        fields << f;
-    bool ok = true;
-    std::vector<dbf::Value> values;
-    for (qint64 from = 0; from < rows.rows(); from += kChunkRows) {
-        const qint64 to = std::min(rows.rows(), from + kChunkRows);
-        values.clear();
-        values.reserve(size_t((to - from) * width));
-        for (qint64 r = from; r < to; ++r) {
-            const qint64 base = r * n;
-            for (int f = 0; f < width; ++f) {
-                if (f == 0)
-                    values.emplace_back(rows.sample[size_t(r)]);
-                else if (f == 1)
-                    values.push_back(rows.msecs[size_t(r)] == StagedRows::kNullTime
-                                         ? dbf::Value()
-                                         : dbf::Value::from_msecs(rows.msecs[size_t(r)]));
-                else if (f < 2 + n)
-                    values.emplace_back(rows.raw[size_t(base + f - 2)]);
-                else
-                    values.emplace_back(rows.si[size_t(base + f - 2 - n)]);
-            }
+    const size_t raw = size_t(std::clamp(width - 2, 0, n));
+    const size_t si = size_t(std::clamp(width - 2 - n, 0, n));
+    const bool ok = table.append_records(rows.rows(), [&](qint64 r, dbf::RecordWriter& w) {
+        const size_t base = size_t(r) * size_t(n);
+        if (width > 0) w.integer(0, rows.sample[size_t(r)]);
+        if (width > 1) {
+            if (rows.msecs[size_t(r)] == StagedRows::kNullTime)
+                w.value(1, dbf::Value());
+            else
+                w.msecs(1, rows.msecs[size_t(r)]);
         }
-        if (!table.append_rows(fields, values)) {
-            if (ok && error) *error = table.error();
-            ok = false;
-        }
-    }
+        w.integers(2, {rows.raw.data() + base, raw});
+        w.numbers(2 + n, {rows.si.data() + base, si});
+    });
+    if (!ok && error) *error = table.error();
     return ok;
 }
 

@@ -18,9 +18,11 @@
 #include "platform/cp1252.h"
 #include "platform/expr/expr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace zelk {
@@ -60,18 +62,6 @@ class CompiledEquations {
     // hash table moves its entries as it grows.
     std::map<QByteArray, expr::Expression> cache_;
 };
-
-// x through one equation; a fault leaves x and is reported.
-inline void apply(const expr::Expression* e, double& x, int equation, int column,
-                  const DecodeHooks& hooks) {
-    if (!e) return;
-    const expr::Evaluation r = e->evaluate({&x, 1});
-    if (r.ok()) {
-        x = r.value;
-    } else if (hooks.equation_fault) {
-        hooks.equation_fault(equation, column, QByteArray::fromStdString(r.error));
-    }
-}
 
 qint64 percent(qint64 done, qint64 total) {
     return total <= 0 ? 0 : qint64(std::llround(double(done) / double(total) * 100.0));
@@ -125,11 +115,11 @@ bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, Dec
                 app().display().message_box(text, "Zelk7", MessageIcon::None);
         };
     }
-    hooks.after_sample = [first, last](qint64 n) {
+    hooks.after_sample = [first, last, &p](qint64 n) {
         if (n % 100 == 0)
             message_display("Processing... " +
                             QByteArray::number(percent(n - first + 1, last - first + 1)) + "%");
-        check_download_cancel();
+        if (p.cancel) check_download_cancel();
     };
 
     const DecodeOutcome outcome =
@@ -140,7 +130,8 @@ bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, Dec
     QString why;
     bool stored = true;
     const bool nothing = outcome.rows.rows() == 0 && outcome.missing > 0;
-    if (kind == DecodeKind::Full && !nothing) stored = active->zap();
+    // The rows follow at once and are not waited for either.
+    if (kind == DecodeKind::Full && !nothing) stored = active->zap_in_place();
     if (stored)
         stored = append_staged_rows(*active, outcome.rows, &why);
     else
@@ -250,6 +241,46 @@ PageStream page_stream(const std::vector<QByteArray>& raw_data, const std::vecto
     return s;
 }
 
+namespace {
+
+// Samples converted together: each equation runs over a block's column of readings at once.
+constexpr qint64 kDecodeBlock = 512;
+
+struct Prepared {
+    const expr::Expression* first = nullptr;
+    const expr::Expression* second = nullptr;
+    double start_ab = 0;
+    qint64 offset = 0;          // of the reading in its sample
+    int comp1 = -1, comp2 = -1; // the earlier entry whose x is a, b; -1: none
+};
+
+// A fault of one reading; the faults of a block are told in sample order once it is converted.
+struct Fault {
+    qint64 sample = 0; // among the samples present in the block
+    int entry = 0;
+    int equation = 0;
+    QByteArray error;
+    bool operator<(const Fault& o) const {
+        return std::tie(sample, entry, equation) < std::tie(o.sample, o.entry, o.equation);
+    }
+};
+
+// The reading converted last, whose context the publics keep after the decode.
+struct LastReading {
+    bool any = false;
+    int entry = 0;
+    double x = 0, a = 0, b = 0;
+};
+
+// One entry's readings with data in a block: their counts become x, with the compensation
+// inputs of the same samples.
+struct EntryColumn {
+    std::vector<double> x, a, b;
+    std::vector<qint64> sample; // among the samples present
+};
+
+} // namespace
+
 DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, qint64 first,
                              qint64 last, std::vector<double>& comp, const DecodeHooks& hooks) {
     const int n_entries = int(plan.entries.size());
@@ -262,76 +293,196 @@ DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, q
     p.ap = plan.ap;
     p.asi = plan.asi;
     p.lp = plan.lp;
+    const auto before = std::tuple(p.a, p.b, p.co, p.cg, p.so, p.sg);
 
     CompiledEquations compiled;
-    struct Prepared {
-        const expr::Expression* first = nullptr;
-        const expr::Expression* second = nullptr;
-        double start_ab = 0;
-    };
     auto prepared = std::vector<Prepared>(size_t(n_entries));
+    auto feeds = std::vector<char>(size_t(n_entries), 0); // a later entry reads this one's x
+    qint64 offset = 0;
     for (int k = 0; k < n_entries; ++k) {
         const DecodeEntry& e = plan.entries[size_t(k)];
-        prepared[size_t(k)] = {compiled.get(e.firsteq), compiled.get(e.secondeq),
-                               e.probe == kProbeWithFixedComp ? 15.0 : 0.0};
+        Prepared& pr = prepared[size_t(k)];
+        pr.first = compiled.get(e.firsteq);
+        pr.second = compiled.get(e.secondeq);
+        pr.start_ab = e.probe == kProbeWithFixedComp ? 15.0 : 0.0;
+        pr.offset = offset;
+        offset += e.two_bytes ? 2 : 1;
+        // Only a column that comes before this one is an input.
+        if (e.comp1_column > 0 && e.comp1_column < k + 1) pr.comp1 = e.comp1_column - 1;
+        if (e.comp2_column > 0 && e.comp2_column < k + 1) pr.comp2 = e.comp2_column - 1;
+        for (int c : {pr.comp1, pr.comp2})
+            if (c >= 0) feeds[size_t(c)] = 1;
     }
     out.rows.reserve(last - first + 1);
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(stream.bytes.constData());
     const qint64 size = stream.bytes.size();
+    std::vector<qint64> position; // first byte of each sample present in the block
+    auto present = std::vector<char>(size_t(kDecodeBlock));
+    auto raw = std::vector<qint64>(size_t(n_entries) * size_t(kDecodeBlock)); // entry after entry
+    std::vector<double> si(raw.size());
+    // Per feeding entry: its x after each sample present, kept from an earlier sample where
+    // the reading has no data.
+    auto fed = std::vector<std::vector<double>>(size_t(n_entries));
+    EntryColumn column;
+    std::vector<Fault> faults;
+    LastReading last_reading;
     size_t gap = 0;
-    qint64 pos = 0;
-    for (qint64 n = first; n <= last; ++n, pos += length) {
-        const qint64 end = pos + length;
-        while (gap < stream.missing.size() && stream.missing[gap].second <= pos)
-            ++gap;
-        const bool absent =
-            end > size || (gap < stream.missing.size() && stream.missing[gap].first < end);
-        if (absent) {
-            if (out.missing++ == 0) out.first_missing = n;
-            out.last_missing = n;
-            if (!out.holes.empty() && out.holes.back().last == n - 1)
-                out.holes.back().last = n;
-            else
-                out.holes.push_back({n, n});
-            if (hooks.after_sample) hooks.after_sample(n);
-            continue;
+
+    for (qint64 block = first; block <= last; block += kDecodeBlock) {
+        const qint64 count = std::min(kDecodeBlock, last - block + 1);
+        position.clear();
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 pos = (block - first + i) * length;
+            const qint64 end = pos + length;
+            while (gap < stream.missing.size() && stream.missing[gap].second <= pos)
+                ++gap;
+            const bool absent =
+                end > size || (gap < stream.missing.size() && stream.missing[gap].first < end);
+            present[size_t(i)] = !absent;
+            if (!absent) position.push_back(pos);
         }
-        out.rows.begin_row(n, plan.time_of(n));
-        qint64 q = pos;
+        const size_t m = position.size();
+        faults.clear();
+        qint64 block_last = -1;
+
         for (int k = 0; k < n_entries; ++k) {
             const DecodeEntry& e = plan.entries[size_t(k)];
-            qint64 raw;
-            if (e.two_bytes) {
-                raw = qint64(bytes[q]) + 256 * qint64(bytes[q + 1]);
-                q += 2;
-            } else {
-                raw = qint64(bytes[q]) * 256;
-                q += 1;
-            }
-            if (raw == kNoDataRaw) {
-                out.rows.add_reading(raw, kNoData);
-                continue;
-            }
             const Prepared& pr = prepared[size_t(k)];
-            double x = double(raw);
-            p.a = pr.start_ab;
-            p.b = pr.start_ab;
-            if (e.comp1_column > 0 && e.comp1_column < k + 1)
-                p.a = comp[size_t(e.comp1_column - 1)];
-            if (e.comp2_column > 0 && e.comp2_column < k + 1)
-                p.b = comp[size_t(e.comp2_column - 1)];
+            qint64* raw_k = raw.data() + size_t(k) * size_t(kDecodeBlock);
+            double* si_k = si.data() + size_t(k) * size_t(kDecodeBlock);
+            column.x.resize(size_t(kDecodeBlock));
+            column.sample.resize(size_t(kDecodeBlock));
+            size_t n = 0; // readings with data
+            const unsigned char* from = bytes + pr.offset;
+            const qint64* at = position.data();
+            double* xs = column.x.data();
+            qint64* taken = column.sample.data();
+            const auto read = [&](auto count_at) {
+                for (size_t j = 0; j < m; ++j) {
+                    const qint64 r = count_at(from + at[j]);
+                    raw_k[j] = r;
+                    si_k[j] = kNoData;
+                    xs[n] = double(r);
+                    taken[n] = qint64(j);
+                    n += r != kNoDataRaw;
+                }
+            };
+            if (e.two_bytes)
+                read([](const unsigned char* q) { return qint64(q[0]) + 256 * qint64(q[1]); });
+            else
+                read([](const unsigned char* q) { return qint64(q[0]) * 256; });
+            column.x.resize(n);
+
+            p.a = p.b = pr.start_ab;
             p.co = e.co;
             p.cg = e.cg;
             p.so = e.so;
             p.sg = e.sg;
-            apply(pr.first, x, 1, k + 1, hooks);
-            apply(pr.second, x, 2, k + 1, hooks);
-            p.x = x;
-            comp[size_t(k)] = x;
-            out.rows.add_reading(raw, x * e.sg + e.so);
+            expr::ColumnVariable inputs[2];
+            size_t n_inputs = 0;
+            for (auto [from, values, variable] :
+                 {std::tuple{pr.comp1, &column.a, &p.a}, std::tuple{pr.comp2, &column.b, &p.b}}) {
+                if (from < 0) continue;
+                values->resize(n);
+                const std::vector<double>& x_of = fed[size_t(from)];
+                for (size_t q = 0; q < n; ++q)
+                    (*values)[q] = x_of[size_t(column.sample[q])];
+                inputs[n_inputs++] = {variable, *values};
+            }
+            for (const auto& [equation, which] :
+                 {std::pair{pr.first, 1}, std::pair{pr.second, 2}}) {
+                if (!equation || n == 0) continue;
+                const int number = which;
+                equation->evaluate_column(column.x, column.x, {inputs, n_inputs},
+                                          [&](std::size_t q, const std::string& error) {
+                                              faults.push_back({column.sample[q], k, number,
+                                                                QByteArray::fromStdString(error)});
+                                          });
+            }
+            for (size_t q = 0; q < n; ++q)
+                si_k[taken[q]] = xs[q] * e.sg + e.so;
+
+            if (feeds[size_t(k)]) {
+                std::vector<double>& x_of = fed[size_t(k)];
+                x_of.resize(m);
+                double kept = comp[size_t(k)];
+                for (size_t j = 0, q = 0; j < m; ++j) {
+                    if (q < n && column.sample[q] == qint64(j)) kept = column.x[q++];
+                    x_of[j] = kept;
+                }
+            }
+            if (n > 0) {
+                comp[size_t(k)] = column.x[n - 1];
+                // Of the block, the reading of the latest sample with data, and of that sample
+                // the latest entry.
+                const qint64 j = column.sample[n - 1];
+                if (j >= block_last) {
+                    block_last = j;
+                    last_reading = {true, k, column.x[n - 1],
+                                    pr.comp1 >= 0 ? column.a[n - 1] : pr.start_ab,
+                                    pr.comp2 >= 0 ? column.b[n - 1] : pr.start_ab};
+                }
+            }
         }
-        if (hooks.after_sample) hooks.after_sample(n);
+
+        // The rows of the samples present, reading after reading.
+        StagedRows& rows = out.rows;
+        const size_t row0 = rows.sample.size(), n_raw = size_t(n_entries);
+        rows.sample.resize(row0 + m);
+        rows.msecs.resize(row0 + m);
+        rows.raw.resize((row0 + m) * n_raw);
+        rows.si.resize((row0 + m) * n_raw);
+        qint64* sample_out = rows.sample.data() + row0;
+        qint64* msecs_out = rows.msecs.data() + row0;
+        qint64* raw_out = rows.raw.data() + row0 * n_raw;
+        double* si_out = rows.si.data() + row0 * n_raw;
+        for (qint64 i = 0, j = 0; i < count; ++i) {
+            if (!present[size_t(i)]) continue;
+            *sample_out++ = block + i;
+            *msecs_out++ = plan.time_of(block + i);
+            for (size_t k = 0, at = size_t(j); k < n_raw; ++k, at += size_t(kDecodeBlock)) {
+                *raw_out++ = raw[at];
+                *si_out++ = si[at];
+            }
+            ++j;
+        }
+
+        // What a sample-by-sample decode tells after each sample.
+        std::stable_sort(faults.begin(), faults.end());
+        auto fault = faults.begin();
+        for (qint64 i = 0, j = 0; i < count; ++i) {
+            const qint64 n = block + i;
+            if (!present[size_t(i)]) {
+                if (out.missing++ == 0) out.first_missing = n;
+                out.last_missing = n;
+                if (!out.holes.empty() && out.holes.back().last == n - 1)
+                    out.holes.back().last = n;
+                else
+                    out.holes.push_back({n, n});
+                if (hooks.after_sample) hooks.after_sample(n);
+                continue;
+            }
+            for (; fault != faults.end() && fault->sample == j; ++fault)
+                if (hooks.equation_fault)
+                    hooks.equation_fault(fault->equation, fault->entry + 1, fault->error);
+            if (hooks.after_sample) hooks.after_sample(n);
+            ++j;
+        }
+    }
+
+    // The context as the last converted reading left it; untouched when none was converted.
+    if (last_reading.any) {
+        const DecodeEntry& e = plan.entries[size_t(last_reading.entry)];
+        p.x = last_reading.x;
+        p.a = last_reading.a;
+        p.b = last_reading.b;
+        p.co = e.co;
+        p.cg = e.cg;
+        p.so = e.so;
+        p.sg = e.sg;
+    } else {
+        std::tie(p.a, p.b, p.co, p.cg, p.so, p.sg) = before;
     }
     return out;
 }

@@ -85,7 +85,33 @@ struct EndOfExport {
     }
 };
 
+// The delimited types straight from the rows of `active`: the same file as from the export
+// table, which they do not need.
+ExportOutcome delimited_export(const ExportButtonInfo& button, ExportProgress& progress) {
+    const auto dataset = active_dataset();
+    if (!dataset) return stopped(progress);
+    const auto plan = export_plan(*dataset);
+    if (!plan) return stopped(progress);
+    const QString path = ask_for_file(button.extension);
+    if (path.isEmpty()) return outcome(State::NoFileChosen);
+    ActiveExportRows rows(*dataset, *plan);
+    sheets::SheetOptions options;
+    options.date_time = program_datetime_style();
+    progress.set_label("Exporting");
+    options.progress = progress.callback();
+    const sheets::SheetResult r =
+        sheets::write_delimited(*sheet_type(button.kind), plan->columns, rows, path, options);
+    if (r.cancelled) return outcome(State::Cancelled, "Export cancelled");
+    if (!r.ok) return outcome(State::Failed, to_cp1252(r.error));
+    ExportOutcome o = outcome(State::Written, to_cp1252("Exported to " + path));
+    o.path = path;
+    o.rows_written = r.rows_written;
+    return o;
+}
+
 ExportOutcome table_export(const ExportButtonInfo& button, ExportProgress& progress) {
+    if (button.kind == ExportKind::Csv || button.kind == ExportKind::Blank)
+        return delimited_export(button, progress);
     set_folder_dbf();
     const auto table = makeexport(&progress);
     if (!table) return stopped(progress);

@@ -10,9 +10,13 @@
 #include "output/export_names.h"
 #include "output/export_progress.h"
 #include "platform/cp1252.h"
+#include "platform/dbf/number_text.h"
 #include "platform/dbf/table.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace zelk {
 
@@ -69,14 +73,11 @@ std::vector<DdsChannel> derived_channels(dbf::Table& table) {
     return parse_dds_header(header);
 }
 
-std::optional<ExportTable> makeexport(ExportProgress* progress) {
+std::optional<ExportPlan> export_plan(const ActiveDataset& dataset) {
     Publics& p = app().publics;
-    const auto dataset = active_dataset();
-    if (!dataset) return std::nullopt;
-    Tables* tables = shared_tables();
-    dbf::Table* active = &dataset->table;
-    RegistryRecord record = dataset->record();
-    const bool derived = dataset->derived;
+    dbf::Table* active = &dataset.table;
+    RegistryRecord record = dataset.record();
+    const bool derived = dataset.derived;
 
     std::vector<ValueSource> values;
     if (derived) {
@@ -114,18 +115,38 @@ std::optional<ExportTable> makeexport(ExportProgress* progress) {
         seeds.push_back(v.seed);
     const std::vector<QByteArray> names = export_column_names(seeds);
 
-    ExportTable out;
-    out.path = p.folder_dbf + "export.dbf";
-    out.fieldlist = "Sample, Datetime,";
-    QList<dbf::FieldDef> fields = {active->field(0), active->field(1)};
-    out.columns = {{"Sample", sheets::CellKind::Number, 0},
-                   {derived ? "Datetime" : "DateTime", sheets::CellKind::DateTime, 0}};
+    ExportPlan plan;
+    plan.derived = derived;
+    plan.fieldlist = "Sample, Datetime,";
+    plan.columns = {{"Sample", sheets::CellKind::Number, 0},
+                    {derived ? "Datetime" : "DateTime", sheets::CellKind::DateTime, 0}};
     for (size_t k = 0; k < values.size(); ++k) {
         const int dp = std::clamp(values[k].decimals, 0, 15);
-        fields.push_back(dbf::numeric_field(names[k], 20, dp));
-        out.columns.push_back({names[k], sheets::CellKind::Number, dp});
-        out.fieldlist += (k ? "," : "") + names[k];
+        plan.columns.push_back({names[k], sheets::CellKind::Number, dp});
+        plan.values.push_back({values[k].field, dp});
+        plan.fieldlist += (k ? "," : "") + names[k];
     }
+    return plan;
+}
+
+std::optional<ExportTable> makeexport(ExportProgress* progress) {
+    Publics& p = app().publics;
+    const auto dataset = active_dataset();
+    if (!dataset) return std::nullopt;
+    Tables* tables = shared_tables();
+    dbf::Table* active = &dataset->table;
+    const bool derived = dataset->derived;
+    const std::optional<ExportPlan> plan = export_plan(*dataset);
+    if (!plan) return std::nullopt;
+    const std::vector<ExportValue>& values = plan->values;
+
+    ExportTable out;
+    out.path = p.folder_dbf + "export.dbf";
+    out.fieldlist = plan->fieldlist;
+    out.columns = plan->columns;
+    QList<dbf::FieldDef> fields = {active->field(0), active->field(1)};
+    for (size_t k = 0; k < values.size(); ++k)
+        fields.push_back(dbf::numeric_field(out.columns[k + 2].name, 20, values[k].decimals));
     if (tables) tables->close(kExportAlias);
 
     dbf::Table table;
@@ -147,14 +168,14 @@ std::optional<ExportTable> makeexport(ExportProgress* progress) {
     active->scan([&](const dbf::RecordView& r) {
         batch.push_back(r.value(0));
         batch.push_back(r.value(1));
-        for (const ValueSource& v : values) {
+        for (const ExportValue& v : values) {
             const double x = r.number(v.field, std::nan(""));
             // A derived dataset's no-data reading stays an empty cell; a logger dataset's keeps
             // its marker value.
             if (std::isnan(x) || (derived && x == kNoData))
                 batch.emplace_back();
             else
-                batch.emplace_back(x);
+                batch.emplace_back(export_value(x, v.decimals));
         }
         if (++done % kBatchRows == 0) {
             put_batch();
@@ -179,6 +200,82 @@ std::optional<ExportTable> makeexport(ExportProgress* progress) {
     }
     if (tables) tables->select(kExportAlias);
     return out;
+}
+
+double export_value(double value, int decimals) {
+    char text[dbf::kDecimalRoom];
+    double held = value;
+    const char* end = dbf::decimal_chars(text, value, decimals);
+    std::from_chars(text, end, held);
+    return held;
+}
+
+char* export_number_text(char* out, double value, int decimals) {
+    constexpr int kWidth = 20;
+    // The usual value: its rounded text fits the field and reads back as itself.
+    char* end = dbf::decimal_chars(out, value, decimals);
+    const int written = int(end - out);
+    if (written > 0 && written <= kWidth &&
+        written - (decimals > 0 ? 1 : 0) - (out[0] == '-' ? 1 : 0) <= 15)
+        return end;
+    char buffer[64];
+    int start = 0;
+    const double held = export_value(value, decimals);
+    const int length = dbf::numeric_text(held, kWidth, decimals, buffer, &start);
+    if (length < 0) return nullptr;
+    // A text of at most 15 digits with the column's decimals reads back as a number that is
+    // written as that text again.
+    const char* text = buffer + start;
+    const bool point = decimals > 0 && length > decimals && text[length - decimals - 1] == '.';
+    const int digits = length - (point ? 1 : 0) - (text[0] == '-' ? 1 : 0);
+    if (digits <= 15 && (point || (decimals == 0 && !std::memchr(text, '.', size_t(length))))) {
+        // 16 characters at once: `out` has the room, and the buffer holds them past the text.
+        if (length <= 16 && start + 16 <= 64)
+            std::memcpy(out, text, 16);
+        else
+            std::memcpy(out, text, size_t(length));
+        return out + length;
+    }
+    double back = 0;
+    if (!dbf::parse_numeric(text, length, &back)) return nullptr;
+    return sheets::fixed_chars(out, back, decimals);
+}
+
+ActiveExportRows::ActiveExportRows(const ActiveDataset& dataset, const ExportPlan& plan)
+    : dataset_(dataset), plan_(plan) {}
+
+qint64 ActiveExportRows::row_count() const {
+    return dataset_.table.count();
+}
+
+bool ActiveExportRows::blocks(const std::function<bool(qint64, std::span<const double>)>& visit) {
+    QList<int> fields = {0, 1};
+    for (const ExportValue& v : plan_.values)
+        fields << v.field;
+    std::vector<double> cleared;
+    const bool ok = dataset_.table.scan_columns(
+        1, fields, std::nan(""), [&](qint64 rows, std::span<const double> values) {
+            if (!plan_.derived) return visit(rows, values);
+            // A derived dataset's no-data reading is left empty.
+            cleared.assign(values.begin(), values.end());
+            for (size_t i = 2 * size_t(rows); i < cleared.size(); ++i)
+                if (cleared[i] == kNoData) cleared[i] = std::nan("");
+            return visit(rows, cleared);
+        });
+    if (!ok) error_ = dataset_.table.error();
+    return ok;
+}
+
+char* ActiveExportRows::number_text(char* out, qint64 row, int column, double value, int decimals) {
+    if (column < 2) return sheets::fixed_chars(out, value, decimals);
+    if (char* end = export_number_text(out, value, decimals)) return end;
+    // As the export table's bulk append tells it.
+    const qint64 batch = row / kBatchRows;
+    const qint64 rows = std::min(kBatchRows, row_count() - batch * kBatchRows);
+    error_ = app().publics.folder_dbf + "export.dbf: overflow: the value does not fit field " +
+             QString::fromLatin1(plan_.columns[size_t(column)].name.toUpper()) + " (N 20)" +
+             QStringLiteral(" (row %1 of %2)").arg(row % kBatchRows + 1).arg(rows);
+    return nullptr;
 }
 
 void close_export_table() {

@@ -48,6 +48,49 @@ struct ExportTable {
     qint64 rows = 0;
 };
 
+// What an export writes of the active dataset: its columns (Sample, DateTime, the values, named
+// by the column-name rule) and where each value comes from. Nothing, with errormessage, when
+// the dataset's table does not match its channels.
+struct ExportValue {
+    int field = 0;    // in `active`
+    int decimals = 0; // 0-15
+};
+struct ExportPlan {
+    bool derived = false;
+    QByteArray fieldlist;                     // as ExportTable's
+    std::vector<sheets::SheetColumn> columns; // as ExportTable's
+    std::vector<ExportValue> values;
+};
+std::optional<ExportPlan> export_plan(const ActiveDataset& dataset);
+
+// A value as the export table holds it: rounded to the column's decimals as every export rounds
+// (dbf::decimal_text).
+double export_value(double value, int decimals);
+// The text of a value as the export table holds it and the table engine's exporters write it,
+// into `out` (room for sheets::kFixedRoom characters): the number stored with the column's
+// decimals in a numeric field 20 wide, read back and written with those decimals. The end of the
+// text; null when the number does not fit the field.
+char* export_number_text(char* out, double value, int decimals);
+
+// The rows of the active dataset as the export table would hold them, for the delimited
+// writer: Sample, DateTime and the values (a derived dataset's no-data readings empty). A value
+// that does not fit the export table stops the rows with the table engine's reason.
+class ActiveExportRows : public sheets::BlockSource {
+  public:
+    ActiveExportRows(const ActiveDataset& dataset, const ExportPlan& plan);
+    qint64 row_count() const override;
+    bool blocks(const std::function<bool(qint64, std::span<const double>)>& visit) override;
+    QString error() const override { return error_; }
+    char* number_text(char* out, qint64 row, int column, double value, int decimals) override;
+
+  private:
+    const ActiveDataset& dataset_;
+    const ExportPlan& plan_;
+    QString error_;
+    qint64 row_ = 0; // rows handed on so far
+    bool overflow_ = false;
+};
+
 // makeexport: builds the table from the active dataset (the registry record flagged active and
 // the table open as `active`), showing "Organising Export n%", and leaves it open under the
 // alias `export`. Nothing, with errormessage, when there is no active dataset, its table does

@@ -8,12 +8,14 @@
 #include "logger_model/no_data.h"
 #include "output/export_progress.h"
 #include "output/export_table.h"
+#include "platform/dbf/number_text.h"
 #include "platform/dbf/table.h"
 #include "platform/sheets/sheet.h"
 
 #include <QDir>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -49,13 +51,12 @@ QByteArray add_leading_zeros(QByteArray text) {
 }
 
 QByteArray fixed_width_value(double value) {
-    char buf[400];
+    char buf[dbf::kDecimalRoom + 1];
     char* p = buf;
     if (std::isfinite(value)) {
-        const bool negative = std::signbit(value) && std::round(std::fabs(value) * 1e10) != 0;
-        const auto r = std::to_chars(buf + 1, buf + sizeof buf, std::fabs(value),
-                                     std::chars_format::fixed, 10);
-        p = r.ptr;
+        p = dbf::decimal_chars(buf + 1, std::fabs(value), 10);
+        const bool negative =
+            std::signbit(value) && std::any_of(buf + 1, p, [](char c) { return c > '0'; });
         const int digits = int(p - (buf + 1)) + (negative ? 1 : 0);
         if (digits <= kValueWidth) {
             QByteArray out(kValueWidth - digits, '0');

@@ -5,6 +5,7 @@
 #include "datasets/dataset_texts.h"
 #include "datasets/registry.h"
 #include "platform/cp1252.h"
+#include "platform/dbf/number_text.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ QByteArray task_now_text() {
 }
 
 QByteArray channel_value_text(double value, int dp, const QByteArray& units) {
-    return QByteArray::number(value, 'f', std::clamp(dp, 0, 15)).trimmed() + units.trimmed();
+    return dbf::decimal_text(value, std::clamp(dp, 0, 15)) + units.trimmed();
 }
 
 bool on_off_is_on(double value) {

@@ -1,5 +1,7 @@
 #include "views/number_text.h"
 
+#include "platform/dbf/number_text.h"
+
 #include <cmath>
 
 namespace zelk {
@@ -7,10 +9,7 @@ namespace zelk {
 namespace {
 
 QByteArray rounded_text(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    double r = std::round(value * scale) / scale;
-    if (r == 0) r = 0; // no "-0.00"
-    return QByteArray::number(r, 'f', decimals);
+    return dbf::decimal_text(value, decimals);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 
 namespace zelk {
 
-// The value rounded half away from zero to `decimals` places (0 or more) and written without
+// The value rounded to `decimals` places (0 or more) as every view rounds (dbf::decimal_text:
+// the decimal text it stands for, half away from zero) and written without
 // blanks. When it needs more than `width` characters, places are dropped one at a time; a
 // whole number still too wide is written in full (never as stars). "-0" never appears.
 QByteArray fixed_number_text(double value, int width, int decimals);

@@ -2,6 +2,7 @@
 
 #include "logger_model/config_checks.h"
 #include "logger_model/logger_texts.h"
+#include "platform/dbf/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,32 +32,58 @@ QByteArray duration_text(qint64 count, double period) {
 
 } // namespace
 
-bool is_no_data(double value) {
-    return std::isnan(value) || value == kNoDataValue;
+void StatisticsAccumulator::add(std::span<const double> values) {
+    s_.considered += qint64(values.size());
+    for (double v : values) {
+        if (is_no_data(v)) continue;
+        block_[size_t(in_block_++)] = v;
+        if (in_block_ == kBlock) merge_block();
+    }
 }
 
-void StatisticsAccumulator::add(double value) {
-    ++s_.considered;
-    if (is_no_data(value)) return;
-    ++s_.valid;
-    if (s_.valid == 1) {
-        s_.maximum = s_.minimum = value;
-    } else {
-        if (value > s_.maximum) s_.maximum = value;
-        if (value < s_.minimum) s_.minimum = value;
+void StatisticsAccumulator::merge_block() {
+    const int n = in_block_;
+    if (n == 0) return;
+    in_block_ = 0;
+    const double* v = block_.data();
+    double sum = 0, maximum = v[0], minimum = v[0];
+    qint64 above = 0, below = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += v[i];
+        maximum = v[i] > maximum ? v[i] : maximum;
+        minimum = v[i] < minimum ? v[i] : minimum;
+        above += v[i] > upper_;
+        below += v[i] < lower_;
     }
-    s_.sum += value;
-    const double delta = value - s_.mean;
-    s_.mean += delta / double(s_.valid);
-    m2_ += delta * (value - s_.mean);
-    if (value > upper_) ++s_.above;
-    if (value < lower_) ++s_.below;
+    const double mean = sum / n;
+    double m2 = 0;
+    for (int i = 0; i < n; ++i)
+        m2 += (v[i] - mean) * (v[i] - mean);
+    if (s_.valid == 0) {
+        s_.maximum = maximum;
+        s_.minimum = minimum;
+        s_.mean = mean;
+        m2_ = m2;
+    } else {
+        s_.maximum = std::max(s_.maximum, maximum);
+        s_.minimum = std::min(s_.minimum, minimum);
+        const double total = double(s_.valid + n);
+        const double delta = mean - s_.mean;
+        s_.mean += delta * (n / total);
+        m2_ += m2 + delta * delta * (double(s_.valid) * n / total);
+    }
+    s_.valid += n;
+    s_.sum += sum;
+    s_.above += above;
+    s_.below += below;
 }
 
 ColumnStatistics StatisticsAccumulator::result() const {
-    ColumnStatistics r = s_;
+    StatisticsAccumulator all = *this;
+    all.merge_block();
+    ColumnStatistics r = all.s_;
     if (r.valid > 0) {
-        r.variance = std::max(0.0, m2_ / double(r.valid));
+        r.variance = std::max(0.0, all.m2_ / double(r.valid));
         // Of the values themselves: rounded to one decimal first, small readings would all be
         // 0.0 and their spread would vanish.
         r.stddev = std::sqrt(r.variance);
@@ -103,13 +130,7 @@ const std::array<QByteArray, kStatisticsRows>& statistics_labels() {
 
 QByteArray fixed_text(double value, int decimals) {
     if (!std::isfinite(value)) return kNoDataText;
-    decimals = std::clamp(decimals, 0, 15);
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    // A hair's nudge away from zero so that 21.45 rounds as it reads, not as it is stored.
-    double rounded = std::round(scaled + std::copysign(std::abs(scaled) * 1e-12, scaled)) / scale;
-    if (rounded == 0) rounded = 0; // no "-0"
-    return QByteArray::number(rounded, 'f', decimals);
+    return dbf::decimal_text(value, std::clamp(decimals, 0, 15));
 }
 
 std::array<QByteArray, kStatisticsRows> statistics_cells(const ColumnStatistics& s,
@@ -139,12 +160,13 @@ std::array<QByteArray, kStatisticsRows> statistics_cells(const ColumnStatistics&
 
     const qint64 t = s.considered;
     const qint64 outside = s.above + s.below;
-    const qint64 inside = t - outside;
+    // A sample without a reading is neither inside nor outside the limits.
+    const qint64 inside = s.valid - outside;
     // Shares of T; with nothing considered every share is 0.
     const auto share = [t](qint64 n) { return t > 0 ? double(n) / double(t) * 100.0 : 0.0; };
     const double pa = share(s.above), pb = share(s.below);
     const double po = pa + pb;
-    const double pi = t > 0 ? 100.0 - po : 0.0;
+    const double pi = t > 0 ? 100.0 - po - (t > s.valid ? share(t - s.valid) : 0.0) : 0.0;
 
     cells[7] = with_units(fixed_text(c.upper_limit, d), u);
     cells[8] = count_text(s.above);

@@ -15,7 +15,9 @@ namespace zelk {
 // The value that stands for no reading; it never enters a statistic.
 inline constexpr double kNoDataValue = kNoData;
 // True for the no-data value and for a blank (NaN) cell.
-bool is_no_data(double value);
+inline bool is_no_data(double value) {
+    return value != value || value == kNoDataValue;
+}
 
 inline constexpr int kStatisticsRows = 23;
 
@@ -30,19 +32,26 @@ struct ColumnStatistics {
     qint64 below = 0;    // valid values strictly below the lower limit
 };
 
-// Streams the considered samples of one column in any order (Welford's update keeps the variance
-// exact enough over millions of values).
+// Streams the considered samples of one column in order. The valid values are taken a block at
+// a time: each block's mean and squared deviations from it are merged into the running figures
+// (Chan's update), which keeps the variance exact enough over millions of values without a
+// division per value.
 class StatisticsAccumulator {
   public:
     StatisticsAccumulator(double upper_limit, double lower_limit)
         : upper_(upper_limit), lower_(lower_limit) {}
-    void add(double value);
+    void add(double value) { add(std::span<const double>(&value, 1)); }
+    void add(std::span<const double> values);
     ColumnStatistics result() const;
 
   private:
+    void merge_block();
+    static constexpr int kBlock = 256;
     double upper_, lower_;
     ColumnStatistics s_;
-    double m2_ = 0; // sum of squared deviations from the running mean
+    double m2_ = 0; // sum of squared deviations from the mean of the blocks merged
+    std::array<double, kBlock> block_{};
+    int in_block_ = 0;
 };
 
 ColumnStatistics column_statistics(std::span<const double> values, double upper_limit,
@@ -65,7 +74,8 @@ const std::array<QByteArray, kStatisticsRows>& statistics_labels();
 std::array<QByteArray, kStatisticsRows>
 statistics_cells(const ColumnStatistics& s, const StatisticsColumn& column, double period);
 
-// v rounded half away from zero to `decimals` places, without blanks; never "-0".
+// v rounded to `decimals` places as every view rounds (dbf::decimal_text: the decimal text it
+// stands for, half away from zero), without blanks; never "-0"; "No Data" when not finite.
 QByteArray fixed_text(double value, int decimals);
 
 } // namespace zelk

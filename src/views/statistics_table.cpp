@@ -41,15 +41,36 @@ std::vector<ColumnStatistics> table_statistics(dbf::Table& table, const QList<in
                 after = mid;
         }
     }
-    table.scan(from, [&](const dbf::RecordView& r) {
+    QList<int> read = fields;
+    read.prepend(0);
+    const qsizetype n = fields.size();
+    table.scan_columns(from, read, kBlank, [&](qint64 rows, std::span<const double> values) {
+        const double* sample = values.data();
+        qint64 stop = rows; // the first row past the block
+        qint64 begin = 0;
+        bool contiguous = true;
         if (!range.all) {
-            const double sample = r.number(0, kBlank);
-            if (sample > double(range.last)) return false;
-            if (!(sample >= double(range.first))) return true;
+            for (qint64 r = 0; r < rows; ++r)
+                if (sample[r] > double(range.last)) {
+                    stop = r;
+                    break;
+                }
+            while (begin < stop && !(sample[begin] >= double(range.first)))
+                ++begin;
+            for (qint64 r = begin; r < stop && contiguous; ++r)
+                contiguous = sample[r] >= double(range.first);
         }
-        for (qsizetype k = 0; k < fields.size(); ++k)
-            acc[size_t(k)].add(r.number(fields[k], kBlank));
-        return true;
+        for (qsizetype k = 0; k < n; ++k) {
+            const double* column = values.data() + (k + 1) * rows;
+            StatisticsAccumulator& a = acc[size_t(k)];
+            if (contiguous) {
+                a.add(std::span<const double>(column + begin, size_t(stop - begin)));
+                continue;
+            }
+            for (qint64 r = begin; r < stop; ++r)
+                if (sample[r] >= double(range.first)) a.add(column[r]);
+        }
+        return stop == rows;
     });
     std::vector<ColumnStatistics> out;
     out.reserve(acc.size());
@@ -177,11 +198,12 @@ bool ViewStatistics::write_table() {
         for (const QByteArray& name : sheet_.columns)
             defs << dbf::character_field(name, width);
         defs << dbf::character_field(kTypeColumn, kTextWidth);
-        ok = t.create(path, defs, dbf::TableForm::FoxPro2);
+        // A scratch table beside the view's copy, gone when the view closes.
+        ok = t.create(path, defs, dbf::TableForm::FoxPro2, true);
         firstupdate_ = false;
         width_ = width;
     } else {
-        ok = t.zap();
+        ok = t.zap_in_place();
     }
     if (!ok) {
         app().publics.errormessage = t.error().toLocal8Bit();

@@ -70,7 +70,8 @@ bool update_download(dl_process& process) {
     if (size == 0) return no_packet_size();
     WorkDataset& d = zelk2().dataset;
     const auto last = d.last_visible();
-    const qint64 start = last ? qint64(d.timediff(*last)) : 0;
+    const double diff = last ? d.timediff(*last) : 0; // a blank reads as 0
+    const qint64 start = diff == diff ? qint64(diff) : 0;
     zelk2().publics.pkts2dl = (mem_point() - start) / size + 2;
     raise_process(process, 1, start);
     return true;

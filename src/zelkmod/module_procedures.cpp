@@ -121,7 +121,8 @@ class VisibleRows final : public sheets::RowSource {
                 else
                     cells.push_back({CellKind::Number, v});
             }
-            cells.push_back({CellKind::Number, d_.timediff(r)});
+            const double diff = d_.timediff(r);
+            cells.push_back(std::isnan(diff) ? Cell{} : Cell{CellKind::Number, diff});
             if (!row(cells)) break;
         }
         return true;
@@ -160,16 +161,13 @@ QString makecsv() {
     const QString path =
         free_export_name(folder, name.isEmpty() ? QStringLiteral("dataset") : name, ".csv");
 
-    const auto& map = app().publics.out_ch_map;
     std::vector<sheets::SheetColumn> columns = {{"sam_num", sheets::CellKind::Number, 0},
                                                 {"sam_type", sheets::CellKind::Number, 0},
                                                 {"sam_dt", sheets::CellKind::DateTime, 0},
                                                 {"typename", sheets::CellKind::Text, 0}};
-    for (int k = 1; k <= d.value_columns(); ++k) {
-        const int dp = size_t(k) <= map.size() ? int(map[size_t(k - 1)][3].toLongLong()) : 6;
-        columns.push_back(
-            {"ch" + QByteArray::number(k), sheets::CellKind::Number, std::clamp(dp, 0, 15)});
-    }
+    // The values as the table holds them, not as the views round them.
+    for (int k = 1; k <= d.value_columns(); ++k)
+        columns.push_back({"ch" + QByteArray::number(k), sheets::CellKind::Number, -1});
     columns.push_back({"timediff", sheets::CellKind::Number, 0});
 
     const DateTimeFormat& format = app().environment.date_time;

@@ -227,7 +227,8 @@ QDateTime WorkDataset::sam_dt(qint64 row) const {
 
 double WorkDataset::timediff(qint64 row) {
     if (!table_ || diff_field_ < 0 || !table_->go(row + 1)) return 0;
-    return table_->get(diff_field_).number();
+    const dbf::Value v = table_->get(diff_field_);
+    return v.is_null() ? std::numeric_limits<double>::quiet_NaN() : v.number();
 }
 
 std::span<const double> WorkDataset::column(int k) {

@@ -77,7 +77,7 @@ class WorkDataset {
     qint64 sam_num(qint64 row) const { return sam_nums_[size_t(row)]; }
     // As stored, trailing blanks trimmed.
     const QByteArray& type_name(qint64 row) const { return names_[name_of_[size_t(row)]]; }
-    // Read from the table (the table's current record moves).
+    // Read from the table (the table's current record moves); NaN for a blank field.
     double timediff(qint64 row);
     // Value column k (1-based: ch1 is 1); NaN for a blank or a column the table lacks.
     double value(int k, qint64 row);

@@ -83,9 +83,11 @@ TEST_F(ExportFilesTest, CancelledExportsLeaveNothingUnderTheFinalName) {
     EXPECT_EQ(read_bytes(out("c.csv")), "kept");
     EXPECT_EQ(book.state, ExportOutcome::State::Cancelled);
     EXPECT_EQ(files_in(s().publics().folder_export), QStringList());
-    // The progress showed on the status bar before the cancel.
-    EXPECT_TRUE(std::any_of(cancel.texts.begin(), cancel.texts.end(),
-                            [](const QByteArray& t) { return t.contains("Organising Export"); }));
+    // The progress showed on the status bar before the cancel (the delimited types write from
+    // the dataset's rows in one pass, without organising an export table first).
+    EXPECT_TRUE(std::any_of(cancel.texts.begin(), cancel.texts.end(), [](const QByteArray& t) {
+        return t.contains("Exporting ") && t.trimmed().endsWith('%');
+    }));
 }
 
 TEST_F(ExportFilesTest, CancellingTheSaveDialogWritesNothingAndPutsTheFoldersBack) {

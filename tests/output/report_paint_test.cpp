@@ -255,5 +255,47 @@ TEST_F(ReportPdfTest, APercentOfRangeViewPrintsEachReadingOverItsOwnRange) {
     EXPECT_TRUE(text.contains("40%"));
 }
 
+// The printout reads only the columns it draws; what it reads is what each record of the view's
+// copy holds, over the marked block or every sample.
+TEST_F(ReportPdfTest, ThePrintoutReadsTheRowsTheCopyHolds) {
+    make_print_dataset(2500);
+    open_view(3);
+    draw(1);
+    draw(3); // with a no-data reading at sample 7
+    for (const auto& [first, last] : {std::pair<qint64, qint64>{0, 0}, {5, 1900}}) {
+        if (last) mark_block(first, last);
+        const auto g = prepare_view_graph(PrintWindowArgs::from(args()), s().publics());
+        ASSERT_TRUE(g);
+        ASSERT_EQ(g->channels.size(), 2u);
+        // The copy read record by record, as the printout read it before.
+        dbf::Table copy;
+        ASSERT_TRUE(copy.open(view_->copy()->path(), dbf::OpenMode::ReadOnly));
+        const qint64 from = s().publics().reportheadings[12].toLongLong();
+        const qint64 to = s().publics().reportheadings[14].toLongLong();
+        std::vector<qint64> keys, samples;
+        std::vector<std::vector<double>> values(2);
+        copy.scan([&](const dbf::RecordView& r) {
+            const qint64 sample = qint64(std::llround(r.number(0)));
+            if (!(from == 0 && to == 0) && (sample < from || sample > to)) return true;
+            samples.push_back(sample);
+            keys.push_back(r.value(1).msecs());
+            for (size_t k = 0; k < 2; ++k) {
+                const int field =
+                    int(s().publics().reportfieldnumber[size_t(g->channels[k].row - 1)]);
+                values[k].push_back(r.number(field - 1, std::nan("")));
+            }
+            return true;
+        });
+        EXPECT_EQ(g->keys, keys);
+        EXPECT_EQ(g->channels[0].values, values[0]);
+        EXPECT_EQ(g->channels[1].values, values[1]);
+        EXPECT_EQ(g->rows(), last ? last - first + 1 : 2500);
+        ASSERT_FALSE(samples.empty());
+        EXPECT_TRUE(g->dataset_line.endsWith(
+            QString(", samples %1 to %2").arg(samples.front()).arg(samples.back())))
+            << g->dataset_line.toStdString();
+    }
+}
+
 } // namespace
 } // namespace zelk::test

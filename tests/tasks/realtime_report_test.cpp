@@ -28,7 +28,7 @@ TEST_F(ReportTextTest, ChannelLines) {
     };
     const Case cases[] = {
         {1, 21.456, 1, "Air Temp = 21.5C", "AT = 21.5C"},
-        {1, -0.04, 1, "Air Temp = -0.0C", "AT = -0.0C"},
+        {1, -0.04, 1, "Air Temp = 0.0C", "AT = 0.0C"}, // rounded as every view rounds: no "-0"
         {1, kNoData, 1, "Air Temp No Data", "AT No Data"},
         {62, 0.5, 0, "Air Temp = OFF", "AT OFF"},
         {62, 0.51, 0, "Air Temp = ON", "AT ON"},

@@ -41,7 +41,7 @@ TEST_F(StatisticsTableTest, TenSamplesWithTwoMissingAndThreeAboveTheLimit) {
     EXPECT_EQ(c[7], "30.0 C");
     EXPECT_EQ(c[8], "3 Samples");
     EXPECT_EQ(c[9], "30%");
-    EXPECT_EQ(c[20], "7 Samples"); // the two missing samples count as inside
+    EXPECT_EQ(c[20], "5 Samples"); // the two missing samples are neither inside nor outside
 
     // The table beside the copy: value columns in order, then Type; 23 rows of text.
     dbf::Table t;

@@ -1,5 +1,6 @@
 // The values view's scratch copy, information text and grid, and the values report's choices,
 // rows and layout.
+#include "views/values_model.h"
 #include "zelk2_fixture.h"
 #include "zelkmod/dataset_selection.h"
 #include "zelkmod/module_procedures.h"
@@ -185,6 +186,39 @@ TEST_F(ValuesTest, TheCsvHoldsTheShownRowsAndNeverReplacesAnEarlierFile) {
     EXPECT_EQ(QFileInfo(makecsv()).fileName(), "Logger 1 Ver2.csv");
     EXPECT_EQ(QFileInfo(makecsv()).fileName(), "Logger 1 Ver3.csv");
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// The grid and the report show what the table holds rounded the one way every view rounds: no
+// nudge makes 600000000.0 read 600000000.001, half-way values go away from zero.
+TEST(ValuesCells, NumbersAreTheTableValuesRoundedHalfAwayFromZero) {
+    EXPECT_EQ(value_cell_text(600000000.0, 3, "m").trimmed(), "600000000.000 m");
+    EXPECT_EQ(value_cell_text(kNoData, 3, "").trimmed(), "-999999999.000");
+    EXPECT_EQ(value_cell_text(2.175, 2, "C").trimmed(), "2.18 C");
+    EXPECT_EQ(report_cell_text(2.175, 2), "      2.18");
+    EXPECT_EQ(report_cell_text(1.015, 2), "      1.02");
+    EXPECT_EQ(report_cell_text(240.65, 1), "     240.7");
+}
+
+// The CSV writes what the table holds: all the digits of a value, a blank time difference blank.
+TEST_F(ValuesTest, TheCsvWritesTheValuesAsTheTableHoldsThem) {
+    Z2Dataset d;
+    d.descript = "Held";
+    d.channels = {{1, "Level", "m", 2, 30, 0x10}};
+    d.rows = periodic_rows(2, at(2, 9, 0), 600, 1,
+                           [](qint64 i, int) { return i == 1 ? 15.1394 : 2.175; });
+    load_logger_dataset(add_dataset(d));
+    dbf::Table* t = zelk2().dataset.table();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->go(2));
+    ASSERT_TRUE(t->replace("timediff", dbf::Value()));
+    ASSERT_TRUE(t->flush());
+    QFile f(makecsv());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromLatin1(f.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].endsWith(",15.1394,0")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(",2.175,")) << lines[2].toStdString();
 }
 
 } // namespace

@@ -86,12 +86,22 @@ Value decode(const Layout& layout, const FieldLayout& f, const char* record);
 // Whether the stored bytes are blank or a value of the field's type: false for text in a
 // number, a date or date-time that is none, a logical of another letter.
 bool well_formed(const Layout& layout, const FieldLayout& f, const char* record);
+// A number into an N or F field without null flag or memo, as encode() stores it; false (the
+// field untouched) when it does not fit, for encode() to say why.
+bool store_plain_number(const FieldLayout& f, double v, char* record);
+// The decimal text of a number field, as number_text.h's numeric_text.
+int numeric_text(double v, int len, int dec, char* buf, int* start);
 // Fast numeric read of N, F, B, Y and I fields; null_value for a blank or unreadable field.
 double decode_number(const Layout& layout, const FieldLayout& f, const char* record,
                      double null_value);
 // Stores a value; false with the reason when it does not fit or does not match the type.
 // An overflowing number leaves the field filled with '*' (reads back as Null).
 bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* record, QString* why);
+// The same for Value(v) of a number or an integer, without building the Value.
+bool encode_number(const Layout& layout, const FieldLayout& f, double v, char* record,
+                   QString* why);
+bool encode_integer(const Layout& layout, const FieldLayout& f, qint64 v, char* record,
+                    QString* why);
 
 bool is_null_flagged(const Layout& layout, const FieldLayout& f, const char* record);
 void set_null_flag(const Layout& layout, const FieldLayout& f, char* record, bool null);

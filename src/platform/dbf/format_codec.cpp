@@ -1,5 +1,6 @@
 // Field codecs: the bytes of one field to a value and back.
 #include "platform/dbf/format.h"
+#include "platform/dbf/number_text.h"
 
 #include <QtEndian>
 
@@ -134,22 +135,21 @@ bool parse_number(const char* p, int len, double* out) {
 
 // The common case without the general formatter: |v| x 10^dec well inside the exact range of
 // doubles and not close to a rounding tie, where scaling and rounding give the same digits as
-// correctly rounded decimal formatting. False leaves the case to the general path.
-bool format_fast(double v, int len, int dec, char* out) {
+// correctly rounded decimal formatting. The text ends at `end` (room for 32 characters before
+// it); its length, 0 leaving the case to the general path.
+int text_fast(double v, int dec, char* end) {
     const double scaled = std::fabs(v) * kPowers[dec];
     if (!(scaled < 1099511627776.0)) // 2^40
-        return false;
+        return 0;
     const quint64 whole = quint64(scaled); // scaled is not negative: truncation is floor
     const double fraction = scaled - double(whole);
-    if (std::fabs(fraction - 0.5) < 1e-3) return false;
+    if (std::fabs(fraction - 0.5) < 1e-3) return 0;
     quint64 digits = whole + (fraction > 0.5 ? 1 : 0);
     const bool negative = v < 0 && digits != 0; // no negative zero
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
                                      "25262728293031323334353637383940414243444546474849"
                                      "50515253545556575859606162636465666768697071727374"
                                      "75767778798081828384858687888990919293949596979899";
-    char buf[32];
-    char* end = buf + sizeof buf;
     char* p = end;
     int left = dec; // digits still to write after the point
     for (; left >= 2; left -= 2) {
@@ -173,39 +173,76 @@ bool format_fast(double v, int len, int dec, char* out) {
         *--p = char('0' + digits);
     }
     if (negative) *--p = '-';
-    const int n = int(end - p);
-    if (n > len) return false;
-    std::memset(out, ' ', size_t(len - n));
-    std::memcpy(out + len - n, p, size_t(n));
-    return true;
+    return int(end - p);
+}
+
+} // namespace
+
+// The decimal text of a number field of `len` characters, not padded, in `buf` (64 characters)
+// from buf + *start on: drops decimals when the number is too long for them, as xBase does; -1
+// when even the whole part does not fit.
+int numeric_text(double v, int len, int dec, char* buf, int* start) {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e20) return -1;
+    if (dec <= 18) {
+        const int n = text_fast(v, dec, buf + 32);
+        *start = 32 - n;
+        if (n > 0 && n <= len) return n;
+    }
+    *start = 0;
+    char* out = buf;
+    for (int d = dec; d >= 0; --d) {
+        auto r = std::to_chars(out, out + 64, v, std::chars_format::fixed, d);
+        if (r.ec != std::errc()) return -1;
+        int n = int(r.ptr - out);
+        if (out[0] == '-') {
+            bool zero = true;
+            for (int i = 1; i < n && zero; ++i)
+                zero = out[i] == '0' || out[i] == '.';
+            if (zero) {
+                std::memmove(out, out + 1, size_t(n - 1));
+                --n;
+            }
+        }
+        if (n <= len) return n;
+    }
+    return -1;
 }
 
 // Right-aligned decimal text; drops decimals when the number is too long for them, as xBase
 // does, and fails when even the whole part does not fit.
-bool format_number(double v, int len, int dec, char* out) {
-    if (!std::isfinite(v) || std::fabs(v) >= 1e20) return false;
-    if (dec <= 18 && format_fast(v, len, dec, out)) return true;
-    char buf[64];
-    for (int d = dec; d >= 0; --d) {
-        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
-        if (r.ec != std::errc()) return false;
-        int n = int(r.ptr - buf);
-        if (buf[0] == '-') {
-            bool zero = true;
-            for (int i = 1; i < n && zero; ++i)
-                zero = buf[i] == '0' || buf[i] == '.';
-            if (zero) {
-                std::memmove(buf, buf + 1, size_t(n - 1));
-                --n;
-            }
-        }
-        if (n <= len) {
-            std::memset(out, ' ', size_t(len - n));
-            std::memcpy(out + len - n, buf, size_t(n));
-            return true;
-        }
+namespace {
+
+// n bytes (at most 16) by two overlapping fixed-size moves: the usual field is a few characters,
+// and a call for each would cost more than the copy.
+void copy_short(char* to, const char* from, int n) {
+    if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (int i = 0; i < n; ++i)
+            to[i] = from[i];
     }
-    return false;
+}
+
+bool format_number(double v, int len, int dec, char* out) {
+    static constexpr char kBlanks[] = "                ";
+    char text[64];
+    int start = 0;
+    const int n = numeric_text(v, len, dec, text, &start);
+    if (n < 0) return false;
+    const int pad = len - n;
+    if (pad <= 16)
+        copy_short(out, kBlanks, pad);
+    else
+        std::memset(out, ' ', size_t(pad));
+    if (n <= 16)
+        copy_short(out + pad, text + start, n);
+    else
+        std::memcpy(out + pad, text + start, size_t(n));
+    return true;
 }
 
 QDate parse_date(const char* p) {
@@ -247,11 +284,14 @@ QString field_name(const FieldLayout& f) {
         .arg(f.length);
 }
 
-bool mismatch(const FieldLayout& f, const Value& v, QString* why) {
+bool mismatch(const FieldLayout& f, Value::Kind kind, QString* why) {
     if (why)
         *why = QStringLiteral("data type mismatch: field %1 cannot hold %2")
-                   .arg(field_name(f), QLatin1String(kind_name(v.kind())));
+                   .arg(field_name(f), QLatin1String(kind_name(kind)));
     return false;
+}
+bool mismatch(const FieldLayout& f, const Value& v, QString* why) {
+    return mismatch(f, v.kind(), why);
 }
 
 bool too_big(const FieldLayout& f, QString* why) {
@@ -400,21 +440,58 @@ double decode_number(const Layout& layout, const FieldLayout& f, const char* rec
     }
 }
 
-bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* record,
-            QString* why) {
+namespace {
+
+// A number d; of kind Integer, `whole` is its exact value.
+bool encode_numeric(const Layout& layout, const FieldLayout& f, double d, qint64 whole,
+                    Value::Kind kind, char* record, QString* why) {
     char* p = record + f.offset;
-    if (v.is_null()) {
-        blank_field(f, record);
-        set_null_flag(layout, f, record, true);
-        return true;
-    }
     if (f.null_bit >= 0) set_null_flag(layout, f, record, false);
     switch (f.type) {
     case 'N':
     case 'F':
-        if (!is_number(v)) return mismatch(f, v, why);
-        if (!format_number(v.number(), f.length, f.decimals, p)) return overflow(f, p, why);
+        if (!format_number(d, f.length, f.decimals, p)) return overflow(f, p, why);
         return true;
+    case 'I':
+        if (!std::isfinite(d) || d < -2147483648.0 || d > 2147483647.0) {
+            std::memset(p, 0, 4);
+            return too_big(f, why);
+        }
+        // A number is rounded, as Value::integer() rounds it.
+        put_le32(p, quint32(qint32(kind == Value::Kind::Integer ? whole : std::llround(d))));
+        return true;
+    case 'B': {
+        quint64 bits;
+        std::memcpy(&bits, &d, 8);
+        put_le64(p, bits);
+        return true;
+    }
+    case 'Y': {
+        const double scaled = std::round(d * 10000.0);
+        if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
+            std::memset(p, 0, 8);
+            return too_big(f, why);
+        }
+        put_le64(p, quint64(qint64(scaled)));
+        return true;
+    }
+    default:
+        return mismatch(f, kind, why);
+    }
+}
+
+// Values of the kinds that are not numbers.
+bool encode_other(const Layout& layout, const FieldLayout& f, const Value& v, char* record,
+                  QString* why) {
+    char* p = record + f.offset;
+    if (f.null_bit >= 0) set_null_flag(layout, f, record, false);
+    switch (f.type) {
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'B':
+    case 'Y':
+        return mismatch(f, v, why);
     case 'D': {
         if (v.kind() != Value::Kind::Date && v.kind() != Value::Kind::DateTime)
             return mismatch(f, v, why);
@@ -428,16 +505,6 @@ bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* re
         if (v.kind() != Value::Kind::Logical) return mismatch(f, v, why);
         *p = v.logical() ? 'T' : 'F';
         return true;
-    case 'I': {
-        if (!is_number(v)) return mismatch(f, v, why);
-        const double d = v.kind() == Value::Kind::Integer ? double(v.integer()) : v.number();
-        if (!std::isfinite(d) || d < -2147483648.0 || d > 2147483647.0) {
-            std::memset(p, 0, 4);
-            return too_big(f, why);
-        }
-        put_le32(p, quint32(qint32(v.integer())));
-        return true;
-    }
     case 'T': {
         if (v.kind() != Value::Kind::Date && v.kind() != Value::Kind::DateTime)
             return mismatch(f, v, why);
@@ -452,24 +519,6 @@ bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* re
         put_le32(p + 4, quint32(ms - days * kMsecsPerDay));
         return true;
     }
-    case 'B': {
-        if (!is_number(v)) return mismatch(f, v, why);
-        const double d = v.number();
-        quint64 bits;
-        std::memcpy(&bits, &d, 8);
-        put_le64(p, bits);
-        return true;
-    }
-    case 'Y': {
-        if (!is_number(v)) return mismatch(f, v, why);
-        const double scaled = std::round(v.number() * 10000.0);
-        if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
-            std::memset(p, 0, 8);
-            return too_big(f, why);
-        }
-        put_le64(p, quint64(qint64(scaled)));
-        return true;
-    }
     default: {
         if (v.kind() != Value::Kind::Text) return mismatch(f, v, why);
         const QByteArray t = v.text();
@@ -480,6 +529,35 @@ bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* re
         return true;
     }
     }
+}
+
+} // namespace
+
+bool store_plain_number(const FieldLayout& f, double v, char* record) {
+    return format_number(v, f.length, f.decimals, record + f.offset);
+}
+
+bool encode_number(const Layout& layout, const FieldLayout& f, double v, char* record,
+                   QString* why) {
+    return encode_numeric(layout, f, v, 0, Value::Kind::Number, record, why);
+}
+
+bool encode_integer(const Layout& layout, const FieldLayout& f, qint64 v, char* record,
+                    QString* why) {
+    return encode_numeric(layout, f, double(v), v, Value::Kind::Integer, record, why);
+}
+
+bool encode(const Layout& layout, const FieldLayout& f, const Value& v, char* record,
+            QString* why) {
+    if (v.is_null()) {
+        blank_field(f, record);
+        set_null_flag(layout, f, record, true);
+        return true;
+    }
+    if (v.kind() == Value::Kind::Number) return encode_number(layout, f, v.number(), record, why);
+    if (v.kind() == Value::Kind::Integer)
+        return encode_integer(layout, f, v.integer(), record, why);
+    return encode_other(layout, f, v, record, why);
 }
 
 bool memo_block(const FieldLayout& f, const char* record, quint32* block) {
@@ -561,3 +639,19 @@ bool same_storage(const FieldLayout& a, const FieldLayout& b) {
 }
 
 } // namespace zelk::dbf::detail
+
+namespace zelk::dbf {
+
+bool format_numeric(double value, int length, int decimals, char* out) {
+    return detail::format_number(value, length, decimals, out);
+}
+
+int numeric_text(double value, int length, int decimals, char* buffer, int* start) {
+    return detail::numeric_text(value, length, decimals, buffer, start);
+}
+
+bool parse_numeric(const char* text, int length, double* out) {
+    return detail::parse_number(text, length, out);
+}
+
+} // namespace zelk::dbf

@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace zelk::dbf {
@@ -266,15 +267,27 @@ bool Table::write_pending() {
 }
 
 char* Table::add_pending_record() {
+    qint64 added = 0;
+    return add_pending_records(1, &added);
+}
+
+char* Table::add_pending_records(qint64 count, qint64* added) {
+    const qsizetype length = blank_.size();
     if (pending_.size() >= kPendingBytes) write_pending();
-    if (pending_.capacity() < kPendingBytes)
-        pending_.reserve(kPendingBytes + header_->record_length);
+    if (pending_.capacity() < kPendingBytes) pending_.reserve(kPendingBytes + length);
+    // As many as the buffer holds, at least one.
+    const qint64 room = std::max<qint64>(1, (kPendingBytes - pending_.size()) / length);
+    *added = std::min(count, room);
     const qsizetype at = pending_.size();
-    pending_.append(blank_);
-    char* record = pending_.data() + at;
-    number_autoinc(record);
+    pending_.resize(at + *added * length);
+    char* first = pending_.data() + at;
+    for (qint64 k = 0; k < *added; ++k) {
+        char* record = first + k * length;
+        std::memcpy(record, blank_.constData(), size_t(length));
+        if (header_->layout.has_autoinc) number_autoinc(record);
+    }
     changed_ = true;
-    return record;
+    return first;
 }
 
 void Table::number_autoinc(char* record) {

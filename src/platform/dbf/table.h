@@ -40,6 +40,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QtEndian>
 
 #include <functional>
 #include <limits>
@@ -52,6 +53,7 @@ namespace zelk::dbf {
 
 namespace detail {
 struct Header;
+struct FieldLayout;
 class MemoFile;
 class TableWriter;
 } // namespace detail
@@ -82,6 +84,85 @@ class RecordView {
     qint64 recno_;
 };
 
+// Fills one record of a bulk append in place (append_records): each call stores its field as
+// replace() stores that value, without building a Value. Valid only during the call it is
+// passed to.
+class RecordWriter {
+  public:
+    void number(int field, double v);  // as Value(v)
+    void integer(int field, qint64 v); // as Value(v)
+    void msecs(int field, qint64 v) {  // as Value::from_msecs(v)
+        constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
+        constexpr qint64 kLastJulianDay = 5373484; // 9999-12-31
+        if (field >= 0 && size_t(field) < slots_.size() &&
+            slots_[size_t(field)].direct == Direct::DateTime) {
+            const qint64 days = v >= 0 ? v / kMsecsPerDay : (v + 1) / kMsecsPerDay - 1;
+            if (days + kJulianDay1970 > 0 && days + kJulianDay1970 <= kLastJulianDay) {
+                char* to = record_ + slots_[size_t(field)].offset;
+                qToLittleEndian<quint32>(quint32(days + kJulianDay1970), to);
+                qToLittleEndian<quint32>(quint32(v - days * kMsecsPerDay), to + 4);
+                return;
+            }
+        }
+        value(field, Value::from_msecs(v));
+    }
+    void value(int field, const Value& v);
+    // Fields first, first + 1, ... from the values in order.
+    void numbers(int first, std::span<const double> values) {
+        if (run(first, values.size(), Direct::Double)) {
+            char* to = record_ + slots_[size_t(first)].offset;
+            for (size_t k = 0; k < values.size(); ++k)
+                qToLittleEndian<double>(values[k], to + 8 * k);
+            return;
+        }
+        for (size_t k = 0; k < values.size(); ++k)
+            number(first + int(k), values[k]);
+    }
+    void integers(int first, std::span<const qint64> values) {
+        if (run(first, values.size(), Direct::Integer)) {
+            char* to = record_ + slots_[size_t(first)].offset;
+            for (size_t k = 0; k < values.size(); ++k) {
+                const qint64 v = values[k];
+                if (v >= -2147483648LL && v <= 2147483647LL)
+                    qToLittleEndian<qint32>(qint32(v), to + 4 * k);
+                else
+                    integer(first + int(k), v);
+            }
+            return;
+        }
+        for (size_t k = 0; k < values.size(); ++k)
+            integer(first + int(k), values[k]);
+    }
+
+  private:
+    friend class Table;
+    // How a field takes a number without the codec: B, I and T fields without null flags.
+    enum class Direct : unsigned char { None, Double, Integer, DateTime };
+    struct Slot {
+        Direct direct = Direct::None;
+        int run = 0;                                // fields from here on alike and adjacent
+        int offset = 0;                             // in the record
+        const detail::FieldLayout* plain = nullptr; // no memo: stored without a Value
+    };
+    RecordWriter(Table* table, qint64 rows);
+    // Fields first .. first + count - 1 take `direct` values and lie one after the other.
+    bool run(int first, size_t count, Direct direct) const {
+        return first >= 0 && size_t(first) < slots_.size() &&
+               slots_[size_t(first)].direct == direct && size_t(slots_[size_t(first)].run) >= count;
+    }
+    const Slot* slot(int field) const {
+        return field >= 0 && field < int(slots_.size()) ? &slots_[size_t(field)] : nullptr;
+    }
+    void store_number(const detail::FieldLayout& f, double v);
+    void store_integer(const detail::FieldLayout& f, qint64 v);
+    void failed(const QString& why);
+    Table* table_;
+    std::vector<Slot> slots_; // per field
+    char* record_ = nullptr;
+    qint64 row_ = 0, rows_ = 0;
+    QString first_error_;
+};
+
 using Predicate = std::function<bool(const RecordView&)>;
 
 enum class OpenMode { ReadWrite, ReadOnly };
@@ -104,9 +185,11 @@ class Table {
     // --- Files -----------------------------------------------------------------------------
     // Opens a table and goes to its first visible record. Memo fields need their memo file.
     bool open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
-    // Creates an empty table (replacing a file of that name, and its memo) and opens it.
+    // Creates an empty table (replacing a file of that name, and its memo) and opens it. A
+    // scratch table that lives only while the program runs is written without waiting for the
+    // disk (`scratch`).
     bool create(const QString& path, const QList<FieldDef>& fields,
-                TableForm form = TableForm::VisualFoxPro);
+                TableForm form = TableForm::VisualFoxPro, bool scratch = false);
     // Creates an empty table from a "structure-extended" table: one visible row per field with
     // FIELD_NAME, FIELD_TYPE, FIELD_LEN and FIELD_DEC, in row order.
     bool create_from_structure(const QString& path, Table& structure,
@@ -179,11 +262,24 @@ class Table {
     // row is appended; a value that does not fit is stored as replace() stores it and the call
     // fails naming the first such value. The last row appended becomes current.
     bool append_rows(const QList<int>& fields, std::span<const Value> values);
+    // Appends `rows` records, fill(row, writer) storing the fields of each (0-based row; fields
+    // it leaves stay blank). As append_rows, every record is appended and the call fails naming
+    // the first value that did not fit; the last record appended becomes current.
+    bool append_records(qint64 rows, const std::function<void(qint64 row, RecordWriter&)>& fill);
     // Calls visit for each visible record in order, without moving the pointer, until it
     // returns false. The visitor must not change the table.
     bool scan(const std::function<bool(const RecordView&)>& visit);
     // The same from record `from_recno` (1-based) on.
     bool scan(qint64 from_recno, const std::function<bool(const RecordView&)>& visit);
+    // Several fields of the visible records from record `from_recno` (1-based) on, a block of
+    // rows at a time, decoded straight from the record bytes: visit(rows, values) gets the value
+    // of fields[k] in the block's row r at values[k * rows + r] (column after column), until it
+    // returns false. Numbers of N, F, B, Y and I fields; date-times of T and D fields as
+    // milliseconds since 1970-01-01 of the wall clock; null_value for a blank field, and for a
+    // field of another type. The visitor must not change the table.
+    bool
+    scan_columns(qint64 from_recno, const QList<int>& fields, double null_value,
+                 const std::function<bool(qint64 rows, std::span<const double> values)>& visit);
     // The number in `field` of record `recno` (any record, deleted or not) without moving the
     // pointer; null_value for a blank field or a record outside 1 to reccount().
     double number_at(qint64 recno, int field,
@@ -204,6 +300,11 @@ class Table {
     bool pack();
     // Removes every record; goes to the (empty) top.
     bool zap();
+    // The same in place, as xBase's ZAP: the header counts no record and the file ends after it,
+    // without waiting for the disk as zap() does. For a table refilled at once, whose new rows
+    // do not wait for the disk either. A kill leaves the table as it was or empty. A table with
+    // memos is zapped by zap().
+    bool zap_in_place();
     // Writes the visible records (those for which the filter holds) to a new table, replacing
     // a file of that name. While deleted records are shown, they are copied with their mark.
     // A broken memo in a copied record fails the copy and leaves no file.
@@ -230,6 +331,7 @@ class Table {
 
   private:
     friend class RecordView;
+    friend class RecordWriter;
 
     bool fail(const QString& text) const;
     bool fail_raw(const QString& text) const;
@@ -252,6 +354,8 @@ class Table {
     bool store_value(int internal, const Value& value, char* record, QString* why);
     void number_autoinc(char* record);
     char* add_pending_record();
+    // Up to `count` blank records in a row (at least one), *added of them; the first returned.
+    char* add_pending_records(qint64 count, qint64* added);
     // Whole-table helpers (table_files.cpp).
     bool copy_field(int from, const char* record, qint64 recno, detail::TableWriter& writer, int to,
                     char* target, QString* why) const;

@@ -3,6 +3,12 @@
 
 #include "platform/dbf/format.h"
 
+#include <QtEndian>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace zelk::dbf {
 
 namespace {
@@ -94,6 +100,170 @@ std::vector<double> Table::column_numbers(int field, double null_value) {
     return columns.empty() ? std::vector<double>{} : std::move(columns.front());
 }
 
+namespace {
+
+constexpr qint64 kColumnRows = 1024;
+
+enum class Reader { Double, Integer, Currency, Text, DateTime, Date, Other };
+
+} // namespace
+
+bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double null_value,
+                         const std::function<bool(qint64, std::span<const double>)>& visit) {
+    if (!require_open()) return false;
+    const detail::Layout& layout = header_->layout;
+    struct Column {
+        const detail::FieldLayout* f = nullptr;
+        Reader read = Reader::Other;
+        bool nullable = false;
+    };
+    std::vector<Column> columns;
+    for (int field : fields) {
+        const int internal = internal_index(field);
+        if (internal < 0) return fail(QStringLiteral("there is no field %1").arg(field));
+        Column c;
+        c.f = &layout.fields.at(internal);
+        c.nullable = c.f->null_bit >= 0;
+        if (c.f->memo == detail::MemoPointer::None) switch (c.f->type) {
+            case 'B':
+                c.read = Reader::Double;
+                break;
+            case 'I':
+                c.read = Reader::Integer;
+                break;
+            case 'Y':
+                c.read = Reader::Currency;
+                break;
+            case 'N':
+            case 'F':
+                c.read = Reader::Text;
+                break;
+            case 'T':
+                c.read = Reader::DateTime;
+                break;
+            case 'D':
+                c.read = Reader::Date;
+                break;
+            default:
+                break;
+            }
+        columns.push_back(c);
+    }
+    const size_t n = columns.size();
+    std::vector<double> block(n * size_t(kColumnRows));
+    auto records = std::vector<const char*>(size_t(kColumnRows));
+    // The records gathered so far, decoded column after column into the block and handed on.
+    const auto hand_on = [&](qint64 rows, const auto& record_of) {
+        for (size_t k = 0; k < n; ++k) {
+            const Column& c = columns[k];
+            double* to = block.data() + k * size_t(rows);
+            const int at = c.f->offset;
+            if (!c.nullable && c.read == Reader::Double) {
+                for (qint64 r = 0; r < rows; ++r)
+                    to[r] = qFromLittleEndian<double>(record_of(r) + at);
+                continue;
+            }
+            if (!c.nullable && c.read == Reader::Integer) {
+                for (qint64 r = 0; r < rows; ++r)
+                    to[r] = double(qFromLittleEndian<qint32>(record_of(r) + at));
+                continue;
+            }
+            if (!c.nullable && c.read == Reader::DateTime) {
+                // Julian day and milliseconds of the day, as decode() reads them.
+                constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
+                constexpr qint64 kLastJulianDay = 5373484;
+                for (qint64 r = 0; r < rows; ++r) {
+                    const qint32 day = qFromLittleEndian<qint32>(record_of(r) + at);
+                    const qint32 ms = qFromLittleEndian<qint32>(record_of(r) + at + 4);
+                    to[r] = day <= 0 || day > kLastJulianDay || ms < 0
+                                ? null_value
+                                : double((day - kJulianDay1970) * kMsecsPerDay + ms);
+                }
+                continue;
+            }
+            for (qint64 r = 0; r < rows; ++r) {
+                const char* record = record_of(r);
+                const char* p = record + at;
+                double v = null_value;
+                if (!c.nullable || !detail::is_null_flagged(layout, *c.f, record)) switch (c.read) {
+                    case Reader::Double:
+                        v = qFromLittleEndian<double>(p);
+                        break;
+                    case Reader::Integer:
+                        v = double(qFromLittleEndian<qint32>(p));
+                        break;
+                    case Reader::Currency:
+                        v = double(qFromLittleEndian<qint64>(p)) / 10000.0;
+                        break;
+                    case Reader::Text:
+                        v = detail::decode_number(layout, *c.f, record, null_value);
+                        break;
+                    case Reader::DateTime:
+                    case Reader::Date: {
+                        const Value d = detail::decode(layout, *c.f, record);
+                        if (!d.is_null()) v = double(d.msecs());
+                        break;
+                    }
+                    case Reader::Other:
+                        break;
+                    }
+                to[r] = v;
+            }
+        }
+        return visit(rows, {block.data(), n * size_t(rows)});
+    };
+    // Visible records from `from` (0-based) to `to` of `data`, whose first is record `first`.
+    qint64 gathered = 0;
+    const auto gather = [&](const char* data, qint64 count) {
+        const int length = header_->record_length;
+        const auto gathered_record = [&](qint64 r) { return records[size_t(r)]; };
+        qint64 i = 0;
+        // Blocks without a deleted record are read where they lie: the same blocks as gathered.
+        for (; i < count; i += kColumnRows) {
+            const qint64 rows = qMin(kColumnRows, count - i);
+            const char* base = data + i * length;
+            bool clean = true;
+            if (deleted_hidden_)
+                for (qint64 r = 0; r < rows && clean; ++r)
+                    clean = base[r * length] != '*';
+            if (!clean) break;
+            if (!hand_on(rows, [base, length](qint64 r) { return base + r * length; }))
+                return false;
+        }
+        for (; i < count; ++i) {
+            const char* record = data + i * length;
+            if (deleted_hidden_ && *record == '*') continue;
+            records[size_t(gathered++)] = record;
+            if (gathered == kColumnRows) {
+                gathered = 0;
+                if (!hand_on(kColumnRows, gathered_record)) return false;
+            }
+        }
+        // The piece is read over next: what is gathered goes on now.
+        const qint64 rest = std::exchange(gathered, 0);
+        return rest == 0 || hand_on(rest, gathered_record);
+    };
+    if (!commit()) return false;
+    const int length = header_->record_length;
+    const qint64 per_chunk = qMax<qint64>(1, kScanBytes / length);
+    QByteArray chunk;
+    for (qint64 i = qMax<qint64>(from_recno - 1, 0); i < file_records_;) {
+        const qint64 count = qMin(per_chunk, file_records_ - i);
+        chunk.resize(count * length);
+        if (!file_.seek(header_->header_length + i * length) ||
+            file_.read(chunk.data(), chunk.size()) != chunk.size())
+            return fail(
+                QStringLiteral("cannot read record %1: %2").arg(i + 1).arg(file_.errorString()));
+        if (!gather(chunk.constData(), count)) return true;
+        i += count;
+    }
+    const qint64 first_pending = qMax(from_recno - 1, file_records_) - file_records_;
+    const qint64 pending = reccount() - file_records_;
+    if (first_pending < pending)
+        gather(pending_.constData() + first_pending * length, pending - first_pending);
+    return true;
+}
+
 std::vector<std::vector<double>> Table::columns_numbers(const QList<int>& fields,
                                                         double null_value) {
     std::vector<std::vector<double>> out(size_t(fields.size()));
@@ -161,6 +331,112 @@ bool Table::continue_locate() {
     return locate_from(recno_);
 }
 
+RecordWriter::RecordWriter(Table* table, qint64 rows) : table_(table), rows_(rows) {
+    const detail::Layout& layout = table->header_->layout;
+    for (int internal : layout.visible) {
+        const detail::FieldLayout& f = layout.fields.at(internal);
+        Slot s;
+        s.offset = f.offset;
+        if (f.memo == detail::MemoPointer::None) {
+            s.plain = &f;
+            if (f.null_bit < 0)
+                s.direct = f.type == 'B'   ? Direct::Double
+                           : f.type == 'I' ? Direct::Integer
+                           : f.type == 'T' ? Direct::DateTime
+                                           : Direct::None;
+        }
+        slots_.push_back(s);
+    }
+    // Runs of fields alike, each right after the one before, counted from the end.
+    for (size_t k = slots_.size(); k-- > 0;) {
+        Slot& s = slots_[k];
+        const int width = s.direct == Direct::Double ? 8 : s.direct == Direct::Integer ? 4 : 0;
+        s.run = width == 0 ? 0 : 1;
+        if (width && k + 1 < slots_.size() && slots_[k + 1].direct == s.direct &&
+            slots_[k + 1].offset == s.offset + width)
+            s.run = slots_[k + 1].run + 1;
+    }
+}
+
+void RecordWriter::failed(const QString& why) {
+    if (first_error_.isEmpty())
+        first_error_ = why + QStringLiteral(" (row %1 of %2)").arg(row_ + 1).arg(rows_);
+}
+
+namespace {
+// Stores v through `encode`; the reason is worked out only for a value that did not fit (storing
+// it again gives the same bytes). Empty when it was stored.
+template <typename T, typename Encode>
+QString store(Encode encode, const detail::Layout& layout, const detail::FieldLayout& f, T v,
+              char* record) {
+    if (encode(layout, f, v, record, nullptr)) return {};
+    QString why;
+    encode(layout, f, v, record, &why);
+    return why;
+}
+} // namespace
+
+void RecordWriter::store_number(const detail::FieldLayout& f, double v) {
+    const QString why = store(detail::encode_number, table_->header_->layout, f, v, record_);
+    if (!why.isEmpty()) failed(table_->path_ + QStringLiteral(": ") + why);
+}
+
+void RecordWriter::store_integer(const detail::FieldLayout& f, qint64 v) {
+    const QString why = store(detail::encode_integer, table_->header_->layout, f, v, record_);
+    if (!why.isEmpty()) failed(table_->path_ + QStringLiteral(": ") + why);
+}
+
+void RecordWriter::number(int field, double v) {
+    const Slot* s = slot(field);
+    if (s && s->direct == Direct::Double)
+        qToLittleEndian<double>(v, record_ + s->offset);
+    else if (s && s->plain)
+        store_number(*s->plain, v);
+    else
+        value(field, Value(v));
+}
+
+void RecordWriter::integer(int field, qint64 v) {
+    const Slot* s = slot(field);
+    if (s && s->direct == Direct::Integer && v >= -2147483648LL && v <= 2147483647LL)
+        qToLittleEndian<qint32>(qint32(v), record_ + s->offset);
+    else if (s && s->plain)
+        store_integer(*s->plain, v);
+    else
+        value(field, Value(v));
+}
+
+void RecordWriter::value(int field, const Value& v) {
+    const int internal = table_->internal_index(field);
+    if (internal < 0) {
+        failed(table_->path_ + QStringLiteral(": there is no field %1").arg(field));
+        return;
+    }
+    QString why;
+    if (!table_->store_value(internal, v, record_, &why)) failed(why);
+}
+
+bool Table::append_records(qint64 rows,
+                           const std::function<void(qint64 row, RecordWriter&)>& fill) {
+    if (!require_writable() || !commit()) return false;
+    RecordWriter writer(this, rows);
+    const qint64 length = header_->record_length;
+    for (qint64 r = 0; r < rows;) {
+        qint64 added = 0;
+        char* records = add_pending_records(rows - r, &added);
+        for (qint64 k = 0; k < added; ++k, ++r) {
+            writer.record_ = records + k * length;
+            writer.row_ = r;
+            fill(r, writer);
+        }
+    }
+    if (rows > 0) {
+        mark_changed();
+        if (!load_current(reccount())) return false;
+    }
+    return writer.first_error_.isEmpty() || fail_raw(writer.first_error_);
+}
+
 bool Table::append_rows(const QList<int>& fields, std::span<const Value> values) {
     if (!require_writable() || !commit()) return false;
     QList<int> internal;
@@ -182,11 +458,29 @@ bool Table::append_rows(const QList<int>& fields, std::span<const Value> values)
     QString first_error;
     QString why;
     const Value* v = values.data();
-    for (qsizetype r = 0; r < rows; ++r) {
-        char* record = add_pending_record();
-        for (qsizetype k = 0; k < per_row; ++k, ++v) {
-            if (!store_value(internal.at(k), *v, record, &why) && first_error.isEmpty())
-                first_error = why + QStringLiteral(" (row %1 of %2)").arg(r + 1).arg(rows);
+    const qint64 length = header_->record_length;
+    // Numeric text fields take numbers straight from their codec; the others, and a number that
+    // does not fit, go through store_value.
+    std::vector<const detail::FieldLayout*> numeric(size_t(per_row), nullptr);
+    for (qsizetype k = 0; k < per_row; ++k) {
+        const detail::FieldLayout& f = header_->layout.fields.at(internal.at(k));
+        if ((f.type == 'N' || f.type == 'F') && f.memo == detail::MemoPointer::None &&
+            f.null_bit < 0)
+            numeric[size_t(k)] = &f;
+    }
+    for (qsizetype r = 0; r < rows;) {
+        qint64 added = 0;
+        char* records = add_pending_records(rows - r, &added);
+        for (qint64 n = 0; n < added; ++n, ++r) {
+            char* record = records + n * length;
+            for (qsizetype k = 0; k < per_row; ++k, ++v) {
+                const detail::FieldLayout* f = numeric[size_t(k)];
+                if (f && v->kind() == Value::Kind::Number &&
+                    detail::store_plain_number(*f, v->number(), record))
+                    continue;
+                if (!store_value(internal.at(k), *v, record, &why) && first_error.isEmpty())
+                    first_error = why + QStringLiteral(" (row %1 of %2)").arg(r + 1).arg(rows);
+            }
         }
     }
     if (rows > 0) {

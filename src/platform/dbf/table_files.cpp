@@ -37,7 +37,8 @@ bool same_file(const QString& a, const QString& b) {
 }
 
 // Writes an empty table of the given fields; the error text names the file.
-bool write_empty(const QString& path, QList<FieldDef> fields, TableForm form, QString* why) {
+bool write_empty(const QString& path, QList<FieldDef> fields, TableForm form, QString* why,
+                 bool scratch = false) {
     const QString problem = detail::normalise_fields(&fields, form);
     if (!problem.isEmpty()) {
         *why = at(path, problem);
@@ -45,7 +46,7 @@ bool write_empty(const QString& path, QList<FieldDef> fields, TableForm form, QS
     }
     const Header header = detail::build_header(fields, form);
     TableWriter writer;
-    if (!writer.begin(path, header, {}, why) || !writer.finish(why)) return false;
+    if (!writer.begin(path, header, {}, why) || !writer.finish(why, !scratch)) return false;
     if (!header.layout.has_memo) // a memo left by an earlier table of that name
         for (auto kind : {detail::MemoKind::Fpt, detail::MemoKind::Dbt})
             QFile::remove(detail::memo_path_for(path, kind));
@@ -54,10 +55,11 @@ bool write_empty(const QString& path, QList<FieldDef> fields, TableForm form, QS
 
 } // namespace
 
-bool Table::create(const QString& path, const QList<FieldDef>& fields, TableForm form) {
+bool Table::create(const QString& path, const QList<FieldDef>& fields, TableForm form,
+                   bool scratch) {
     if (open_ && !close()) return false;
     QString why;
-    if (!write_empty(path, fields, form, &why)) return fail_raw(why);
+    if (!write_empty(path, fields, form, &why, scratch)) return fail_raw(why);
     return open(path);
 }
 
@@ -215,6 +217,29 @@ bool Table::zap() {
     Header header = *header_;
     header.flags &= quint8(~detail::kFlagCdx);
     return rewrite(header, Keep::None, {});
+}
+
+bool Table::zap_in_place() {
+    if (!require_writable()) return false;
+    if (header_->layout.has_memo) return zap();
+    pending_.resize(0);
+    current_dirty_ = false;
+    cache_first_ = cache_count_ = 0;
+    Header& h = *header_;
+    h.flags &= quint8(~detail::kFlagCdx);
+    h.record_count = 0;
+    h.last_update = QDate::currentDate();
+    detail::refresh_header_bytes(&h);
+    // The header first: a kill after it leaves an empty table with bytes past its end, which
+    // the next append overwrites.
+    const char eof = detail::kEndOfFile;
+    if (!write_at(0, h.bytes.constData(), h.bytes.size())) return false;
+    file_records_ = 0;
+    changed_ = false;
+    if (!write_at(h.header_length, &eof, 1)) return false;
+    if (!file_.resize(h.header_length + 1))
+        return fail(QStringLiteral("cannot set the file size: ") + file_.errorString());
+    return go_top();
 }
 
 bool Table::change_structure(const QList<FieldDef>& new_fields) {

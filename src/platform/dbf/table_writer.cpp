@@ -99,7 +99,7 @@ bool TableWriter::write_memo(const QByteArray& data, quint32* block, QString* wh
     return true;
 }
 
-bool TableWriter::finish(QString* why) {
+bool TableWriter::finish(QString* why, bool sync) {
     if (!active_) {
         *why = final_path_ + QStringLiteral(": nothing to finish");
         return false;
@@ -113,10 +113,10 @@ bool TableWriter::finish(QString* why) {
         const char eof = kEndOfFile;
         if (file_.write(&eof, 1) != 1 || !file_.seek(0) ||
             file_.write(header_.bytes) != header_.bytes.size() || !file_.flush() ||
-            ::fsync(file_.handle()) != 0)
+            (sync && ::fsync(file_.handle()) != 0))
             fail(final_path_ + QStringLiteral(": cannot write the table: ") + file_.errorString());
     }
-    if (error_.isEmpty() && memo_.is_open() && !memo_.sync())
+    if (error_.isEmpty() && sync && memo_.is_open() && !memo_.sync())
         fail(final_path_ + QStringLiteral(": cannot write the memo file"));
     file_.close();
     memo_.close();

@@ -28,8 +28,9 @@ class TableWriter {
     // A new blank record, valid until the next call.
     char* add_record();
     bool write_memo(const QByteArray& data, quint32* block, QString* why);
-    // Header, end mark, sync, rename; false (and nothing renamed) on any failure so far.
-    bool finish(QString* why);
+    // Header, end mark, sync (unless told not to wait for the disk), rename; false (and nothing
+    // renamed) on any failure so far.
+    bool finish(QString* why, bool sync = true);
     void abandon();
 
   private:

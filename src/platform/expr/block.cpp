@@ -60,7 +60,7 @@ bool block_eligible(const Program& program) {
     return true;
 }
 
-bool run_block(const Instruction* pc, const double* column, const double* column_variable,
+bool run_block(const Instruction* pc, const double* column, std::span<const BlockColumn> bound,
                std::size_t n, double* results) {
     double slots[kBlockDepth + 1][kBlock];
     int sp = 0;
@@ -68,12 +68,15 @@ bool run_block(const Instruction* pc, const double* column, const double* column
 
     auto source = [&](const Instruction& in, Kind kind) {
         Source s;
-        if (kind == Kind::K)
+        if (kind == Kind::K) {
             s.value = in.k;
-        else if (kind == Kind::A || in.p == column_variable)
+        } else if (kind == Kind::A) {
             s.column = column;
-        else
-            s.value = *in.p;
+        } else {
+            for (const BlockColumn& b : bound)
+                if (in.p == b.variable) s.column = b.values;
+            if (!s.column) s.value = *in.p;
+        }
         return s;
     };
     // The value below the top, which a binary operator combines with the top and keeps.

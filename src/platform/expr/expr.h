@@ -28,11 +28,16 @@ inline constexpr int kMaxNesting = 64;   // parentheses, signs, powers, NOTs ins
 inline constexpr int kMaxStack = 128;    // values pending at once during an evaluation
 inline constexpr int kMaxCallDepth = 32; // evaluations nested through program functions
 inline constexpr int kMaxArity = 16;     // arguments of a program function
-inline constexpr long kMaxNestedEvaluations = 100000; // nested evaluations per outer one
-// Steps of one outermost evaluation with all it nests: each program run counts its instructions.
-// A probe or custom equation takes tens to a few thousand; a text that fans out hits this
-// within milliseconds.
-inline constexpr long kMaxSteps = 4000000;
+// The work of one outermost evaluation with all it nests, so that a text that runs away costs
+// each value well under a millisecond: a column of a full logger memory with such a text ends
+// in seconds. Steps: each program run counts its instructions. A probe or custom equation of
+// 254 characters is at most about 255 steps, one calling full-length custom equations a dozen
+// times a few thousand; the budget leaves twenty times that, and no program of at most
+// kMaxTextLength characters comes near it without calling a function. Nested
+// evaluations cost more than their steps show (a call into the program); real equations nest
+// a few dozen times.
+inline constexpr long kMaxNestedEvaluations = 5000; // nested evaluations per outer one
+inline constexpr long kMaxSteps = 100000;
 
 // Result of one evaluation. A logical result reads as 1 (true) or 0 (false).
 struct Evaluation {
@@ -50,6 +55,16 @@ struct ColumnEvaluation {
     bool ok() const { return error.empty(); }
     explicit operator bool() const { return ok(); }
 };
+
+// A bound variable that takes its own value for each value of a column (values[i] while value i
+// is evaluated): a compensation input that changes from sample to sample.
+struct ColumnVariable {
+    double* variable = nullptr; // the storage bound in the Scope
+    std::span<const double> values;
+};
+
+// Told of every failing value of a column, in order: its index and the evaluator's message.
+using ColumnFault = std::function<void(std::size_t index, const std::string& error)>;
 
 // A function the program offers to expression texts. It receives exactly the number of
 // arguments it was defined with; to fail the evaluation it sets `error` to a message (its return
@@ -122,10 +137,15 @@ class Expression {
     // index of `results` (which must be at least as long; it may be `values` itself). A value
     // whose evaluation fails gives itself as its result, as an equation fault leaves x unchanged,
     // and counts as a failure; an expression that cannot run (compile error, wrong shape) fails
-    // every value. Each value has the whole step budget; once a value runs out of steps or of
-    // nested evaluations, every later value fails at once with the same message.
+    // every value. Each value's result is that of one evaluation of it: each has the whole
+    // budget of steps and nested evaluations.
     ColumnEvaluation evaluate_column(std::span<const double> values,
                                      std::span<double> results) const;
+    // The same with `variables` taking their values per index (each at least as long as
+    // `values`; they hold the last ones afterwards), and `fault` told of each failing value.
+    ColumnEvaluation evaluate_column(std::span<const double> values, std::span<double> results,
+                                     std::span<const ColumnVariable> variables,
+                                     const ColumnFault& fault = {}) const;
 
     // The same for a parameterless expression over a bound variable: `variable` takes each value
     // in turn (it holds the last one afterwards).

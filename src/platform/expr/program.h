@@ -5,6 +5,7 @@
 #include "platform/expr/expr.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,14 +118,20 @@ struct Program {
     bool block = false; // columns may run a block at a time
 };
 
-// Runs the program over a block of at most kBlock column values (`column`: the parameter, or
-// the values of the variable `column_variable`), for programs without jumps or calls that need
+// Runs the program over a block of at most kBlock column values (`column`: the parameter; the
+// variables of `bound` read their own values), for programs without jumps or calls that need
 // at most kBlockDepth values. False when any value might have faulted: the caller then runs that
 // block value by value, which gives the exact faults.
 inline constexpr std::size_t kBlock = 128;
 inline constexpr int kBlockDepth = 8;
+// A bound variable that takes a value of its own for each value of the block.
+struct BlockColumn {
+    const double* variable = nullptr;
+    const double* values = nullptr; // from the block's first value on
+};
+inline constexpr std::size_t kBlockColumns = 8;
 bool block_eligible(const Program& program);
-bool run_block(const Instruction* pc, const double* column, const double* column_variable,
+bool run_block(const Instruction* pc, const double* column, std::span<const BlockColumn> bound,
                std::size_t count, double* results);
 
 // Runs code from `pc` up to its End. `args` holds the parameters; `message` receives a program

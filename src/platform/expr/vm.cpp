@@ -219,10 +219,6 @@ class DepthGuard {
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
     static bool exceeded() { return call_depth.exceeded != Limit::None; }
-    // Too many nested evaluations or steps: the text runs away on its own, whatever the depth.
-    static bool out_of_work() {
-        return call_depth.exceeded == Limit::Count || call_depth.exceeded == Limit::Steps;
-    }
     static std::string message() {
         switch (call_depth.exceeded) {
         case Limit::Depth:
@@ -290,63 +286,76 @@ Evaluation Expression::evaluate(std::span<const double> arguments) const {
 
 namespace {
 
-// Shared loop of both column forms; `set` places value i where the program reads it, and
-// `column_variable` is the variable that does so (nullptr for the parameter form).
-template <typename Set>
-ColumnEvaluation run_column(const detail::Program& program, const double* args,
-                            const double* column_variable, std::span<const double> values,
-                            std::span<double> results, Set set) {
+// Shared loop of the column forms. The value of index i goes to the parameter (`arg`) or to
+// `column_variable`, and each of `variables` takes its own value i.
+ColumnEvaluation run_column(const detail::Program& program, double* arg, double* column_variable,
+                            std::span<const double> values, std::span<double> results,
+                            std::span<const ColumnVariable> variables, const ColumnFault& fault) {
     ColumnEvaluation out;
     DepthGuard guard(0);
     std::string message;
     const detail::Instruction* code = program.code.data();
     const std::size_t steps = program.code.size();
-    // Once a value has run out of work the text is a runaway: the later values fail at once
-    // with its message rather than each running to the limit again.
-    bool runaway = false;
+    const auto set = [&](std::size_t i) {
+        if (arg)
+            *arg = values[i];
+        else
+            *column_variable = values[i];
+        for (const ColumnVariable& v : variables)
+            *v.variable = v.values[i];
+    };
+    detail::BlockColumn bound[detail::kBlockColumns];
+    const std::size_t n_bound = (column_variable ? 1 : 0) + variables.size();
+    const bool block = program.block && n_bound <= detail::kBlockColumns;
+    // Each value gets what one evaluation of it would get, its own budget included: a runaway
+    // text costs every value its budget, which the budget keeps small.
     for (std::size_t start = 0; start < values.size(); start += detail::kBlock) {
         const std::size_t end = std::min(values.size(), start + detail::kBlock);
-        if (program.block && !runaway && !DepthGuard::exceeded() &&
-            detail::run_block(code, values.data() + start, column_variable, end - start,
-                              results.data() + start)) {
-            DepthGuard::charge_block(end - start, steps);
-            continue;
-        }
-        for (std::size_t i = start; i < end; ++i) {
-            if (runaway) {
-                results[i] = values[i];
-                ++out.failures;
+        DepthGuard::next_value();
+        if (block && !DepthGuard::exceeded()) {
+            std::size_t k = 0;
+            if (column_variable) bound[k++] = {column_variable, values.data() + start};
+            for (const ColumnVariable& v : variables)
+                bound[k++] = {v.variable, v.values.data() + start};
+            if (detail::run_block(code, values.data() + start, {bound, k}, end - start,
+                                  results.data() + start)) {
+                DepthGuard::charge_block(end - start, steps);
                 continue;
             }
-            set(values[i]);
+        }
+        for (std::size_t i = start; i < end; ++i) {
+            set(i);
             DepthGuard::next_value();
             DepthGuard::charge(steps);
             double value = 0;
-            const Fault fault = DepthGuard::exceeded()
-                                    ? Fault::Overflow
-                                    : detail::execute(code, args, value, message);
-            if (fault == Fault::None && !DepthGuard::exceeded()) [[likely]] {
+            const Fault f = DepthGuard::exceeded() ? Fault::Overflow
+                                                   : detail::execute(code, arg, value, message);
+            if (f == Fault::None && !DepthGuard::exceeded()) [[likely]] {
                 results[i] = value;
                 continue;
             }
             results[i] = values[i];
+            std::string error = detail::fault_text(f, message);
+            if (fault) fault(i, error);
             if (out.failures++ == 0) {
                 out.first_failure = i;
-                out.error = detail::fault_text(fault, message);
+                out.error = std::move(error);
             }
-            runaway = DepthGuard::out_of_work();
             message.clear();
         }
     }
-    if (!values.empty()) set(values.back());
+    if (!values.empty()) set(values.size() - 1);
     return out;
 }
 
 // Every value fails; each gives itself as its result where there is room for it.
 ColumnEvaluation column_refused(std::string error, std::span<const double> values,
-                                std::span<double> results) {
+                                std::span<double> results, const ColumnFault& fault = {}) {
     ColumnEvaluation out;
     out.failures = values.size();
+    if (fault)
+        for (std::size_t i = 0; i < values.size(); ++i)
+            fault(i, error);
     out.error = std::move(error);
     if (results.size() >= values.size()) std::copy(values.begin(), values.end(), results.begin());
     return out;
@@ -356,14 +365,25 @@ ColumnEvaluation column_refused(std::string error, std::span<const double> value
 
 ColumnEvaluation Expression::evaluate_column(std::span<const double> values,
                                              std::span<double> results) const {
-    if (!ok()) return column_refused(error(), values, results);
+    return evaluate_column(values, results, {});
+}
+
+ColumnEvaluation Expression::evaluate_column(std::span<const double> values,
+                                             std::span<double> results,
+                                             std::span<const ColumnVariable> variables,
+                                             const ColumnFault& fault) const {
+    if (!ok()) return column_refused(error(), values, results, fault);
     if (program_->parameters != 1)
         return column_refused("Column evaluation needs an expression of one parameter", values,
-                              results);
+                              results, fault);
     if (results.size() < values.size())
-        return column_refused("Result column shorter than value column", values, results);
+        return column_refused("Result column shorter than value column", values, results, fault);
+    for (const ColumnVariable& v : variables)
+        if (!v.variable || v.values.size() < values.size())
+            return column_refused("Variable column shorter than value column", values, results,
+                                  fault);
     double arg = 0;
-    return run_column(*program_, &arg, nullptr, values, results, [&arg](double v) { arg = v; });
+    return run_column(*program_, &arg, nullptr, values, results, variables, fault);
 }
 
 ColumnEvaluation Expression::evaluate_column(double& variable, std::span<const double> values,
@@ -375,8 +395,7 @@ ColumnEvaluation Expression::evaluate_column(double& variable, std::span<const d
                               values, results);
     if (results.size() < values.size())
         return column_refused("Result column shorter than value column", values, results);
-    return run_column(*program_, nullptr, &variable, values, results,
-                      [&variable](double v) { variable = v; });
+    return run_column(*program_, nullptr, &variable, values, results, {}, {});
 }
 
 } // namespace zelk::expr

@@ -2,8 +2,11 @@
 
 #include "platform/sheets/sheet_writer.h"
 
+#include "platform/dbf/number_text.h"
+
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace zelk::sheets {
 
@@ -65,7 +68,9 @@ int column_limit(SheetType type) {
     }
 }
 
-QByteArray datetime_text(qint64 msecs, const DateTimeStyle& style) {
+namespace detail {
+
+int datetime_chars(qint64 msecs, const DateTimeStyle& style, char* out) {
     qint64 days = msecs / kMsecsPerDay;
     qint64 rest = msecs % kMsecsPerDay;
     if (rest < 0) {
@@ -77,13 +82,12 @@ QByteArray datetime_text(qint64 msecs, const DateTimeStyle& style) {
     const int secs = int(rest / 1000);
     int hour = secs / 3600;
     const int minute = secs / 60 % 60, second = secs % 60;
-    char buf[32];
-    char* p = buf;
+    char* p = out;
     two(p, style.day_first ? d : m);
     *p++ = '/';
     two(p, style.day_first ? m : d);
     *p++ = '/';
-    p = std::to_chars(p, buf + 12, y).ptr;
+    p = std::to_chars(p, out + 12, y).ptr;
     *p++ = ' ';
     const bool pm = hour >= 12;
     if (style.twelve_hour) {
@@ -100,28 +104,28 @@ QByteArray datetime_text(qint64 msecs, const DateTimeStyle& style) {
         *p++ = pm ? 'P' : 'A';
         *p++ = 'M';
     }
-    return QByteArray(buf, p - buf);
+    return int(p - out);
+}
+
+} // namespace detail
+
+QByteArray datetime_text(qint64 msecs, const DateTimeStyle& style) {
+    char buf[32];
+    return QByteArray(buf, detail::datetime_chars(msecs, style, buf));
 }
 
 double serial_datetime(qint64 msecs) {
     return 25569.0 + double(msecs) / double(kMsecsPerDay);
 }
 
+char* fixed_chars(char* out, double value, int decimals) {
+    if (decimals < 0) return dbf::shortest_chars(out, value);
+    return dbf::decimal_chars(out, value, std::min(decimals, 15));
+}
+
 void append_fixed(QByteArray& out, double value, int decimals) {
-    if (!std::isfinite(value)) return;
-    if (value == 0) value = 0; // no "-0.00"
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
-                                 std::clamp(decimals, 0, 15));
-    // A value that rounds to zero from below keeps no minus sign either.
-    const char* start = buf;
-    if (buf[0] == '-') {
-        bool all_zero = true;
-        for (const char* q = buf + 1; q < r.ptr; ++q)
-            if (*q != '0' && *q != '.') all_zero = false;
-        if (all_zero) start = buf + 1;
-    }
-    out.append(start, r.ptr - start);
+    char buf[kFixedRoom];
+    out.append(buf, fixed_chars(buf, value, decimals) - buf);
 }
 
 namespace detail {

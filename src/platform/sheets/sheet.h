@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace zelk::sheets {
@@ -36,7 +37,7 @@ struct Cell {
 struct SheetColumn {
     QByteArray name;                  // written in the first row
     CellKind kind = CellKind::Number; // what the column holds
-    int decimals = 0;                 // Number: digits after the point, 0-15
+    int decimals = 0; // Number: digits after the point, 0-15; below 0: as the number is held
 };
 
 // The rows to write, in order. rows() hands each row (one cell per column) to `row` until it
@@ -78,12 +79,43 @@ int column_limit(SheetType type);
 SheetResult write_sheet(SheetType type, const std::vector<SheetColumn>& columns, RowSource& rows,
                         const QString& path, const SheetOptions& options = {});
 
+// A number with exactly `decimals` digits after the point (none and no point for 0), rounded as
+// every view and export rounds (dbf::decimal_text), appended; with decimals below 0 the
+// shortest text that reads back as the number (what a table holds).
+void append_fixed(QByteArray& out, double value, int decimals);
+// The same into `out`, which has room for kFixedRoom characters; the end of the text.
+inline constexpr int kFixedRoom = 400;
+char* fixed_chars(char* out, double value, int decimals);
+
+// Rows handed a block at a time for write_delimited, column after column: values[k * rows + r]
+// is column k of the block's row r, a number or a date-time's milliseconds, NaN for an empty
+// cell (a column of texts is not written this way). blocks() goes until visit returns false or
+// the rows end; false when the rows could not be read (error() says why).
+class BlockSource {
+  public:
+    virtual ~BlockSource() = default;
+    virtual qint64 row_count() const = 0;
+    virtual bool
+    blocks(const std::function<bool(qint64 rows, std::span<const double> values)>& visit) = 0;
+    virtual QString error() const { return {}; }
+    // The text of a number of column k in data row `row` (from 0) into `out` (room for
+    // kFixedRoom characters), its end returned: by default fixed_chars with the column's
+    // decimals. Null stops the write with error().
+    virtual char* number_text(char* out, qint64 row, int column, double value, int decimals) {
+        return fixed_chars(out, value, decimals);
+    }
+};
+
+// The comma-separated or blank-delimited file (type Csv or Blank) of a block source, the same
+// bytes as write_sheet writes from the same cells, with the same progress and cancel.
+SheetResult write_delimited(SheetType type, const std::vector<SheetColumn>& columns,
+                            BlockSource& rows, const QString& path,
+                            const SheetOptions& options = {});
+
 // A date-time as text in the program's form: "dd/MM/yyyy HH:mm:ss" (19 characters) or
 // "MM/dd/yyyy hh:mm:ss AM" (22), the order and clock as the style says.
 QByteArray datetime_text(qint64 msecs, const DateTimeStyle& style);
 // A spreadsheet serial date-time: days since 1899-12-30, the fraction the time of day.
 double serial_datetime(qint64 msecs);
-// A number with exactly `decimals` digits after the point (none and no point for 0), appended.
-void append_fixed(QByteArray& out, double value, int decimals);
 
 } // namespace zelk::sheets

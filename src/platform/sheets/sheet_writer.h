@@ -28,4 +28,7 @@ std::unique_ptr<SheetWriter> biff5_writer(const QString& path, const SheetOption
 // A text a spreadsheet would read as a formula gets a leading "'".
 QByteArray guarded_text(const QByteArray& text);
 
+// datetime_text into `out` (room for 32 characters); the number of characters.
+int datetime_chars(qint64 msecs, const DateTimeStyle& style, char* out);
+
 } // namespace zelk::sheets::detail

@@ -4,11 +4,14 @@
 #include "platform/sheets/sheet_file.h"
 #include "platform/sheets/sheet_writer.h"
 
+#include <vector>
+
 namespace zelk::sheets::detail {
 
 namespace {
-
 constexpr char kEol[] = "\r\n";
+constexpr qint64 kProgressRows = 256; // as write_sheet tells its progress
+} // namespace
 
 class TextWriter : public SheetWriter {
   public:
@@ -36,7 +39,7 @@ class TextWriter : public SheetWriter {
     }
 
     void row(const std::vector<Cell>& cells) override {
-        line_.clear();
+        line_.resize(0);
         ++row_;
         switch (type_) {
         case SheetType::Csv:
@@ -62,10 +65,14 @@ class TextWriter : public SheetWriter {
     }
     void cancel() override { file_.cancel(); }
     QString error() const override { return file_.error(); }
+    // Rows of a block source (the delimited types): false when cancelled (`cancelled` set) or
+    // stopped by the source (`failed` set).
+    bool delimited_block(BlockSource& source, qint64 rows, std::span<const double> values,
+                         qint64& written, qint64 total, bool& cancelled, bool& failed);
 
   private:
     // --- Delimited ------------------------------------------------------------------------
-    void quoted_if_needed(const QByteArray& text, char delimiter) {
+    void quoted_if_needed(QByteArrayView text, char delimiter) {
         bool quote = text.isEmpty() && delimiter == ' ';
         for (char c : text)
             if (c == delimiter || c == '"' || c == '\r' || c == '\n') quote = true;
@@ -83,7 +90,7 @@ class TextWriter : public SheetWriter {
     }
 
     void names_line(char delimiter) {
-        line_.clear();
+        line_.resize(0);
         for (size_t k = 0; k < columns_.size(); ++k) {
             if (k) line_ += delimiter;
             quoted_if_needed(guarded_text(columns_[k].name), delimiter);
@@ -219,14 +226,94 @@ class TextWriter : public SheetWriter {
     SheetOptions options_;
     std::vector<SheetColumn> columns_;
     QByteArray line_;
-    qint64 row_ = 0; // data rows so far; the name row is row 1
+    qint64 row_ = 0;              // data rows so far; the name row is row 1
+    std::vector<char> row_chars_; // a delimited row from a block source
 };
-
-} // namespace
 
 std::unique_ptr<SheetWriter> text_writer(SheetType type, const QString& path,
                                          const SheetOptions& options) {
     return std::make_unique<TextWriter>(type, path, options);
 }
 
+bool TextWriter::delimited_block(BlockSource& source, qint64 rows, std::span<const double> values,
+                                 qint64& written, qint64 total, bool& cancelled, bool& failed) {
+    const char delimiter = type_ == SheetType::Csv ? ',' : ' ';
+    const size_t n = columns_.size();
+    // Each cell takes at most kFixedRoom characters (a date-time quoted fewer), and its delimiter.
+    std::vector<char>& line = row_chars_;
+    line.resize(n * (kFixedRoom + 1) + 2);
+    for (qint64 r = 0; r < rows; ++r) {
+        if (options_.progress && written % kProgressRows == 0 &&
+            !options_.progress(written, total)) {
+            cancelled = true;
+            return false;
+        }
+        char* p = line.data();
+        for (size_t k = 0; k < n; ++k) {
+            if (k) *p++ = delimiter;
+            const double v = values[k * size_t(rows) + size_t(r)];
+            if (v != v) continue; // empty
+            if (columns_[k].kind == CellKind::DateTime) {
+                // No comma, quote or line break, no blank at either end; blanks inside.
+                const bool quote = delimiter == ' ';
+                if (quote) *p++ = '"';
+                p += datetime_chars(qint64(v), options_.date_time, p);
+                if (quote) *p++ = '"';
+            } else if (!(p = source.number_text(p, written, int(k), v, columns_[k].decimals))) {
+                failed = true;
+                return false;
+            }
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        file_.put(line.data(), p - line.data());
+        ++written;
+    }
+    return true;
+}
+
 } // namespace zelk::sheets::detail
+
+namespace zelk::sheets {
+
+SheetResult write_delimited(SheetType type, const std::vector<SheetColumn>& columns,
+                            BlockSource& rows, const QString& path, const SheetOptions& options) {
+    SheetResult result;
+    if (type != SheetType::Csv && type != SheetType::Blank) {
+        result.error = path + ": not a delimited export type";
+        return result;
+    }
+    detail::TextWriter writer(type, path, options);
+    const qint64 total = rows.row_count();
+    if (!writer.begin(columns, total)) {
+        result.error = writer.error();
+        return result;
+    }
+    qint64 written = 0;
+    bool cancelled = false, failed = false;
+    const bool read = rows.blocks([&](qint64 n, std::span<const double> values) {
+        return written < total && writer.delimited_block(rows, std::min(n, total - written), values,
+                                                         written, total, cancelled, failed);
+    });
+    if (cancelled) {
+        writer.cancel();
+        result.cancelled = true;
+        return result;
+    }
+    if (!read || failed || written < total) {
+        writer.cancel();
+        result.error = !read || failed ? rows.error()
+                                       : path + ": the table ended before its " +
+                                             QString::number(total) + " rows were written";
+        return result;
+    }
+    if (!writer.finish()) {
+        result.error = writer.error();
+        return result;
+    }
+    result.ok = true;
+    result.rows_written = total;
+    return result;
+}
+
+} // namespace zelk::sheets

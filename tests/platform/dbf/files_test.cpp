@@ -90,6 +90,42 @@ TEST(DbfFiles, PackRemovesDeletedRecordsAndCompactsTheMemo) {
     EXPECT_EQ(QFileInfo(dir.filePath("pack.fpt")).size(), 512);
 }
 
+// Zapped in place: the same file as a zap leaves, pending appends and all; a kill between the
+// header and the cut leaves an empty table whose old bytes the next rows overwrite.
+TEST(DbfFiles, ZapInPlaceLeavesWhatZapLeaves) {
+    QTemporaryDir dir;
+    Table a, b;
+    make_numbered(a, dir.filePath("a.dbf"), 40);
+    make_numbered(b, dir.filePath("b.dbf"), 40);
+    ASSERT_TRUE(a.flush());
+    for (Table* t : {&a, &b})
+        ASSERT_TRUE(t->append_rows({}, std::vector<Value>{QByteArray("pending"), 41}));
+    ASSERT_TRUE(a.zap());
+    ASSERT_TRUE(b.zap_in_place()) << b.error().toStdString();
+    EXPECT_EQ(b.reccount(), 0);
+    EXPECT_TRUE(b.eof() && b.bof());
+    for (Table* t : {&a, &b}) {
+        ASSERT_TRUE(t->append_rows({}, std::vector<Value>{QByteArray("new"), 1}));
+        ASSERT_TRUE(t->close());
+    }
+    EXPECT_EQ(read_file(dir.filePath("b.dbf")), read_file(dir.filePath("a.dbf")));
+    EXPECT_TRUE(leftovers(dir).isEmpty()) << leftovers(dir).join(",").toStdString();
+
+    // Killed after the header was written: the old records are still in the file.
+    Table c;
+    make_numbered(c, dir.filePath("c.dbf"), 5);
+    ASSERT_TRUE(c.close());
+    QByteArray bytes = read_file(dir.filePath("c.dbf"));
+    put_le32_at(bytes, 4, 0);
+    write_file(dir.filePath("c.dbf"), bytes);
+    ASSERT_TRUE(c.open(dir.filePath("c.dbf"))) << c.error().toStdString();
+    EXPECT_EQ(c.reccount(), 0);
+    ASSERT_TRUE(c.append_rows({}, std::vector<Value>{QByteArray("new"), 1}));
+    ASSERT_TRUE(c.close());
+    ASSERT_TRUE(c.open(dir.filePath("c.dbf")));
+    EXPECT_EQ(names_of(c), QList<QByteArray>{"new"});
+}
+
 TEST(DbfFiles, AWholeTableOperationThatFailsLeavesTheFilesAsTheyWere) {
     QTemporaryDir dir;
     const QString path = dir.filePath("safe.dbf");

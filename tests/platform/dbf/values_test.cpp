@@ -1,10 +1,12 @@
 // Field values written and read back through a table file, per field type.
 #include "dbf_test_support.h"
+#include "platform/dbf/number_text.h"
 
 #include <QRandomGenerator>
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 using namespace dbf_test;
 
@@ -214,3 +216,295 @@ TEST(BinaryFields, KeepEveryByteAndBlankToZeros) {
 
 } // namespace
 } // namespace zelk::dbf
+
+namespace {
+
+// A bulk append of every field type, byte for byte against a table kept in tests/data/dbf
+// (the header's date of last update aside): numbers that fit, that lose decimals and that do
+// not fit, ties, negative zero, blanks and texts cut to their field.
+QList<FieldDef> bulk_fields() {
+    return {numeric_field("SAMPLE", 10),
+            typed_field("DATETIME", FieldType::DateTime),
+            numeric_field("N12_3", 12, 3),
+            numeric_field("N8_2", 8, 2),
+            numeric_field("N5", 5),
+            FieldDef{"F10_4", FieldType::Float, 10, 4},
+            typed_field("I", FieldType::Integer),
+            FieldDef{"B", FieldType::Double, 8, 6},
+            typed_field("Y", FieldType::Currency),
+            character_field("C", 6),
+            typed_field("L", FieldType::Logical),
+            typed_field("D", FieldType::Date)};
+}
+
+// Rows of bulk_fields(), row after row.
+std::vector<Value> bulk_rows() {
+    const double numbers[] = {0,       -0.0,    2.175,    1.015,       240.65, 0.125, -2.5,
+                              99999.5, 1e-7,    -0.0004,  12345678.91, -1e19,  7,     -999999999,
+                              0.0005,  3.14159, -50.0625, 1234.5678,   99.995};
+    std::vector<Value> rows;
+    const qint64 start = 1704067200000;
+    for (int r = 0; r < 400; ++r) {
+        const double v = numbers[r % std::size(numbers)] * (r / std::size(numbers) % 2 ? -1 : 1) +
+                         (r % 5 == 1 ? double(r) / 7 : 0);
+        rows.push_back(r % 17 == 3 ? Value() : Value(r + 1));
+        rows.push_back(r % 13 == 5 ? Value() : Value::from_msecs(start + qint64(r) * 60000 + r));
+        for (int k = 0; k < 4; ++k)
+            rows.push_back(r % 11 == k ? Value() : Value(v * (k + 1)));
+        rows.push_back(Value(qint64(v * 1000) % 2000000000));
+        rows.push_back(Value(v));
+        rows.push_back(Value(v / 3));
+        rows.push_back(Value(QByteArray("text").left(r % 5) + QByteArray::number(r)));
+        rows.push_back(Value(r % 3 == 0));
+        rows.push_back(Value(QDate(2024, 1, 1).addDays(r)));
+    }
+    return rows;
+}
+
+TEST(DbfValues, BulkAppendKeepsItsBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("append.dbf");
+    Table t;
+    ASSERT_TRUE(t.create(path, bulk_fields()));
+    const std::vector<Value> rows = bulk_rows();
+    t.append_rows({}, rows); // some numbers do not fit: the call fails, the rows are kept
+    ASSERT_TRUE(t.close());
+    QByteArray file = read_file(path);
+    const QString kept = QStringLiteral(DBF_TEST_DATA "/dbf/bulk_append.dbf");
+    if (qEnvironmentVariableIsSet("ZELK7_WRITE_GOLDEN")) write_file(kept, file);
+    QByteArray want = read_file(kept);
+    ASSERT_EQ(file.size(), want.size());
+    file.replace(1, 3, "\0\0\0", 3); // the date of the last update
+    want.replace(1, 3, "\0\0\0", 3);
+    EXPECT_TRUE(file == want);
+}
+
+// The record writer stores each value as append_rows stores it, numbers by kind and by runs of
+// adjacent fields, values that do not fit and values of the wrong kind included.
+TEST(DbfValues, RecordWriterStoresWhatAppendRowsStores) {
+    QTemporaryDir dir;
+    const QList<FieldDef> fields = bulk_fields();
+    const std::vector<Value> rows = bulk_rows();
+    const int width = int(fields.size());
+    const qint64 n = qint64(rows.size()) / width;
+    Table a, b;
+    ASSERT_TRUE(a.create(dir.filePath("a.dbf"), fields));
+    ASSERT_TRUE(b.create(dir.filePath("b.dbf"), fields));
+    const bool by_values = a.append_rows({}, rows);
+    const bool by_writer = b.append_records(n, [&](qint64 r, RecordWriter& w) {
+        for (int f = 0; f < width; ++f) {
+            const Value& v = rows[size_t(r * width + f)];
+            if (v.kind() == Value::Kind::Number)
+                w.number(f, v.number());
+            else if (v.kind() == Value::Kind::Integer)
+                w.integer(f, v.integer());
+            else if (v.kind() == Value::Kind::DateTime)
+                w.msecs(f, v.msecs());
+            else
+                w.value(f, v);
+        }
+    });
+    EXPECT_EQ(by_writer, by_values);
+    EXPECT_EQ(b.error().replace("b.dbf", "a.dbf"), a.error());
+    ASSERT_TRUE(a.close() && b.close());
+    EXPECT_EQ(read_file(dir.filePath("b.dbf")), read_file(dir.filePath("a.dbf")));
+
+    // Runs of adjacent integer and double fields, as a dataset table has them, and the kinds a
+    // field cannot hold.
+    const QList<FieldDef> run = {typed_field("I1", FieldType::Integer),
+                                 typed_field("I2", FieldType::Integer),
+                                 FieldDef{"B1", FieldType::Double, 8, 6},
+                                 FieldDef{"B2", FieldType::Double, 8, 6},
+                                 character_field("C", 4),
+                                 typed_field("T", FieldType::DateTime)};
+    const std::vector<qint64> ints = {7, -3, 4294967296LL, 2147483647LL};
+    const std::vector<double> doubles = {2.5, -0.0, 1e300, -999999999};
+    Table c, d;
+    ASSERT_TRUE(c.create(dir.filePath("c.dbf"), run));
+    ASSERT_TRUE(d.create(dir.filePath("d.dbf"), run));
+    std::vector<Value> values;
+    for (int r = 0; r < 2; ++r) {
+        for (int k = 0; k < 2; ++k)
+            values.emplace_back(ints[size_t(2 * r + k)]);
+        for (int k = 0; k < 2; ++k)
+            values.emplace_back(doubles[size_t(2 * r + k)]);
+        values.emplace_back(r ? Value(3.5) : Value(qint64(4)));
+        values.push_back(r ? Value(-1.0) : Value::from_msecs(-86400001));
+    }
+    const bool c_ok = c.append_rows({}, values);
+    const bool d_ok = d.append_records(2, [&](qint64 r, RecordWriter& w) {
+        w.integers(0, {ints.data() + 2 * r, 2});
+        w.numbers(2, {doubles.data() + 2 * r, 2});
+        if (r)
+            w.number(4, 3.5);
+        else
+            w.integer(4, 4);
+        if (r)
+            w.number(5, -1.0);
+        else
+            w.msecs(5, -86400001);
+    });
+    EXPECT_FALSE(d_ok);
+    EXPECT_EQ(d_ok, c_ok);
+    EXPECT_EQ(d.error().replace("d.dbf", "c.dbf"), c.error());
+    ASSERT_TRUE(c.close() && d.close());
+    EXPECT_EQ(read_file(dir.filePath("d.dbf")), read_file(dir.filePath("c.dbf")));
+}
+
+// Columns read a block at a time give what each record's view gives, for every field type,
+// from any record on, past deleted records (before, within and after whole blocks without one,
+// hidden or shown), in blocks of 1024 visible records, until the visitor stops.
+TEST(DbfValues, ColumnsReadAsTheRecordsRead) {
+    QTemporaryDir dir;
+    Table t;
+    ASSERT_TRUE(t.create(dir.filePath("columns.dbf"), bulk_fields()));
+    std::vector<Value> rows;
+    for (int copy = 0; copy < 6; ++copy) {
+        const std::vector<Value> more = bulk_rows();
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    t.append_rows({}, rows);
+    for (qint64 r : {3, 1000, 1025, 2000})
+        ASSERT_TRUE(t.go(r) && t.delete_record());
+    ASSERT_TRUE(t.flush());
+    const QList<int> fields = {9, 0, 1, 2, 5, 6, 7, 8, 11};
+    const double blank = -12345;
+    const struct {
+        qint64 recall; // a deleted record recalled before the reads, or 0
+        bool shown;    // deleted records shown
+        std::vector<qint64> from;
+    } states[] = {{0, false, {1, 2, 1030, 2001}},
+                  {3, false, {1, 2}},
+                  {1000, false, {1, 1026}},
+                  {0, true, {1, 1030}}};
+    for (const auto& state : states) {
+        if (state.recall) {
+            ASSERT_TRUE(t.go(state.recall) && t.recall() && t.flush());
+        }
+        t.set_deleted_hidden(!state.shown);
+        for (qint64 from : state.from) {
+            std::vector<std::vector<double>> want(size_t(fields.size()));
+            t.scan(from, [&](const RecordView& r) {
+                for (int k = 0; k < fields.size(); ++k) {
+                    const Value v = r.value(fields[k]);
+                    const bool time =
+                        v.kind() == Value::Kind::Date || v.kind() == Value::Kind::DateTime;
+                    want[size_t(k)].push_back(v.is_null() || v.kind() == Value::Kind::Text ? blank
+                                              : time ? double(v.msecs())
+                                                     : v.number());
+                }
+                return true;
+            });
+            std::vector<std::vector<double>> got(size_t(fields.size()));
+            std::vector<qint64> blocks;
+            ASSERT_TRUE(
+                t.scan_columns(from, fields, blank, [&](qint64 n, std::span<const double> v) {
+                    EXPECT_EQ(v.size(), size_t(n) * size_t(fields.size()));
+                    blocks.push_back(n);
+                    for (int k = 0; k < fields.size(); ++k)
+                        for (qint64 r = 0; r < n; ++r)
+                            got[size_t(k)].push_back(v[size_t(k * n + r)]);
+                    return true;
+                }));
+            const std::string what = "from " + std::to_string(from) + ", recalled " +
+                                     std::to_string(state.recall) + (state.shown ? ", shown" : "");
+            EXPECT_EQ(got, want) << what;
+            const qint64 visible = qint64(want.front().size());
+            std::vector<qint64> whole_blocks(size_t(visible / 1024), 1024);
+            if (visible % 1024) whole_blocks.push_back(visible % 1024);
+            EXPECT_EQ(blocks, whole_blocks) << what;
+        }
+    }
+    t.set_deleted_hidden(true);
+    qint64 seen = 0;
+    ASSERT_TRUE(t.scan_columns(1, {0}, 0, [&](qint64 n, std::span<const double>) {
+        seen += n;
+        return false;
+    }));
+    EXPECT_EQ(seen, 1024); // one block, then the visitor stopped
+}
+
+// The decimal text a value stands for rounded half away from zero, as an exact reference does
+// it on the shortest text: each digit of it, by hand.
+std::string reference_decimal(double value, int decimals) {
+    char text[64];
+    const auto r =
+        std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::fixed);
+    std::string whole(text, r.ptr), fraction;
+    if (const auto point = whole.find('.'); point != std::string::npos) {
+        fraction = whole.substr(point + 1);
+        whole.resize(point);
+    }
+    fraction.resize(std::max(fraction.size(), size_t(decimals) + 1), '0');
+    std::string digits = whole + fraction.substr(0, size_t(decimals));
+    if (fraction[size_t(decimals)] >= '5') {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits[size_t(i)] == '9'; --i)
+            digits[size_t(i)] = '0';
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[size_t(i)];
+    }
+    std::string out = digits.substr(0, digits.size() - size_t(decimals));
+    if (out.empty()) out = "0";
+    if (decimals) out += "." + digits.substr(digits.size() - size_t(decimals));
+    if (std::signbit(value) && out.find_first_of("123456789") != std::string::npos)
+        out.insert(out.begin(), '-');
+    return out;
+}
+
+TEST(DecimalText, RoundsTheTextAValueStandsForHalfAwayFromZero) {
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {2.175, 2, "2.18"},
+        {1.015, 2, "1.02"},
+        {240.65, 1, "240.7"},
+        {-2.175, 2, "-2.18"},
+        {0.125, 2, "0.13"},
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {0.5, 0, "1"},
+        {1.005, 2, "1.01"},
+        {2.675, 2, "2.68"},
+        {9.995, 2, "10.00"},
+        {99.995, 2, "100.00"},
+        {15.1394, 2, "15.14"},
+        {21.45, 1, "21.5"},
+        {-0.004, 2, "0.00"},
+        {-0.0, 1, "0.0"},
+        {0.0004, 2, "0.00"},
+        {1e-7, 3, "0.000"},
+        {0.0005, 3, "0.001"},
+        {600000000.0, 3, "600000000.000"},
+        {-999999999, 3, "-999999999.000"},
+        {123456789.125, 2, "123456789.13"},
+        {1e15, 2, "1000000000000000.00"},
+        {7, 0, "7"},
+        {2.1e-10, 10, "0.0000000002"},
+        {1e20, 1, "100000000000000000000.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decimal_text(c.value, c.decimals), QByteArray(c.text))
+            << c.value << " with " << c.decimals;
+    EXPECT_EQ(decimal_text(std::nan(""), 2), QByteArray());
+    EXPECT_EQ(decimal_text(1e300, 0).size(), 301);
+
+    // Away from the cases above too: the short way and the exact one agree everywhere.
+    QRandomGenerator random(5);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = random.bounded(0, 7);
+        const double magnitude = std::pow(10.0, random.bounded(-6, 13));
+        double v = (random.generateDouble() - 0.5) * magnitude;
+        if (i % 3 == 0) // many on a half-way text
+            v = (std::round(v * std::pow(10.0, decimals + 1)) + (i % 2 ? 5 : -5)) /
+                std::pow(10.0, decimals + 1);
+        ASSERT_EQ(decimal_text(v, decimals).toStdString(), reference_decimal(v, decimals))
+            << v << " with " << decimals;
+    }
+}
+
+} // namespace

@@ -141,7 +141,7 @@ TEST(ExprFunctions, RecursionIsCappedWithAMessage) {
     EXPECT_EQ(q.run("custom3(10)").value, 1024);
     q.calls = 0;
     EXPECT_EQ(q.run("custom3(25)").error,
-              "Equations call each other too often (more than 100000 times)");
+              "Equations call each other too often (more than 5000 times)");
     EXPECT_LE(q.calls, kMaxNestedEvaluations + kMaxCallDepth + 1);
 
     // Mutual recursion that fans out still ends quickly.
@@ -297,6 +297,105 @@ TEST(ExprFunctions, LongColumnsMatchValueByValueEvaluation) {
     }
 }
 
+// Variables that take a value of their own per index (compensation inputs): a block program
+// reads them as columns, a program calling a function sees them set; every fault is told.
+TEST(ExprFunctions, ColumnVariablesTakeTheirOwnValuePerIndex) {
+    Equations q;
+    q.set_custom(1, "x+a");
+    std::vector<double> in(300), as(300), bs(300);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        in[i] = double(i) - 20;
+        as[i] = std::cos(double(i));
+        bs[i] = double(i % 7) - 3;
+    }
+    const ColumnVariable vars[] = {{&q.a, as}, {&q.b, bs}};
+    for (const char* text : {"x*a-b", "LOG(x)+a/b", "custom1(x)*b", "IIF(b > 0, x/a, x-b)"}) {
+        const Expression e = Expression::compile(text, q.scope, {"x"});
+        std::vector<double> got(in.size());
+        std::vector<std::pair<std::size_t, std::string>> told;
+        const ColumnEvaluation c =
+            e.evaluate_column(in, got, vars, [&](std::size_t i, const std::string& error) {
+                told.emplace_back(i, error);
+            });
+        std::vector<std::pair<std::size_t, std::string>> expected;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            q.a = as[i];
+            q.b = bs[i];
+            const double arg[] = {in[i]};
+            const Evaluation r = e.evaluate(arg);
+            ASSERT_EQ(got[i], r.ok() ? r.value : in[i]) << text << " at " << i;
+            if (!r.ok()) expected.emplace_back(i, r.error);
+        }
+        EXPECT_EQ(told, expected) << text;
+        EXPECT_EQ(c.failures, expected.size()) << text;
+        EXPECT_EQ(q.a, as.back());
+    }
+}
+
+// A column gives each value what one evaluation of it gives, also after a value of the same
+// column ran out of its budget: the texts call themselves with x of their own, like a custom
+// equation that calls itself (`swallow` drops the inner fault).
+TEST(ExprFunctions, EveryValueOfAColumnIsEvaluatedOnItsOwn) {
+    Scope scope;
+    double x = 0, a = 0;
+    scope.bind("x", &x);
+    scope.bind("a", &a);
+    Expression inner;
+    long calls = 0;
+    scope.define("self", 1, [&](std::span<const double> args, std::string& error) {
+        ++calls;
+        const Evaluation r = inner.evaluate(args);
+        if (!r.ok()) error = r.error;
+        return r.value;
+    });
+    scope.define("swallow", 1, [&](std::span<const double> args, std::string&) {
+        ++calls;
+        return inner.evaluate(args).value;
+    });
+    const std::vector<double> values = {0, 1, -1, 1e-300, 7, -1e300, 0.5, 20, 40, -2};
+    for (const char* text : {
+             "IIF(x <= 0, 1, swallow(x-1) + swallow(x-1)-1 + self(x-1/5))", // runs out of work
+             "IIF(x <= 0, 1, self(x-1) + self(x-1))", // too often at 20, too deep at 40
+             "IIF(x <= 0, x, self(x-1) + 1)",         // too deep at 40 only
+             "IIF(x < 1, LOG(x), self(x/2))",         // faults for 0 and below
+             "IIF(x > 5, swallow(x+1), x*2)",         // swallows its own runaway
+             "x*a + 1",                               // runs a block at a time
+         }) {
+        inner = Expression::compile(text, scope, {"x"});
+        const Expression over_variable = Expression::compile(text, scope);
+        ASSERT_TRUE(inner.ok() && over_variable.ok()) << text;
+        std::vector<double> expected(values.size()), got(values.size()),
+            got_variable(values.size());
+        std::size_t failures = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            x = values[i];
+            const Evaluation r = over_variable.evaluate();
+            expected[i] = r.ok() ? r.value : values[i];
+            failures += r.ok() ? 0 : 1;
+        }
+        calls = 0;
+        const ColumnEvaluation c = inner.evaluate_column(values, got);
+        const ColumnEvaluation v = over_variable.evaluate_column(x, values, got_variable);
+        EXPECT_EQ(c.failures, failures) << text;
+        EXPECT_EQ(v.failures, failures) << text;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(got[i], expected[i]) << text << " at " << values[i];
+            EXPECT_EQ(got_variable[i], expected[i]) << text << " at " << values[i];
+        }
+        // The budget bounds the work of every value.
+        EXPECT_LE(calls, long(values.size()) * (kMaxNestedEvaluations + kMaxCallDepth + 1)) << text;
+    }
+    // The reproducer's runaway value, then one that returns at once.
+    inner = Expression::compile("IIF(x <= 0, 1, swallow(x-1) + swallow(x-1)-1 + self(x-1/5))",
+                                scope, {"x"});
+    const std::vector<double> runaway_first = {7, -1e300};
+    std::vector<double> out(2);
+    const ColumnEvaluation r = inner.evaluate_column(runaway_first, out);
+    EXPECT_EQ(r.failures, 1u);
+    EXPECT_EQ(r.first_failure, 0u);
+    EXPECT_EQ(out, (std::vector<double>{7, 1}));
+}
+
 TEST(ExprFunctions, TypicalProbeEquationsGivePlausibleValues) {
     Equations q;
     // Calibrated count: uncalibrated x cg - co is the actual value.
@@ -366,8 +465,8 @@ TEST(ExprFunctions, EveryEvaluationHasABudgetOfSteps) {
     const auto within_a_second = [](Clock::time_point since) {
         return Clock::now() - since < std::chrono::seconds(1);
     };
-    const std::string too_often = "Equations call each other too often (more than 100000 times)";
-    const std::string too_long = "Equations take too many steps (more than 4000000)";
+    const std::string too_often = "Equations call each other too often (more than 5000 times)";
+    const std::string too_long = "Equations take too many steps (more than 100000)";
     Equations q;
     q.set_custom(1, "IIF(x <- 8, 1, custom1(x-1) + custom1(x-1) - custom1(x-0.5))");
     auto start = Clock::now();
@@ -386,21 +485,24 @@ TEST(ExprFunctions, EveryEvaluationHasABudgetOfSteps) {
     EXPECT_LT(q.calls, kMaxSteps / 500);
     EXPECT_TRUE(within_a_second(start));
 
-    // Over a column the first runaway value fails and the later ones fail with it at once.
+    // Over a column every runaway value fails on its own, each within its budget, and a value
+    // after them still gets its result.
     const Expression column = Expression::compile("custom1(x)", q.scope, {"x"});
-    std::vector<double> in(2000, 0.0);
+    std::vector<double> in(200, 0.0);
     in[0] = -9; // returns at once
+    in[199] = -12;
     std::vector<double> out(in.size());
     q.calls = 0;
     start = Clock::now();
     const ColumnEvaluation c = column.evaluate_column(in, out);
     EXPECT_TRUE(within_a_second(start));
-    EXPECT_EQ(c.failures, in.size() - 1);
+    EXPECT_EQ(c.failures, in.size() - 2);
     EXPECT_EQ(c.first_failure, 1u);
     EXPECT_EQ(c.error, too_often);
     EXPECT_EQ(out[0], 1);
-    EXPECT_EQ(out[1999], 0);
-    EXPECT_LT(q.calls, 2 * kMaxNestedEvaluations);
+    EXPECT_EQ(out[198], 0);
+    EXPECT_EQ(out[199], 1);
+    EXPECT_LE(q.calls, long(in.size()) * (kMaxNestedEvaluations + kMaxCallDepth + 1));
     EXPECT_EQ(q.run("custom1(-10)").value, 1); // nothing left over from the failure
 
     // Ordinary texts: a probe polynomial, customs calling each other, a deep but narrow chain.
@@ -412,6 +514,18 @@ TEST(ExprFunctions, EveryEvaluationHasABudgetOfSteps) {
     q.x = 2;
     EXPECT_NEAR(q.run("1.2+3.4*x-0.5*x^2+0.01*x^3+LOG(x+1)").value,
                 1.2 + 6.8 - 2 + 0.08 + std::log(3), 1e-12);
+
+    // Texts as long as their fields hold: a probe equation calling a custom equation twelve
+    // times, which calls another one twice.
+    std::string poly = "x";
+    while (poly.size() < 230)
+        poly += "+" + std::to_string(poly.size() % 7) + "*x";
+    q.set_custom(2, poly.c_str());
+    q.set_custom(1, ("custom2(x)-custom2(x+1)+" + poly).c_str());
+    std::string probe = "custom1(x)";
+    for (int k = 1; k < 12; ++k)
+        probe += "+custom1(x+" + std::to_string(k) + ")";
+    EXPECT_TRUE(q.run(probe.c_str()).ok());
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST(DateTimeText, ProgramFormsAndSerialDates) {
     append_fixed(out, 2.5, 0);
     out += ' ';
     append_fixed(out, -12.345, 1);
-    EXPECT_EQ(out, "0.00 2 -12.3");
+    EXPECT_EQ(out, "0.00 3 -12.3"); // a half-way value goes away from zero
 }
 
 TEST_F(SheetsTest, CommaSeparatedAndBlankDelimitedText) {
