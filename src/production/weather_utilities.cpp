@@ -3,7 +3,6 @@
 #include "app/app.h"
 #include "app/dialogs.h"
 #include "app/folders.h"
-#include "app/path_lookup.h"
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"
@@ -18,6 +17,7 @@
 #include "views/realtime_layout.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace zelk {
 
@@ -38,8 +38,8 @@ dbf::Table* vnsensor() {
     Tables* tables = shared_tables();
     if (!tables) return nullptr;
     if (dbf::Table* open = tables->table("vnsensor")) return open;
-    const QString path = find_file_nocase(get_zelk_program_folder_path(), "vnsensor.dbf");
-    if (path.isEmpty() || !tables->open("vnsensor", path)) return nullptr;
+    const QString path = writable_program_file("vnsensor.dbf");
+    if (!QFileInfo::exists(path) || !tables->open("vnsensor", path)) return nullptr;
     return tables->table("vnsensor");
 }
 

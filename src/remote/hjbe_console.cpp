@@ -1,6 +1,7 @@
 #include "remote/hjbe_console.h"
 
 #include "app/app.h"
+#include "app/folders.h"
 #include "app/port_in_use.h"
 #include "app/status_display.h"
 #include "link/comm_error.h"
@@ -78,7 +79,7 @@ QByteArray hjbe_value_fault(HjbeCommand command, qint64 value) {
 }
 
 bool append_hjbelog(const QDateTime& when, const QByteArray& shown) {
-    const QString path = app().publics.folder_exe + "hjbelog.dbf";
+    const QString path = writable_program_file("hjbelog.dbf");
     dbf::Table t;
     const bool opened =
         QFileInfo::exists(path)

@@ -12,6 +12,7 @@
 #include "platform/dbf/table.h"
 #include "platform/sheets/sheet.h"
 #include "tasks/task_engine.h"
+#include "tasks/task_files.h"
 #include "tasks/task_tables.h"
 
 #include <QDir>
@@ -119,7 +120,7 @@ QString subtask_make_export(const QByteArray& kind) {
         fail("no export of the kind " + kind);
         return {};
     }
-    const QString path = QDir::current().absoluteFilePath(name);
+    const QString path = task_file_path(name);
     dbf::Table* t = shared_tables()->table(kExportAlias);
     if (!t) {
         fail("the export table is not open");
@@ -127,11 +128,15 @@ QString subtask_make_export(const QByteArray& kind) {
     }
 
     if (kind == "txt") {
-        if (!make_zpackedtxt(table->fieldlist)) {
+        // "export.txt" is written in the current folder: the task's for the step.
+        const QString folder = task_files_folder();
+        const bool made = QDir::setCurrent(folder) && make_zpackedtxt(table->fieldlist);
+        QDir::setCurrent(here);
+        if (!made) {
             fail(p.errormessage);
             return {};
         }
-        if (!copy_beside(QDir::current().absoluteFilePath(kFixedWidthFile), path)) {
+        if (!copy_beside(folder + kFixedWidthFile, path)) {
             fail(p.errormessage);
             return {};
         }
