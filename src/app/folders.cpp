@@ -190,6 +190,12 @@ bool set_folder_export() {
     return make_current(app().publics.folder_export);
 }
 
+CurrentFolderGuard::CurrentFolderGuard() : folder_(QDir::currentPath()) {}
+
+CurrentFolderGuard::~CurrentFolderGuard() {
+    if (!keep_) QDir::setCurrent(folder_);
+}
+
 bool is_folder_writeable(const QString& folder) {
     if (folder.isEmpty()) return false;
     const QString dir = with_trailing_slash(folder);

@@ -71,6 +71,23 @@ bool set_folder_log();
 bool set_folder_temp();
 bool set_folder_export();
 
+// Makes the folder current at its making current again when its scope ends, however the
+// scope is left (an error, a cancelled box, an early return), unless keep() was called: a
+// procedure that moves the current folder leaves it where it found it when it stops short.
+class CurrentFolderGuard {
+  public:
+    CurrentFolderGuard();
+    ~CurrentFolderGuard();
+    CurrentFolderGuard(const CurrentFolderGuard&) = delete;
+    CurrentFolderGuard& operator=(const CurrentFolderGuard&) = delete;
+    // The procedure ran to its end, which names the folder current afterwards.
+    void keep() { keep_ = true; }
+
+  private:
+    QString folder_;
+    bool keep_ = false;
+};
+
 // True when a 12-byte test file can be written in `folder` (with or without trailing "/") and
 // deleted again. The test file always gets a name not in use, so no existing file is ever
 // touched; every failure (missing, read-only, full) is false, never an error.

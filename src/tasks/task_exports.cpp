@@ -1,6 +1,7 @@
 #include "tasks/task_exports.h"
 
 #include "app/app.h"
+#include "app/folders.h"
 #include "app/shared_tables.h"
 #include "app/status_message.h"
 #include "app/tables.h"
@@ -104,10 +105,11 @@ QString task_export_name(const QByteArray& kind, const QByteArray& dataset,
 QString subtask_make_export(const QByteArray& kind) {
     if (!step_ready()) return {};
     Publics& p = app().publics;
-    const QString here = QDir::currentPath();
     const EndOfExport end;
-    const auto table = makeexport();
-    QDir::setCurrent(here);
+    const auto table = [] {
+        const CurrentFolderGuard kept; // the bare names below resolve in the task's folder
+        return makeexport();
+    }();
     if (!table) {
         fail(p.errormessage);
         return {};
@@ -128,11 +130,8 @@ QString subtask_make_export(const QByteArray& kind) {
     }
 
     if (kind == "txt") {
-        // "export.txt" is written in the current folder: the task's for the step.
         const QString folder = task_files_folder();
-        const bool made = QDir::setCurrent(folder) && make_zpackedtxt(table->fieldlist);
-        QDir::setCurrent(here);
-        if (!made) {
+        if (!make_zpackedtxt(table->fieldlist, nullptr, folder)) {
             fail(p.errormessage);
             return {};
         }
@@ -167,10 +166,9 @@ QString subtask_make_export(const QByteArray& kind) {
 void subtask_make_Full_Xls() {
     if (!step_ready()) return;
     const QByteArray d = task_text("dataset");
-    const QString here = QDir::currentPath();
+    const CurrentFolderGuard folder_kept;
     const ExportOutcome o =
         MakeFullXls(d.isEmpty() ? std::nullopt : std::optional<QString>(from_cp1252(d)));
-    QDir::setCurrent(here);
     if (!o.written()) fail(o.message);
 }
 
