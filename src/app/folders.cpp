@@ -1,6 +1,7 @@
 #include "app/folders.h"
 
 #include "app/app.h"
+#include "app/path_lookup.h"
 #include "app/publics.h"
 #include "platform/paths.h"
 
@@ -10,6 +11,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <optional>
 
 namespace zelk {
 
@@ -69,6 +72,81 @@ QString get_zelk_program_folder_path() {
     return has_app() ? app().paths().program_dir : default_program_dir();
 }
 
+namespace {
+
+// The answer for the folder it was found for: folder_exe may be pointed elsewhere.
+struct ProgramFolderState {
+    QString folder;
+    std::optional<bool> writeable;
+};
+
+bool same_folder(const QString& a, const QString& b) {
+    return QDir(a).canonicalPath() == QDir(b).canonicalPath();
+}
+
+// The program folder as the program uses it: folder_exe.
+QString program_folder() {
+    if (has_app() && !app().publics.folder_exe.isEmpty()) return app().publics.folder_exe;
+    return get_zelk_program_folder_path();
+}
+
+} // namespace
+
+bool program_folder_writeable() {
+    const QString folder = program_folder();
+    if (!has_app()) return is_folder_writeable(folder);
+    ProgramFolderState& known = app().service<ProgramFolderState>();
+    if (!known.writeable || known.folder != folder) {
+        known.folder = folder;
+        known.writeable = is_folder_writeable(folder);
+    }
+    return *known.writeable;
+}
+
+QString get_zelk_writable_tables_folder_path() {
+    return program_folder_writeable() ? program_folder() : tree_path("program");
+}
+
+QString writable_program_file(const QString& file) {
+    const QString program = program_folder();
+    if (program_folder_writeable()) {
+        const QString found = find_file_nocase(program, file);
+        return found.isEmpty() ? program + file : found;
+    }
+    const QString folder = tree_path("program");
+    QDir().mkpath(folder);
+    if (!find_file_nocase(program, file).isEmpty()) copy_missing_table(program, folder, file);
+    const QString found = find_file_nocase(folder, file);
+    return found.isEmpty() ? folder + file : found;
+}
+
+QString writable_current_folder(const QString& instead) {
+    const QString here = with_trailing_slash(QDir::currentPath());
+    if (same_folder(here, program_folder()) && !program_folder_writeable()) return instead;
+    return here;
+}
+
+bool copy_missing_table(const QString& from_dir, const QString& to_dir, const QString& file,
+                        QString* why) {
+    const QString base = QFileInfo(file).completeBaseName();
+    for (const QString& ext : {QStringLiteral(".fpt"), QStringLiteral(".dbf")}) {
+        const QString from = find_file_nocase(from_dir, base + ext);
+        const QString to = to_dir + base + ext;
+        if (from.isEmpty() || !find_file_nocase(to_dir, base + ext).isEmpty()) continue;
+        // Beside, then renamed: a broken copy leaves no half table under the name.
+        const QString part = to + ".part";
+        QFile::remove(part);
+        if (!QFile::copy(from, part) || !QFile::rename(part, to)) {
+            QFile::remove(part);
+            if (why) *why = QStringLiteral("Cannot create %1").arg(to);
+            return false;
+        }
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                 QFile::ReadOther);
+    }
+    return true;
+}
+
 void set_folder_paths(Publics& p) {
     p.folder_exe = get_zelk_program_folder_path();
     p.folder_data = get_zelk_data_folder_path();
@@ -110,6 +188,12 @@ bool set_folder_temp() {
 }
 bool set_folder_export() {
     return make_current(app().publics.folder_export);
+}
+
+CurrentFolderGuard::CurrentFolderGuard() : folder_(QDir::currentPath()) {}
+
+CurrentFolderGuard::~CurrentFolderGuard() {
+    if (!keep_) QDir::setCurrent(folder_);
 }
 
 bool is_folder_writeable(const QString& folder) {

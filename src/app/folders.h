@@ -33,6 +33,27 @@ QString get_zelk_demo_folder_path();   // root + "/ZELK7/demo/" (reserved)
 // The program folder: the App's program_dir ($ZELK7_PROGRAM_DIR or the executable's folder).
 QString get_zelk_program_folder_path();
 
+// Whether the program folder (folder_exe) takes new files: not when the program is installed
+// for every user (under /usr). Tested once per App and folder.
+bool program_folder_writeable();
+// The folder of the tables the program writes that lie in its program folder (the production
+// stations' tables, the consoles' logs): the program folder when it takes new files, else the
+// data tree's root + "/ZELK7/program/".
+QString get_zelk_writable_tables_folder_path();
+// `file` ("bulkwater.dbf") of that folder. In the data tree's folder (made when missing) a
+// table the program folder ships is copied in on first use, with its memo file, and used from
+// there on; a table made by its user is made there.
+QString writable_program_file(const QString& file);
+// The current folder (ending in "/"), or `instead` while the current folder is the program
+// folder and that takes no new files: where a file named without a folder is written.
+QString writable_current_folder(const QString& instead);
+
+// Copies the table `file` (a ".dbf" name) and its memo file from `from_dir` to `to_dir` when
+// `to_dir` lacks it: each beside under a temporary name, then renamed, and left writable by
+// its owner. False, with *why when given, when a copy failed.
+bool copy_missing_table(const QString& from_dir, const QString& to_dir, const QString& file,
+                        QString* why = nullptr);
+
 // Sets folder_exe and the ten data-folder publics from the path procedures.
 void set_folder_paths(Publics& publics);
 
@@ -49,6 +70,23 @@ bool set_folder_dbf();
 bool set_folder_log();
 bool set_folder_temp();
 bool set_folder_export();
+
+// Makes the folder current at its making current again when its scope ends, however the
+// scope is left (an error, a cancelled box, an early return), unless keep() was called: a
+// procedure that moves the current folder leaves it where it found it when it stops short.
+class CurrentFolderGuard {
+  public:
+    CurrentFolderGuard();
+    ~CurrentFolderGuard();
+    CurrentFolderGuard(const CurrentFolderGuard&) = delete;
+    CurrentFolderGuard& operator=(const CurrentFolderGuard&) = delete;
+    // The procedure ran to its end, which names the folder current afterwards.
+    void keep() { keep_ = true; }
+
+  private:
+    QString folder_;
+    bool keep_ = false;
+};
 
 // True when a 12-byte test file can be written in `folder` (with or without trailing "/") and
 // deleted again. The test file always gets a name not in use, so no existing file is ever

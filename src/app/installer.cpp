@@ -9,27 +9,13 @@
 namespace zelk {
 namespace {
 
-// Copies a template table and its memo file when the table is missing. The copy goes beside
-// under a temporary name and is renamed, so a broken start leaves no half table behind.
+// Copies a template table and its memo file when the table is missing.
 bool copy_missing(const QString& kind, const QString& from_dir, const QString& to_dir,
                   const QString& file, InstallResult& result) {
-    const QString target = to_dir + file;
-    if (QFileInfo::exists(target)) return true;
-    const QString base = QFileInfo(file).completeBaseName();
-    for (const QString& ext : {QStringLiteral(".fpt"), QStringLiteral(".dbf")}) {
-        const QString from = from_dir + base + ext;
-        const QString to = to_dir + base + ext;
-        if (!QFileInfo::exists(from) || QFileInfo::exists(to)) continue;
-        const QString part = to + ".part";
-        QFile::remove(part);
-        if (!QFile::copy(from, part) || !QFile::rename(part, to)) {
-            QFile::remove(part);
-            result.ok = false;
-            result.error = QStringLiteral("Cannot create %1").arg(to);
-            return false;
-        }
-        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                 QFile::ReadOther);
+    if (QFileInfo::exists(to_dir + file)) return true;
+    if (!copy_missing_table(from_dir, to_dir, file, &result.error)) {
+        result.ok = false;
+        return false;
     }
     result.copied << kind + "/" + file;
     return true;

@@ -92,7 +92,10 @@ bool open_shared(Tables& tables, const SharedTable& t, QString* why) {
         *why = path + ": the file is missing";
         return false;
     }
-    if (tables.open(t.alias, path)) return true;
+    // The catalogues of a program folder installed for every user are read where they lie.
+    const bool read_only = !t.system && !program_folder_writeable();
+    if (tables.open(t.alias, path, read_only ? dbf::OpenMode::ReadOnly : dbf::OpenMode::ReadWrite))
+        return true;
     *why = tables.error();
     return false;
 }

@@ -36,9 +36,9 @@ DownloadOutcome& ended(DownloadOutcome& out, DownloadEnd end, const QByteArray& 
     return out;
 }
 
-QByteArray other_logger_text(const DownloadOutcome& out) {
-    return "Logger " + identity_text(out.logger) + " answered, but the dataset is of logger " +
-           identity_text(out.dataset) +
+QByteArray other_logger_text(const LoggerIdentity& answered, const LoggerIdentity& dataset) {
+    return "Logger " + identity_text(answered) + " answered, but the dataset is of logger " +
+           identity_text(dataset) +
            ": nothing was downloaded or saved. Connect again to download this logger.";
 }
 
@@ -61,28 +61,18 @@ void update_gap_box(qint64 start, qint64 held) {
                                 "Dataset Update Problem", MessageIcon::Warning);
 }
 
-// The configuration read, refused when another logger answered: the record and the image are
-// then put back as they were. False when the download must end (`out` says why).
+// The configuration read, refused when another logger answered. False when the download must
+// end (`out` says why).
 bool read_configuration(const DownloadRequest& request, qint64 recno, DownloadOutcome& out) {
     Publics& p = app().publics;
     Tables& t = *shared_tables();
-    dbf::Table& master = *t.table("master");
     const bool update = request.kind == DownloadKind::Update;
-    {
-        const RecordPairCopy before(master, *t.table("submaster"));
-        const QByteArray image_before = p.configstring;
-        out.configuration_read = command(CommandGetConfig, update ? "Downloading Configuration"
-                                                                  : "Downloading Configeration");
-        t.go_registry(recno);
-        if (out.configuration_read) {
-            out.logger = logger_identity(master);
-            if (out.logger != out.dataset) {
-                before.restore();
-                p.configstring = image_before;
-                ended(out, DownloadEnd::OtherLogger, other_logger_text(out));
-                return false;
-            }
-        }
+    const ConnectedRead read = read_connected_logger(
+        recno, update ? "Downloading Configuration" : "Downloading Configeration", &out.logger);
+    out.configuration_read = read != ConnectedRead::Failed;
+    if (read == ConnectedRead::OtherLogger) {
+        ended(out, DownloadEnd::OtherLogger, p.errormessage);
+        return false;
     }
     if (update)
         message_display(out.configuration_read ? "Configuration Download Sucessful"
@@ -174,6 +164,28 @@ void drop_lost_link() {
     }
     p.disconnects = 4;
     ConnectionLost();
+}
+
+ConnectedRead read_connected_logger(qint64 recno, const char* status_text,
+                                    LoggerIdentity* answered) {
+    Publics& p = app().publics;
+    Tables& t = *shared_tables();
+    dbf::Table& master = *t.table("master");
+    t.go_registry(recno);
+    const LoggerIdentity dataset = logger_identity(master);
+    if (answered) *answered = dataset;
+    const RecordPairCopy before(master, *t.table("submaster"));
+    const QByteArray image_before = p.configstring;
+    const bool read = command(CommandGetConfig, status_text);
+    t.go_registry(recno);
+    if (!read) return ConnectedRead::Failed;
+    const LoggerIdentity logger = logger_identity(master);
+    if (answered) *answered = logger;
+    if (logger == dataset) return ConnectedRead::Read;
+    before.restore();
+    p.configstring = image_before;
+    p.errormessage = other_logger_text(logger, dataset);
+    return ConnectedRead::OtherLogger;
 }
 
 DownloadOutcome download_logger(const DownloadRequest& request) {

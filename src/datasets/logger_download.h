@@ -86,4 +86,14 @@ DownloadOutcome download_logger(const DownloadRequest& request = {});
 // the logger's own, and the modem window is told.
 void drop_lost_link();
 
+// The check every path that stores a logger's samples makes first: the connected record
+// `recno`'s configuration read anew through `command` (`status_text` on the status line).
+// Read: the logger that answered is the record's (type, serial number, trip). OtherLogger:
+// another one answered; the record pair and the configuration image are put back as they
+// were, and errormessage names both loggers. Failed: nothing came through (errormessage says
+// why; the record as stored). `answered`, when given, gets the logger as read.
+enum class ConnectedRead { Read, Failed, OtherLogger };
+ConnectedRead read_connected_logger(qint64 recno, const char* status_text,
+                                    LoggerIdentity* answered = nullptr);
+
 } // namespace zelk

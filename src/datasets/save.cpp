@@ -358,6 +358,7 @@ bool new_zelk7_save() {
     reg->go(active_recno(reg->master));
     if (nothing_to_save(reg->tables.table("active"), reg->master)) return true;
     if (refuse_derived(reg->master)) return false;
+    CurrentFolderGuard folder; // a save that stops short leaves the current folder as it found it
     set_folder_data();
     QString chosen = choose_file({.save = true,
                                   .folder = get_zelk_data_folder_path(),
@@ -392,7 +393,9 @@ bool new_zelk7_save() {
     n.log_path = path_for_writing(get_zelk_log_folder_path(), stem + ".log");
     n.dbf_path = path_for_writing(get_zelk_dbf_folder_path(), table + ".dbf");
     n.zelk7ds_path = chosen;
-    return save_files(n);
+    if (!save_files(n)) return false;
+    folder.keep(); // the program folder, as a save ends
+    return true;
 }
 
 } // namespace zelk

@@ -2,6 +2,7 @@
 
 #include "app/help_window.h"
 #include "app/options_model.h"
+#include "app/window_placement_ui.h"
 #include "front/options_window.h"
 
 #include <QApplication>
@@ -65,8 +66,14 @@ AssistantDialog::AssistantDialog(QWidget* parent) : QDialog(parent, kFlags) {
     connect(do_not_show_, &QCheckBox::toggled, this,
             [](bool ticked) { set_option("assistant", !ticked); });
     auto* close = new QPushButton("Close ZiziZez Assistant", this);
+    close->setObjectName("close_assistant");
     layout->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    // A fixed dialog: resizing would only stretch its buttons, and window managers then offer
+    // no resize handle or maximise button for it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->activate();
+    centre_on_screen(*this);
 }
 
 InsertSymbolDialog::InsertSymbolDialog(QWidget* parent)

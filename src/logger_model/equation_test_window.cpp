@@ -3,8 +3,10 @@
 #include "app/app.h"
 #include "app/status_display.h"
 #include "app/table_access.h"
+#include "app/tables.h"
 #include "logger_model/equations.h"
 #include "platform/cp1252.h"
+#include "platform/dbf/table.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -82,6 +84,17 @@ EquationTestWindow::EquationTestWindow(QWidget* parent) : QWidget(parent) {
     equations_column->addWidget(first_);
     equations_column->addWidget(second_label);
     equations_column->addWidget(second_);
+    // A catalogue installed for every user is read where it lies and takes no edits.
+    const Tables* tables = shared_tables();
+    if (const dbf::Table* catalogue = tables ? tables->table("probes") : nullptr;
+        catalogue && catalogue->read_only()) {
+        auto* note = new QLabel(QStringLiteral("The probe catalogue cannot be changed here: "
+                                               "equations typed are run, not kept."),
+                                this);
+        note->setObjectName("read_only_note");
+        note->setWordWrap(true);
+        equations_column->addWidget(note);
+    }
     auto* probes_column = new QVBoxLayout;
     probes_column->addWidget(probes_label);
     probes_column->addWidget(probes_);

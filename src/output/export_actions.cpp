@@ -230,7 +230,8 @@ ExportOutcome run_export(ExportKind kind) {
         set_folder_export();
         progress.set_label("Exporting");
         // A failed build leaves no new "export.txt": an older one must not pass for this one.
-        if (!make_zpackedtxt(table->fieldlist, &progress)) return stopped(progress);
+        if (!make_zpackedtxt(table->fieldlist, &progress, app().publics.folder_export))
+            return stopped(progress);
         o = copied(app().publics.folder_export + kFixedWidthFile, button.extension, table->rows);
         break;
     }

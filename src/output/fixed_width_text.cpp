@@ -68,13 +68,14 @@ QByteArray fixed_width_value(double value) {
     return QByteArray(kValueWidth, '*');
 }
 
-bool make_zpackedtxt(const QByteArray& fieldlist, ExportProgress* progress) {
+bool make_zpackedtxt(const QByteArray& fieldlist, ExportProgress* progress, const QString& folder) {
     Publics& p = app().publics;
+    const QString here = folder.isEmpty() ? QDir::currentPath() + "/" : folder;
     Tables* tables = shared_tables();
     dbf::Table* table = tables ? tables->table(kExportAlias) : nullptr;
     dbf::Table own;
     if (!table) {
-        if (!own.open(QDir::currentPath() + "/export.dbf", dbf::OpenMode::ReadOnly)) {
+        if (!own.open(here + "export.dbf", dbf::OpenMode::ReadOnly)) {
             p.errormessage = own.error().toLocal8Bit();
             return false;
         }
@@ -84,7 +85,7 @@ bool make_zpackedtxt(const QByteArray& fieldlist, ExportProgress* progress) {
     const sheets::DateTimeStyle style = program_datetime_style();
     const int columns = table->field_count();
 
-    QSaveFile file(QDir::currentPath() + "/" + kFixedWidthFile);
+    QSaveFile file(here + kFixedWidthFile);
     if (!file.open(QIODevice::WriteOnly)) return cannot_create();
 
     QByteArray line = "Sample," + QByteArray(5, ' ') + "Date Time" + QByteArray(5, ' ');

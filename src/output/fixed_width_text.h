@@ -13,8 +13,9 @@ class ExportProgress;
 
 inline constexpr char kFixedWidthFile[] = "export.txt";
 
-// make_zpackedtxt: writes the table open as `export` (opened from "export.dbf" of the current
-// folder when it is not) as "export.txt" in the current folder, written beside and renamed.
+// make_zpackedtxt: writes the table open as `export` (opened from "export.dbf" of `folder`
+// when it is not) as "export.txt" in `folder` (ending in "/"; the current folder when empty),
+// written beside and renamed.
 // `fieldlist` gives the headings: its entries from the third on, split at commas, in table
 // order. Values are right-aligned with 10 decimals and zero-filled after the sign
 // ("-000000005.5000000000"), an empty cell (a derived dataset's no-data reading) is written
@@ -22,7 +23,8 @@ inline constexpr char kFixedWidthFile[] = "export.txt";
 // fills it with "*". False, with the wait window's "Cannot open or create output file" (or the
 // cancel) in errormessage, when nothing new was written: an "export.txt" of before stays, and
 // the caller must not take it for this export.
-bool make_zpackedtxt(const QByteArray& fieldlist, ExportProgress* progress = nullptr);
+bool make_zpackedtxt(const QByteArray& fieldlist, ExportProgress* progress = nullptr,
+                     const QString& folder = {});
 
 // add_leading_zeros: every blank of `text` replaced by "0".
 QByteArray add_leading_zeros(QByteArray text);

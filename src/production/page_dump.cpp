@@ -189,7 +189,7 @@ bool fill_hexdump_table(const QByteArray& listing) {
     }
     dbf::Table* table = tables->table("hexdump");
     if (!table) {
-        const QString folder = QDir::currentPath() + "/";
+        const QString folder = writable_current_folder(get_zelk_writable_tables_folder_path());
         QString path = find_file_nocase(folder, "hexdump.dbf");
         if (path.isEmpty()) {
             path = folder + "hexdump.dbf";

@@ -49,10 +49,12 @@ std::optional<QByteArray> page_dump_read(int page);
 // "Get Page 0 with U Command": page 0 by the "U" read, listed with the page-0 names.
 std::optional<QByteArray> page_dump_read_u();
 
-// "Print" before its report: the table hexdump in the current folder (made from hexdumpstru
-// of the program folder when missing, opened under its name when not open), emptied, one
-// record per CR-ended line of `listing` and a blank record after them; the public hexdump
-// holds the listing. False with errormessage when the table cannot be made or written.
+// "Print" before its report: the table hexdump in the current folder, or in the data tree's
+// folder of program tables while the current folder is a program folder that takes no new
+// files (made from hexdumpstru of the program folder when missing, opened under its name
+// when not open), emptied, one record per CR-ended line of `listing` and a blank record after
+// them; the public hexdump holds the listing. False with errormessage when the table cannot be made
+// or written.
 bool fill_hexdump_table(const QByteArray& listing);
 // The lines of table hexdump in record order (the report's rows).
 QByteArrayList hexdump_table_lines();

@@ -20,7 +20,9 @@ struct ResetLoggerSizes {
 ResetLoggerSizes reset_logger_sizes();
 
 // "OK": samples 1 to n (n is cut to what the ring holds; below 1 nothing is asked of the
-// logger). True when the samples were decoded.
+// logger), after a configuration read: when a logger other than the connected record's
+// answers, nothing is fetched or stored and a box names both loggers. True when the samples
+// were decoded.
 bool read_reset_logger(qint64 n);
 
 } // namespace zelk

@@ -2,9 +2,11 @@
 
 #include "app/app.h"
 #include "app/publics.h"
+#include "app/folders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -13,8 +15,11 @@ namespace zelk {
 
 namespace {
 
-QString in_folder(const QString& folder) {
-    return folder.isEmpty() ? station_folder() : folder;
+// `name`.dbf of `folder`; of the station folder (a shipped table copied in on first use there)
+// when `folder` is empty or the station folder.
+QString table_path(const QString& name, const QString& folder) {
+    if (folder.isEmpty() || folder == station_folder()) return writable_program_file(name + ".dbf");
+    return folder + name + ".dbf";
 }
 
 bool fail_with(const dbf::Table& t) {
@@ -25,12 +30,12 @@ bool fail_with(const dbf::Table& t) {
 } // namespace
 
 QString station_folder() {
-    return app().publics.folder_exe;
+    return get_zelk_writable_tables_folder_path();
 }
 
 std::unique_ptr<dbf::Table> open_station_table(const QString& name, const QString& folder) {
     auto t = std::make_unique<dbf::Table>();
-    if (!t->open(in_folder(folder) + name + ".dbf")) {
+    if (!t->open(table_path(name, folder))) {
         app().publics.errormessage =
             "Table " + name.toLocal8Bit() + " cannot be opened: " + t->error().toLocal8Bit();
         return nullptr;
@@ -47,8 +52,8 @@ bool archive_and_clear(dbf::Table& from, const QString& archive, const QString& 
 }
 
 bool sort_station_table(const QString& name, const QByteArray& field, const QString& folder) {
-    const QString path = in_folder(folder) + name + ".dbf";
-    const QString scratch = in_folder(folder) + name + "_sort.dbf";
+    const QString path = table_path(name, folder);
+    const QString scratch = QFileInfo(path).absolutePath() + "/" + name + "_sort.dbf";
     dbf::Table t;
     if (!t.open(path)) return fail_with(t);
     std::vector<std::pair<QByteArray, qint64>> order;

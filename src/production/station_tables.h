@@ -1,5 +1,7 @@
 // The tables of the production stations (bulkwater, bulkhumidity, factorytest ...): shipped in
-// the program folder and opened there by name, each by the station that works it.
+// the program folder and opened by name, each by the station that works it, there or, when the
+// program folder takes no new files, in the data tree's folder of such tables, where each is
+// copied from the shipped one on first use.
 #pragma once
 
 #include "platform/dbf/table.h"
@@ -10,7 +12,7 @@
 
 namespace zelk {
 
-// The folder the station tables lie in: the program folder.
+// The folder the station tables lie in (get_zelk_writable_tables_folder_path).
 QString station_folder();
 
 // Opens `name`.dbf of `folder` (the station folder when empty); nothing, with errormessage,

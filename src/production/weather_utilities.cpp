@@ -19,6 +19,7 @@
 #include "views/realtime_layout.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace zelk {
 
@@ -39,8 +40,8 @@ dbf::Table* vnsensor() {
     Tables* tables = shared_tables();
     if (!tables) return nullptr;
     if (dbf::Table* open = tables->table("vnsensor")) return open;
-    const QString path = find_file_nocase(get_zelk_program_folder_path(), "vnsensor.dbf");
-    if (path.isEmpty() || !tables->open("vnsensor", path)) return nullptr;
+    const QString path = writable_program_file("vnsensor.dbf");
+    if (!QFileInfo::exists(path) || !tables->open("vnsensor", path)) return nullptr;
     return tables->table("vnsensor");
 }
 

@@ -1,6 +1,7 @@
 #include "remote/hjbe_console.h"
 
 #include "app/app.h"
+#include "app/folders.h"
 #include "app/port_in_use.h"
 #include "app/publics.h"
 #include "app/status_display.h"
@@ -79,7 +80,7 @@ QByteArray hjbe_value_fault(HjbeCommand command, qint64 value) {
 }
 
 bool append_hjbelog(const QDateTime& when, const QByteArray& shown) {
-    const QString path = app().publics.folder_exe + "hjbelog.dbf";
+    const QString path = writable_program_file("hjbelog.dbf");
     dbf::Table t;
     const bool opened =
         QFileInfo::exists(path)

@@ -12,7 +12,8 @@
 // nothing, and comm_port_in_use is held for each exchange.
 //
 // With "diagnostic.on" in the program folder the console offers "Log": a reading each minute
-// appended to the table `hjbelog` of the program folder (`datetime`, `r`).
+// appended to the table `hjbelog` (`datetime`, `r`) of the program folder, or of the data
+// tree's folder of such tables when the program folder takes no new files.
 #pragma once
 
 #include <QByteArray>
@@ -112,8 +113,8 @@ class HjbeConsole {
     bool closed_ = false;
 };
 
-// Appends a reading to hjbelog in the program folder (made there when it is missing). False,
-// with errormessage, when the table cannot be written.
+// Appends a reading to hjbelog (app/folders.h writable_program_file; made when it is
+// missing). False, with errormessage, when the table cannot be written.
 bool append_hjbelog(const QDateTime& when, const QByteArray& shown);
 
 } // namespace zelk

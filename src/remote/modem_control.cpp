@@ -12,6 +12,7 @@
 #include "platform/wait.h"
 #include "remote/borrowed_port.h"
 #include "remote/phone_book.h"
+#include "remote/shown_control.h"
 
 #include <algorithm>
 
@@ -365,32 +366,16 @@ void ModemControl::closing() {
     comms_timer(true);
 }
 
-namespace {
-
-struct ShownModem {
-    ModemControl* control = nullptr;
-    std::function<void()> close;
-};
-
-ShownModem& shown() {
-    return app().service<ShownModem>();
-}
-
-} // namespace
-
 void set_shown_modem(ModemControl* control, std::function<void()> close) {
-    shown() = {control, control ? std::move(close) : std::function<void()>()};
+    ShownControl<ModemControl>::set(control, std::move(close));
 }
 
 ModemControl* shown_modem_control() {
-    return has_app() ? shown().control : nullptr;
+    return ShownControl<ModemControl>::get();
 }
 
 bool close_shown_modem() {
-    if (!shown_modem_control()) return false;
-    const std::function<void()> close = shown().close;
-    if (close) close();
-    return true;
+    return ShownControl<ModemControl>::close();
 }
 
 } // namespace zelk

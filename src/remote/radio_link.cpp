@@ -42,16 +42,28 @@ QByteArray radio_channel_command(qint64 channel) {
     return "ATHP" + hex(std::clamp<qint64>(channel, 0, 0xFF), 2) + "\r";
 }
 
+void RadioControl::tell_changed() const {
+    if (changed) changed();
+}
+
 void RadioControl::set_port(qint64 port) {
     port_ = std::clamp<qint64>(port, 1, kRadioPorts);
+    tell_changed();
+}
+
+void RadioControl::set_mode(NodeMode mode) {
+    mode_ = mode;
+    tell_changed();
 }
 
 void RadioControl::set_address(qint64 address) {
     address_ = std::clamp<qint64>(address, 0, 0xFFFF);
+    tell_changed();
 }
 
 void RadioControl::set_channel(qint64 channel) {
     channel_ = std::clamp<qint64>(channel, 0, 7);
+    tell_changed();
 }
 
 bool RadioControl::open_radio_port() {
@@ -97,6 +109,12 @@ bool RadioControl::multi_node_steps() {
 
 bool RadioControl::connect() {
     if (busy_) return false;
+    const bool connected = connect_sequence();
+    if (action_ended) action_ended();
+    return connected;
+}
+
+bool RadioControl::connect_sequence() {
     const BusyFlag busy(busy_);
     Publics& p = app().publics;
     drop_link();

@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace zelk {
 
 inline constexpr qint64 kRadioPorts = 8;
@@ -27,7 +29,7 @@ class RadioControl {
     qint64 port() const { return port_; }
     void set_port(qint64 port);
     NodeMode mode() const { return mode_; }
-    void set_mode(NodeMode mode) { mode_ = mode; }
+    void set_mode(NodeMode mode);
     qint64 address() const { return address_; }
     void set_address(qint64 address); // 0-65535
     qint64 channel() const { return channel_; }
@@ -35,6 +37,7 @@ class RadioControl {
 
     // Connect: drops the logger connected until now, opens the radio's port, sets the radio
     // up in Multi Node, and runs ConnectionMade. True when a logger is connected afterwards.
+    // action_ended follows, once busy() is false again.
     bool connect();
     // "Disconnect and then Finish": radio mode ends and the link is dropped (the window then
     // closes).
@@ -43,7 +46,14 @@ class RadioControl {
     void closing();
     bool busy() const { return busy_; }
 
+    // The window's: told when a setting changed (a task sets them in code) and when a connect
+    // has ended.
+    std::function<void()> changed;
+    std::function<void()> action_ended;
+
   private:
+    bool connect_sequence();
+    void tell_changed() const;
     bool open_radio_port();
     bool radio_command(const QByteArray& command);
     bool multi_node_steps();

@@ -3,6 +3,7 @@
 #include "app/window_entry.h"
 #include "app/window_placement_ui.h"
 #include "remote/port_choice_widget.h"
+#include "remote/shown_control.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -81,8 +83,11 @@ RadioWindow::RadioWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(top);
     layout->addLayout(fields);
     layout->addLayout(buttons);
-    set_node_mode(NodeMode::Single);
 
+    control_.changed = [this] { refresh(); };
+    control_.action_ended = [this] { close_.after_action(this, control_.busy()); };
+
+    refresh();
     connect(ports_, &PortChoice::chosen, this, [this](int port) { control_.set_port(port); });
     connect(modes_, &QButtonGroup::idClicked, this,
             [this](int id) { set_node_mode(NodeMode(id)); });
@@ -95,11 +100,31 @@ RadioWindow::RadioWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         close();
     });
     open_window() = this;
+    // The task recipes drive this window, the one the user sees.
+    ShownControl<RadioControl>::set(&control_, [this] { close(); });
     centre_on_screen(*this);
 }
 
-void RadioWindow::set_node_mode(NodeMode mode) {
-    control_.set_mode(mode);
+RadioWindow::~RadioWindow() {
+    control_.changed = nullptr;
+    control_.action_ended = nullptr;
+    forget_shown();
+}
+
+void RadioWindow::forget_shown() {
+    if (has_app() && ShownControl<RadioControl>::get() == &control_)
+        ShownControl<RadioControl>::set(nullptr, {});
+}
+
+// What a task set in code shows as the user would have set it.
+void RadioWindow::refresh() {
+    if (close_.closed()) return;
+    const QSignalBlocker quiet_address(spinner1_);
+    const QSignalBlocker quiet_channel(spinner2_);
+    ports_->show_value(int(control_.port()));
+    spinner1_->setValue(int(control_.address()));
+    spinner2_->setValue(int(control_.channel()));
+    const NodeMode mode = control_.mode();
     if (QAbstractButton* b = modes_->button(int(mode)); b && !b->isChecked()) b->setChecked(true);
     const bool multi = mode == NodeMode::Multi;
     for (QWidget* w : {static_cast<QWidget*>(spinner1_), static_cast<QWidget*>(spinner2_),
@@ -107,17 +132,21 @@ void RadioWindow::set_node_mode(NodeMode mode) {
         w->setVisible(multi);
 }
 
+void RadioWindow::set_node_mode(NodeMode mode) {
+    control_.set_mode(mode); // the fields follow through refresh()
+}
+
 bool RadioWindow::press_connect() {
     if (ports_->value() > 0) control_.set_port(ports_->value());
     control_.set_address(spinner1_->value());
     control_.set_channel(spinner2_->value());
-    const bool connected = control_.connect();
-    close_.after_action(this, control_.busy());
-    return connected;
+    return control_.connect();
 }
 
 void RadioWindow::closeEvent(QCloseEvent* event) {
-    if (close_.closing(event, control_.busy())) control_.closing();
+    if (!close_.closing(event, control_.busy())) return;
+    forget_shown();
+    control_.closing();
 }
 
 RadioWindow* open_zelk_radio_control() {

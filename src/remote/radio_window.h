@@ -1,6 +1,8 @@
 // The radio link window `zelk_radio_control` ("Radio  Control"), thin over RadioControl
 // (radio_link.h). A driver sets `commportoptiongroup`, `optiongroup1` (then runs its change
 // handler, set_node_mode), `spinner1` and `spinner2`, and presses `connect` (press_connect).
+// While open, its control is the one the task recipes drive (ShownControl<RadioControl>), and
+// what they set shows in its fields.
 #pragma once
 
 #include "remote/deferred_close_ui.h"
@@ -22,6 +24,7 @@ class RadioWindow final : public QWidget {
     Q_OBJECT
   public:
     explicit RadioWindow(QWidget* parent = nullptr);
+    ~RadioWindow() override;
 
     RadioControl& control() { return control_; }
     PortChoice* commportoptiongroup() const { return ports_; }
@@ -41,6 +44,9 @@ class RadioWindow final : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void refresh();
+    void forget_shown();
+
     RadioControl control_;
     PortChoice* ports_ = nullptr;
     QButtonGroup* modes_ = nullptr;

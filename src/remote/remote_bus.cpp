@@ -203,8 +203,11 @@ RemoteBox send_test_command(TestCommand command, const TestValues& v) {
     }
     case TestCommand::ReadFunction: {
         const int reg = as_int(2 * v[1]);
-        const auto low = remote_answer(bus, kModuleItself, register_mode(reg), "V", 0);
-        const auto high = remote_answer(bus, kModuleItself, register_mode(reg + 1), "V", 0);
+        // 65535 in either half is no reading, as for a calibration read.
+        const auto low =
+            module_reading(remote_answer(bus, kModuleItself, register_mode(reg), "V", 0));
+        const auto high =
+            module_reading(remote_answer(bus, kModuleItself, register_mode(reg + 1), "V", 0));
         if (!low || !high) return warning("Read Error");
         return information("Good Read " + QByteArray::number(*low + 256 * *high));
     }

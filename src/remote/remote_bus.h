@@ -50,8 +50,8 @@ bool remote_modules_reachable();
 
 // A write command ("E", "N") that was done: the exchange succeeded and the answer is not 65535.
 bool write_done(const std::optional<qint64>& answer);
-// A measured reading ("R"): the answer, or nothing when the exchange failed or the module
-// answered 65535 (no reading).
+// A measured reading ("R", a function register's "V"): the answer, or nothing when the
+// exchange failed or the module answered 65535 (no reading).
 std::optional<qint64> module_reading(const std::optional<qint64>& answer);
 // The answer as the windows write it, 65535 for a failed exchange.
 QByteArray answer_text(const std::optional<qint64>& answer);

@@ -125,12 +125,9 @@ void AlarmSelect::display() {
 void AlarmSelect::process() {
     const AlarmChannel& row = channels_[row_];
     if (row.channel == 0) return;
-    StatusDisplay& display = app().display();
     const ConditionChannel c = condition_channel(row, *probes_, ap());
     if (c.scale_gain == 0) {
-        display.message_box(zero_scale_gain_text(row.name), kZeroScaleGainTitle,
-                            MessageIcon::Warning);
-        if (focus_value) focus_value();
+        refuse(zero_scale_gain_text(row.name), kZeroScaleGainTitle);
         return;
     }
     set_condition_context(c);
@@ -139,11 +136,10 @@ void AlarmSelect::process() {
     if (!count) {
         // Not stored at the end of the range, where the logger would compare with a count the
         // sensor never gives: the condition keeps its last good bytes.
-        display.message_box(out_of_range_text(value_, row.name), kOutOfRangeTitle,
-                            MessageIcon::Warning);
-        if (focus_value) focus_value();
+        refuse(out_of_range_text(value_, row.name), kOutOfRangeTitle);
         return;
     }
+    refusal_.clear();
     const int whole = threshold_bytes_count(*count);
     std::array<int, 4> d{};
     d[0] = (row.channel - 1) | 0x80;
@@ -157,6 +153,10 @@ void AlarmSelect::process() {
     if (check(9).ticked) d[0] |= 0x40;
     data_ = d;
     show_clear_alarm_box();
+}
+
+void AlarmSelect::refuse(const QByteArray& text, const char* title) {
+    refusal_.refuse(row_, greater_, value_, text, title, focus_value);
 }
 
 void AlarmSelect::Refresh() {

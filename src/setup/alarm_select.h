@@ -52,8 +52,9 @@ class AlarmSelect {
     // Decodes condition `alarmnumber` of the record's alarms into the state and data.
     void display();
     // Encodes the state into data1..data4, for a chosen channel. A value out of the sensor's
-    // range, or a channel with a scale gain of 0, is refused with a message box and the
-    // focus back in the value box: the bytes keep their last good encoding.
+    // range, or a channel with a scale gain of 0, is refused with a message box (once for each
+    // value, channel and direction refused, not at every focus change) and the focus back in
+    // the value box: the bytes keep their last good encoding.
     void process();
     // Enables the controls for a channel, disables them for "No Alarm" (Check10 aside).
     void Refresh();
@@ -91,6 +92,7 @@ class AlarmSelect {
     void set_alarmdir_bit(bool set);
     void show_clear_alarm_box();
     void tick_own_mask();
+    void refuse(const QByteArray& text, const char* title);
 
     RegistryRecord record_;
     dbf::Table* probes_;
@@ -104,6 +106,7 @@ class AlarmSelect {
     QByteArray caption1_, caption2_;
     std::array<AlarmCheck, 10> checks_{};
     std::array<int, 4> data_{};
+    ConditionRefusal refusal_;
 };
 
 inline constexpr char kNotLoggedTitle[] = "Alarm Conditions Information";

@@ -8,6 +8,7 @@
 #include "app/status_display.h"
 #include "app/status_message.h"
 #include "app/tables.h"
+#include "datasets/connected_record.h"
 #include "datasets/logger_download.h"
 #include "link/dataset_procedures.h"
 #include "link/download.h"
@@ -54,6 +55,10 @@ qint64 record_integer(const char* field) {
 void no_samples_box() {
     app().display().message_box("There are no samples to download", "Data Download",
                                 MessageIcon::Information);
+}
+
+void other_logger_box(const QByteArray& why) {
+    app().display().message_box(why, "Data Download", MessageIcon::Warning);
 }
 
 } // namespace
@@ -130,12 +135,22 @@ RangeOutcome download_range(qint64& from, qint64 to) {
         const WaitWindow wait("Downloading Data from Logger - Please Wait...");
         const PortInUse in_use;
         if (!go_control_record()) return RangeOutcome::Failed;
+        const qint64 recno = connected_recno();
+        // The logger answering must be the record's before any of its samples are stored; a
+        // read that fails goes on with the record as it was.
+        if (read_connected_logger(recno, "Downloading Configuration") ==
+            ConnectedRead::OtherLogger) {
+            message_display(p.errormessage);
+            other_logger_box(p.errormessage);
+            return RangeOutcome::Failed;
+        }
+        // A Cancel pressed during that read is this download's.
+        check_download_cancel();
+        go_control_record();
         qint64 first = from, last = to;
         if (record_integer("logtype") >= 50) {
-            const qint64 held = firstsamplenow();
-            // A Cancel pressed during that read is this download's.
-            check_download_cancel();
-            go_control_record();
+            // The first sample the logger holds now, as read.
+            const qint64 held = FirstSampleNumber(record_integer("totsamples"));
             if (from < held) from = held;
             first = from;
         } else {

@@ -39,11 +39,12 @@ const std::array<QuickSelect, 18>& quick_selects();
 SampleRange quick_range(const QuickSelect& q, qint64 startsample, qint64 endsample, qint64 period);
 bool quick_enabled(const QuickSelect& q, qint64 span_seconds, qint64 logtype);
 
-// "Download Data": samples from..to into `active` (types 50 and up: from raised to the first
-// sample the logger still holds, as read anew; older types: every sample), then the trim of a
-// looping logger and the Zelk7DS file. A Cancel left from before is dropped first; one pressed
-// while the download runs is answered as the download's own (Yes abandons the action with
-// AbandonAction, no file written).
+// "Download Data": the configuration read anew, then samples from..to into `active` (types 50
+// and up: from raised to the first sample the logger still holds; older types: every sample),
+// then the trim of a looping logger and the Zelk7DS file. When a logger other than the
+// record's answers the read, nothing is fetched or stored, and a box names both loggers. A Cancel
+// left from before is dropped first; one pressed while the download runs is answered as the
+// download's own (Yes abandons the action with AbandonAction, no file written).
 enum class RangeOutcome { NoSamples, Downloaded, Failed };
 RangeOutcome download_range(qint64& from, qint64 to);
 

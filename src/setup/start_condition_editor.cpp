@@ -43,7 +43,7 @@ bool StartConditionEditor::process() {
         refuse(out_of_range_text(value_, row.name), kOutOfRangeTitle);
         return false;
     }
-    refused_.reset();
+    refusal_.clear();
     const int whole = threshold_bytes_count(*count);
     data_[1] = whole % 256;
     data_[2] = whole / 256;
@@ -56,11 +56,7 @@ bool StartConditionEditor::process() {
 }
 
 void StartConditionEditor::refuse(const QByteArray& text, const char* title) {
-    const Condition now{row_, above_, value_};
-    if (refused_ == now) return;
-    refused_ = now;
-    app().display().message_box(text, title, MessageIcon::Warning);
-    if (focus_value) focus_value();
+    refusal_.refuse(row_, above_, value_, text, title, focus_value);
 }
 
 void StartConditionEditor::choose_row(int row) {

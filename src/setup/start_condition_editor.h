@@ -56,16 +56,9 @@ class StartConditionEditor {
 
   private:
     double ap() const { return record_.number("t1avgtime"); }
-    // The box (and the focus back to the value) unless this condition was refused last.
     void refuse(const QByteArray& text, const char* title);
 
-    struct Condition {
-        int row;
-        bool above;
-        double value;
-        friend bool operator==(const Condition&, const Condition&) = default;
-    };
-    std::optional<Condition> refused_;
+    ConditionRefusal refusal_;
 
     RegistryRecord record_;
     dbf::Table* probes_;

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/publics.h"
+#include "app/status_display.h"
 #include "logger_model/probe_equations.h"
 
 #include <algorithm>
@@ -78,6 +79,15 @@ QByteArray zero_scale_gain_text(const QByteArray& long_name) {
     return "The scale gain of " + long_name.trimmed() +
            " is 0, so no value can be compared with its readings.\r\rSet its scale gain on "
            "the Channel and Probe Setup page first.";
+}
+
+void ConditionRefusal::refuse(int row, bool direction, double value, const QByteArray& text,
+                              const char* title, const std::function<void()>& focus_value) {
+    const Condition now{row, direction, value};
+    if (refused_ == now) return;
+    refused_ = now;
+    app().display().message_box(text, title, MessageIcon::Warning);
+    if (focus_value) focus_value();
 }
 
 } // namespace zelk

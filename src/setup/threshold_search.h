@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace zelk {
@@ -67,5 +68,27 @@ QByteArray out_of_range_text(double value, const QByteArray& long_name);
 QByteArray zero_scale_gain_text(const QByteArray& long_name);
 inline constexpr char kOutOfRangeTitle[] = "Out of range";
 inline constexpr char kZeroScaleGainTitle[] = "Scale Gain of 0";
+
+// The warning box of a condition editor that refuses its condition (channel row, direction,
+// value): told once for each condition refused, not at every focus change that processes it
+// again; a condition stored meanwhile makes the next refusal told again.
+class ConditionRefusal {
+  public:
+    // The box, and `focus_value` (when set) to give the value box the focus back, unless this
+    // condition is the one refused last.
+    void refuse(int row, bool direction, double value, const QByteArray& text, const char* title,
+                const std::function<void()>& focus_value);
+    // The condition was stored.
+    void clear() { refused_.reset(); }
+
+  private:
+    struct Condition {
+        int row;
+        bool direction;
+        double value;
+        friend bool operator==(const Condition&, const Condition&) = default;
+    };
+    std::optional<Condition> refused_;
+};
 
 } // namespace zelk

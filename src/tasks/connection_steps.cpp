@@ -20,6 +20,7 @@
 #include "platform/wait.h"
 #include "remote/modem_control.h"
 #include "remote/radio_link.h"
+#include "remote/shown_control.h"
 #include "tasks/task_engine.h"
 #include "tasks/task_tables.h"
 
@@ -30,10 +31,34 @@ namespace zelk {
 
 namespace {
 
+// A window's control held for the run: the window on the screen when the program has windows
+// (the task drives it as a user would, and the user may use it meanwhile), else a control of
+// the run's own. Looked up at each use: the user may close the window while a step waits.
+template <class Control> struct TaskControl {
+    std::unique_ptr<Control> own;
+    bool shown = false;
+
+    Control* get() const { return shown ? ShownControl<Control>::get() : own.get(); }
+    // The window `name` opened (or the open one brought forward) through its opener.
+    Control& open(const char* name) {
+        if (Control* c = get()) return *c;
+        openers().run(name);
+        if (Control* on_screen = ShownControl<Control>::get()) {
+            shown = true;
+            return *on_screen;
+        }
+        own = std::make_unique<Control>();
+        return *own;
+    }
+    void close() {
+        if (std::exchange(shown, false)) ShownControl<Control>::close();
+        if (auto c = std::move(own)) c->closing();
+    }
+};
+
 struct TaskControls {
-    std::unique_ptr<ModemControl> modem;
-    bool shown_modem = false; // the run drives the modem window on the screen
-    std::unique_ptr<RadioControl> radio;
+    TaskControl<ModemControl> modem;
+    TaskControl<RadioControl> radio;
     std::unique_ptr<TcpControl> tcp;
 };
 
@@ -73,37 +98,13 @@ void drop_logger() {
     ConnectionLost();
 }
 
-// The modem window of the run: the one on the screen when the program has windows (the task
-// drives it as a user would, and the user may use it meanwhile), else one of the run's own.
-// Looked up at each use: the user may close the window while a step waits.
-ModemControl* task_modem() {
-    if (controls().shown_modem) return shown_modem_control();
-    return controls().modem.get();
-}
-
 } // namespace
 
 ModemControl& open_task_modem_control() {
-    if (ModemControl* modem = task_modem()) return *modem;
-    openers().run("zelk_modem"); // opened, or the open one brought forward
-    if (ModemControl* shown = shown_modem_control()) {
-        controls().shown_modem = true;
-        return *shown;
-    }
-    controls().modem = std::make_unique<ModemControl>();
-    return *controls().modem;
+    return controls().modem.open("zelk_modem");
 }
 
 namespace {
-
-void close_modem() {
-    if (std::exchange(controls().shown_modem, false)) close_shown_modem();
-    if (auto modem = std::move(controls().modem)) modem->closing();
-}
-
-void close_radio() {
-    if (auto radio = std::move(controls().radio)) radio->closing();
-}
 
 void close_tcp() {
     if (auto tcp = std::move(controls().tcp)) tcp->close();
@@ -192,7 +193,7 @@ void subtask_connect_to_modem() {
         if (!modem_said || p.revo_message.isEmpty())
             p.revo_message = "during connection to Remote Modem";
         // A dial that went out is ended by the dispatcher's hang-up; none went out, none to end.
-        if (!dial.dialled) close_modem();
+        if (!dial.dialled) controls().modem.close();
         return;
     }
     status() = TaskStatus::Waiting;
@@ -216,30 +217,29 @@ void subtask_disconnect_from_modem() {
         status() = TaskStatus::Ready;
     else if (status() != TaskStatus::Ready)
         publics().revo_message = "during disconnection from Remote Modem";
-    close_modem();
+    controls().modem.close();
     subtask_release_comm_port();
 }
 
 bool modem_call_may_be_up() {
-    const ModemControl* modem = task_modem();
+    const ModemControl* modem = controls().modem.get();
     return modem && modem->call_may_be_up();
 }
 
-void open_task_radio_control() {
-    if (!controls().radio) controls().radio = std::make_unique<RadioControl>();
+RadioControl& open_task_radio_control() {
+    return controls().radio.open("zelk_radio_control");
 }
 
 void subtask_connect_to_radio() {
     if (!step_ready()) return;
     const TaskRow row = task();
-    open_task_radio_control();
-    RadioControl& radio = *controls().radio;
+    RadioControl& radio = open_task_radio_control();
     radio.set_port(row.portnumber);
     radio.set_mode(NodeMode::Multi);
     radio.set_address(leading_number(row.phonnumber));
     radio.set_channel(row.nodenumber);
     status() = TaskStatus::Ready;
-    radio.connect();
+    radio.connect(); // the window stays while it runs, closed or not
     ConnectionMade();
     if (wait_connected(kRadioConnectWaitMs)) {
         status() = TaskStatus::Ready;
@@ -251,8 +251,8 @@ void subtask_connect_to_radio() {
 
 void subtask_disconnect_from_radio() {
     if (!step_ready()) return;
-    if (controls().radio) controls().radio->disconnect_and_finish();
-    close_radio();
+    if (RadioControl* radio = controls().radio.get()) radio->disconnect_and_finish();
+    controls().radio.close();
     status() = TaskStatus::Ready;
 }
 
@@ -311,8 +311,8 @@ void subtask_get_realtime() {
 }
 
 void close_task_controls() {
-    close_modem();
-    close_radio();
+    controls().modem.close();
+    controls().radio.close();
     close_tcp();
 }
 

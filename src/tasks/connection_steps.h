@@ -4,8 +4,8 @@
 // (portnumber, phonnumber, nodenumber) and follow the step convention (tasks/task_engine.h).
 //
 // The steps drive the logic of the modem, radio and TCP windows (remote/modem_control.h,
-// remote/radio_link.h, link/tcp_control.h) as a user drives the windows (the modem steps the
-// modem window on the screen, when the program has one); each is held for the run from its
+// remote/radio_link.h, link/tcp_control.h) as a user drives the windows (the modem and radio
+// steps the window on the screen, when the program has one); each is held for the run from its
 // opening to its disconnect step, and the dispatcher closes whatever a recipe left open. Every
 // connect step ends with a logger connected (ConnectionMade answered) or fails.
 #pragma once
@@ -15,6 +15,7 @@
 namespace zelk {
 
 class ModemControl;
+class RadioControl;
 
 inline constexpr qint64 kCommConnectWaitMs = 10000;
 inline constexpr qint64 kModemDialWaitMs = 80000;
@@ -51,11 +52,14 @@ void subtask_disconnect_from_modem();
 // The run's modem dialled and no hang-up was acknowledged since: the call must be ended.
 bool modem_call_may_be_up();
 
-// The radio window of the run (the recipe opens it first; the connect step opens it when it
-// has not): Multi Node to the module address of phonnumber and the channel nodenumber, then
-// the logger read, twice. No logger connected within 10 s: "Fail" with "during Radio
-// connection to Logger".
-void open_task_radio_control();
+// The radio window `zelk_radio_control` of the run, opened through its opener (or the open
+// one brought forward; a control of the run's own when the program has no such window): the
+// recipe opens it first, for the length of the recipe, and the connect step when it has not.
+// The connect step sets it to Multi Node to the module address of phonnumber and the channel
+// nodenumber, connects, and reads the logger once more. No logger connected within 10 s:
+// "Fail" with "during Radio connection to Logger". The disconnect step presses its
+// "Disconnect and then Finish", which closes it.
+RadioControl& open_task_radio_control();
 void subtask_connect_to_radio();
 void subtask_disconnect_from_radio();
 

@@ -11,6 +11,7 @@
 #include "platform/dbf/table.h"
 #include "tasks/page_settings.h"
 #include "tasks/task_engine.h"
+#include "tasks/task_files.h"
 #include "tasks/task_tables.h"
 #include "tasks/task_texts.h"
 
@@ -234,7 +235,7 @@ void subtask_make_html(qint64 period_code) {
         select_master();
         return;
     }
-    QSaveFile out(kDatasetPageFile);
+    QSaveFile out(task_file_path(kDatasetPageFile));
     if (!out.open(QIODevice::WriteOnly) || out.write(*page) < 0 || !out.commit())
         fail("Cannot write dataset.html");
     select_master();

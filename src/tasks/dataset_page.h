@@ -38,9 +38,9 @@ struct DatasetPageInput {
 // The page of the active dataset; nothing, with errormessage, when there is none.
 std::optional<QByteArray> dataset_page(const DatasetPageInput& input);
 
-// Writes "dataset.html" in the current folder, replacing it; nothing unless the status is
-// "Ready". No open `active`: "Fail" with "Active not present"; a page that cannot be written:
-// "Fail" with the reason. `master` is the current table afterwards.
+// Writes "dataset.html" in the task files folder (tasks/task_files.h), replacing it; nothing unless
+// the status is "Ready". No open `active`: "Fail" with "Active not present"; a page that cannot be
+// written: "Fail" with the reason. `master` is the current table afterwards.
 void subtask_make_html(qint64 period_code = 0);
 
 } // namespace zelk

@@ -13,6 +13,7 @@
 #include "tasks/ftp_sender.h"
 #include "tasks/mail_sender.h"
 #include "tasks/task_engine.h"
+#include "tasks/task_files.h"
 #include "tasks/task_tables.h"
 #include "tasks/task_texts.h"
 
@@ -43,7 +44,7 @@ void select_master() {
 QString delivery_file(const QString& name) {
     const QFileInfo given(name);
     if (given.isAbsolute() || name.contains('/')) return given.absoluteFilePath();
-    const QString here = QDir::current().absoluteFilePath(name);
+    const QString here = task_file_path(name);
     if (QFileInfo::exists(here)) return here;
     const QString lower = name.toLower();
     QString folder;

@@ -3,8 +3,9 @@
 // the checks does nothing unless revo_module_status is "Ready" (tasks/task_engine.h); the
 // checks run whatever the status.
 //
-// A file name without a folder is taken in the current folder; a ".log" or ".xls" name that is
-// not there is looked for where the program keeps those files (the log and export folders).
+// A file name without a folder is taken in the task files folder (tasks/task_files.h); a ".log" or
+// ".xls" name that is not there is looked for where the program keeps those files (the log and
+// export folders).
 #pragma once
 
 #include <QByteArray>

@@ -9,6 +9,7 @@
 #include "logger_model/no_data.h"
 #include "tasks/realtime_reports.h"
 #include "tasks/task_engine.h"
+#include "tasks/task_files.h"
 #include "tasks/task_texts.h"
 #include "views/gauge_model.h"
 
@@ -221,7 +222,7 @@ void subtask_realtime_to_html() {
     input.freq = qint64(ta.field("task", "freq").toDouble());
     input.frequnits = qint64(ta.field("task", "frequnits").toDouble());
     input.settings = page_settings();
-    QSaveFile out(kRealtimePageFile);
+    QSaveFile out(task_file_path(kRealtimePageFile));
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(realtime_gauge_page(*record, *probes, input)) < 0 || !out.commit()) {
         Publics& p = app().publics;

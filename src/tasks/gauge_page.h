@@ -49,8 +49,8 @@ struct GaugePageInput {
 QByteArray realtime_gauge_page(const RegistryRecord& record, dbf::Table& probes,
                                const GaugePageInput& input);
 
-// Writes "realtime.html" in the current folder, replacing it; nothing unless the status is
-// "Ready". A page that cannot be written fails the step.
+// Writes "realtime.html" in the task files folder (tasks/task_files.h), replacing it; nothing
+// unless the status is "Ready". A page that cannot be written fails the step.
 void subtask_realtime_to_html();
 
 } // namespace zelk

@@ -9,6 +9,7 @@
 #include "tasks/delivery_steps.h"
 #include "tasks/mail_sender.h"
 #include "tasks/task_engine.h"
+#include "tasks/task_files.h"
 #include "tasks/task_texts.h"
 
 #include <QSaveFile>
@@ -171,7 +172,7 @@ void subtask_realtime_to_hdml() {
     if (!step_ready()) return;
     const auto record = realtime_record();
     if (!record) return;
-    QSaveFile out(kRealtimeHdmlFile);
+    QSaveFile out(task_file_path(kRealtimeHdmlFile));
     if (!out.open(QIODevice::WriteOnly) || out.write(realtime_hdml(*record)) < 0 || !out.commit()) {
         Publics& p = app().publics;
         p.revo_module_status = TaskStatus::Fail;

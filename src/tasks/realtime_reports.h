@@ -50,7 +50,7 @@ bool alarm_text_is_active(const QByteArray& alarm_text);
 
 void subtask_email_realtime();
 void subtask_textmesg_realtime();
-// Writes "realtime.hdml" in the current folder, replacing it.
+// Writes "realtime.hdml" in the task files folder (tasks/task_files.h), replacing it.
 void subtask_realtime_to_hdml();
 // The alarm text; empty unless the status is "Ready".
 QByteArray subtask_check_alarms();

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/publics.h"
+#include "app/folders.h"
 #include "app/shared_tables.h"
 #include "app/status_message.h"
 #include "app/tables.h"
@@ -13,6 +14,7 @@
 #include "platform/dbf/table.h"
 #include "platform/sheets/sheet.h"
 #include "tasks/task_engine.h"
+#include "tasks/task_files.h"
 #include "tasks/task_tables.h"
 
 #include <QDir>
@@ -104,10 +106,11 @@ QString task_export_name(const QByteArray& kind, const QByteArray& dataset,
 QString subtask_make_export(const QByteArray& kind) {
     if (!step_ready()) return {};
     Publics& p = app().publics;
-    const QString here = QDir::currentPath();
     const EndOfExport end;
-    const auto table = makeexport();
-    QDir::setCurrent(here);
+    const auto table = [] {
+        const CurrentFolderGuard kept; // the bare names below resolve in the task's folder
+        return makeexport();
+    }();
     if (!table) {
         fail(p.errormessage);
         return {};
@@ -120,7 +123,7 @@ QString subtask_make_export(const QByteArray& kind) {
         fail("no export of the kind " + kind);
         return {};
     }
-    const QString path = QDir::current().absoluteFilePath(name);
+    const QString path = task_file_path(name);
     dbf::Table* t = shared_tables()->table(kExportAlias);
     if (!t) {
         fail("the export table is not open");
@@ -128,11 +131,12 @@ QString subtask_make_export(const QByteArray& kind) {
     }
 
     if (kind == "txt") {
-        if (!make_zpackedtxt(table->fieldlist)) {
+        const QString folder = task_files_folder();
+        if (!make_zpackedtxt(table->fieldlist, nullptr, folder)) {
             fail(p.errormessage);
             return {};
         }
-        if (!copy_beside(QDir::current().absoluteFilePath(kFixedWidthFile), path)) {
+        if (!copy_beside(folder + kFixedWidthFile, path)) {
             fail(p.errormessage);
             return {};
         }
@@ -163,10 +167,9 @@ QString subtask_make_export(const QByteArray& kind) {
 void subtask_make_Full_Xls() {
     if (!step_ready()) return;
     const QByteArray d = task_text("dataset");
-    const QString here = QDir::currentPath();
+    const CurrentFolderGuard folder_kept;
     const ExportOutcome o =
         MakeFullXls(d.isEmpty() ? std::nullopt : std::optional<QString>(from_cp1252(d)));
-    QDir::setCurrent(here);
     if (!o.written()) fail(o.message);
 }
 

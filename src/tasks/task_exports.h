@@ -22,7 +22,8 @@ QString task_export_name(const QByteArray& kind, const QByteArray& dataset,
 QByteArray month_text(const QDate& day);
 
 // Builds `export` and writes one file; `master` is the current table afterwards. A name
-// without a folder lands in the current folder. The path written (empty when nothing was).
+// without a folder lands in the task files folder (tasks/task_files.h). The path written (empty
+// when nothing was).
 QString subtask_make_export(const QByteArray& kind);
 // The full workbook (output/excel_workbook.h) under the task's `dataset` name (the workbook's
 // default name when it is empty).

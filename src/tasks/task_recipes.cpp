@@ -17,6 +17,7 @@
 #include "tasks/gauge_page.h"
 #include "tasks/realtime_reports.h"
 #include "tasks/task_exports.h"
+#include "tasks/task_files.h"
 #include "tasks/task_tables.h"
 
 #include <QFile>
@@ -282,7 +283,7 @@ void audio_readout() {
     subtask_get_dataset();
     subtask_logger_disconnect();
     if (!step_ready()) return;
-    QSaveFile out(kAudioPlaylistFile);
+    QSaveFile out(task_file_path(kAudioPlaylistFile));
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(audio_playlist(audio_clips(wall_now().time()))) < 0 || !out.commit())
         fail("Cannot write vuzeve.asx");

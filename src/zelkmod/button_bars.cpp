@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/publics.h"
+#include "app/folders.h"
 #include "app/status_display.h"
 #include "datasets/split_header.h"
 #include "platform/cp1252.h"
@@ -149,13 +150,15 @@ bool may_edit_header() {
 
 void open_dataset_file(const std::function<QString(const QString& folder)>& choose,
                        const std::function<bool(const QString& file)>& open_file) {
-    const QString remembered = QDir::currentPath();
-    dbf::Table* options = zelk2_table("options");
-    const QString folder =
-        options ? from_cp1252(options->get("datapath").text().trimmed()) : QString();
-    if (!folder.isEmpty()) QDir::setCurrent(folder);
-    const QString file = choose(folder);
-    QDir::setCurrent(remembered);
+    QString file;
+    {
+        const CurrentFolderGuard remembered;
+        dbf::Table* options = zelk2_table("options");
+        const QString folder =
+            options ? from_cp1252(options->get("datapath").text().trimmed()) : QString();
+        if (!folder.isEmpty()) QDir::setCurrent(folder);
+        file = choose(folder);
+    }
     if (file.isEmpty()) return;
     open_file(file);
     if (const auto& front = zelk2().host.show_data_page) front();

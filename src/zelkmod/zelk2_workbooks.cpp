@@ -25,7 +25,7 @@ namespace zelk {
 namespace {
 
 constexpr char kFont[] = "Ariel";
-constexpr WorkbookFormat kFormat = WorkbookFormat::Xlsx;
+constexpr WorkbookFormat kFormat = WorkbookFormat::Xls;
 
 QByteArray text_of(const char* alias, const char* field) {
     dbf::Table* t = zelk2_table(alias);

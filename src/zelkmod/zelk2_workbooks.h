@@ -1,5 +1,5 @@
-// The second viewer's spreadsheet workbooks (Excel 2007, through output/workbook_writer.h),
-// written into its export folder and then shown in the desktop's spreadsheet program
+// The second viewer's spreadsheet workbooks (Excel 97-2003 ".xls", at most 65536 sheet rows,
+// through output/workbook_writer.h), written into its export folder and then shown in the desktop's spreadsheet program
 // (zelk2_workbook_viewer()):
 //
 // - the interval report "Zelk2 Report to Excel": the heading block, the lines of the report in

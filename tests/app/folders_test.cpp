@@ -1,6 +1,7 @@
 #include "app/folders.h"
 #include "app/publics.h"
 #include "app_fixture.h"
+#include "read_only_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,61 @@ TEST_F(FoldersTest, DesktopShortcutOpensTheDataFolderAndReplacesAnOldOne) {
     EXPECT_TRUE(text.contains("Name=ZELK7_DATA\n"));
     EXPECT_TRUE(text.contains("URL=" + QUrl::fromLocalFile(publics().folder_data).toEncoded()));
     EXPECT_FALSE(text.startsWith("old"));
+}
+
+// A program folder of the test's own shipping one table (with its memo file).
+class ProgramFolderTest : public FoldersTest {
+  protected:
+    ProgramFolderTest() {
+        publics().folder_exe = program();
+        write(program() + "bulkwater.dbf", "shipped table");
+        write(program() + "bulkwater.fpt", "shipped memo");
+    }
+    QString program() const { return QDir::cleanPath(program_.path()) + "/"; }
+    QString tables() const { return root() + "/ZELK7/program/"; }
+
+    QTemporaryDir program_;
+};
+
+TEST_F(ProgramFolderTest, AReadOnlyProgramFolderHasItsTablesWrittenInTheDataTree) {
+    const test::ReadOnlyFolder locked(program(), test::ReadOnlyFolder::Files::ReadOnly);
+    EXPECT_FALSE(program_folder_writeable());
+    EXPECT_EQ(get_zelk_writable_tables_folder_path(), tables());
+
+    // A shipped table is copied in, memo file and all, and the copy takes changes.
+    EXPECT_EQ(writable_program_file("BulkWater.dbf"), tables() + "BulkWater.dbf");
+    EXPECT_EQ(read(tables() + "BulkWater.dbf"), "shipped table");
+    EXPECT_EQ(read(tables() + "BulkWater.fpt"), "shipped memo");
+    {
+        QFile copy(tables() + "BulkWater.dbf");
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        copy.write("worked");
+    }
+    // Once there, the copy is the table: never copied over again.
+    EXPECT_EQ(writable_program_file("bulkwater.dbf"), tables() + "BulkWater.dbf");
+    EXPECT_EQ(read(tables() + "BulkWater.dbf"), "worked");
+    // A table the program makes is made there.
+    EXPECT_EQ(writable_program_file("hjbelog.dbf"), tables() + "hjbelog.dbf");
+    EXPECT_FALSE(QFileInfo::exists(tables() + "hjbelog.dbf"));
+
+    // A bare name is written in the current folder unless that is the program folder.
+    ASSERT_TRUE(QDir::setCurrent(program()));
+    EXPECT_EQ(writable_current_folder("elsewhere/"), "elsewhere/");
+    ASSERT_TRUE(QDir::setCurrent(root()));
+    EXPECT_EQ(writable_current_folder("elsewhere/"), root() + "/");
+
+    EXPECT_EQ(read(program() + "bulkwater.dbf"), "shipped table");
+    EXPECT_EQ(QDir(program()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ProgramFolderTest, AWritableProgramFolderIsUsedInPlace) {
+    EXPECT_TRUE(program_folder_writeable());
+    EXPECT_EQ(get_zelk_writable_tables_folder_path(), program());
+    EXPECT_EQ(writable_program_file("BULKWATER.DBF"), program() + "bulkwater.dbf");
+    EXPECT_EQ(writable_program_file("hjbelog.dbf"), program() + "hjbelog.dbf");
+    ASSERT_TRUE(QDir::setCurrent(program()));
+    EXPECT_EQ(writable_current_folder("elsewhere/"), program());
+    EXPECT_FALSE(QFileInfo::exists(tables()));
 }
 
 class FolderRoutinesTest : public test::AppTest {

@@ -5,6 +5,8 @@
 #include "app/shared_tables.h"
 #include "app/start_up.h"
 #include "app/tables.h"
+#include "platform/dbf/table.h"
+#include "read_only_folder.h"
 
 namespace zelk::test {
 namespace {
@@ -104,6 +106,23 @@ TEST_F(ZelkUseTest, OpensEveryTableOfTheListAndNamesTheMissingOnes) {
     EXPECT_TRUE(dialogs_.boxes[0].text.contains("yspan.dbf"));
     EXPECT_FALSE(QFileInfo::exists(program("left.tmp")));
     EXPECT_EQ(QDir::currentPath() + "/", publics().folder_exe);
+}
+
+TEST_F(ZelkUseTest, AProgramFolderInstalledReadOnlyStartsWithItsCataloguesReadWhereTheyLie) {
+    // Copies in place of the links, so that the lock reaches the catalogues themselves.
+    for (const QFileInfo& entry : QDir(program("")).entryInfoList({"*.dbf"}, QDir::Files)) {
+        const QString target = entry.symLinkTarget();
+        ASSERT_TRUE(QFile::remove(entry.absoluteFilePath()));
+        ASSERT_TRUE(QFile::copy(target, entry.absoluteFilePath()));
+    }
+    const ReadOnlyFolder locked(program(""), ReadOnlyFolder::Files::ReadOnly);
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    Tables* t = shared_tables();
+    for (const SharedTable& s : shared_table_list()) {
+        ASSERT_TRUE(t->is_open(s.alias)) << s.alias;
+        EXPECT_EQ(t->table(s.alias)->read_only(), !s.system) << s.alias;
+    }
 }
 
 // The first start after an update, with and without the copies of the previous exit.

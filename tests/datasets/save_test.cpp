@@ -5,7 +5,12 @@
 #include "datasets/save.h"
 #include "datasets/zelk7ds_file.h"
 #include "link/dataset_procedures.h"
+#include "read_only_folder.h"
 #include "store_fixture.h"
+
+#include <QDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +222,41 @@ TEST_F(SaveTest, InteractiveSaveNamesEverythingAfterTheChosenFile) {
     s().chosen = {s().data("Site West.Zelk7DS")};
     ASSERT_TRUE(new_zelk7_save());
     EXPECT_EQ(s().names().count("Site West"), 1);
+}
+
+// A save stopped short, by the user or by a folder that takes nothing, leaves the current
+// folder where it was.
+TEST_F(SaveTest, AnInteractiveSaveStoppedShortLeavesTheCurrentFolderWhereItWas) {
+    s().connect_and_download(1, 10);
+    ASSERT_TRUE(QDir().mkpath(s().data("Mine")));
+    s().chosen = {s().data("Mine/Taken.Zelk7DS")};
+    ASSERT_TRUE(new_zelk7_save());
+    ASSERT_TRUE(QDir::setCurrent(s().log()));
+    const QString before = QDir::currentPath();
+    struct Case {
+        const char* what;
+        QString chosen;
+        std::deque<Answer> answers;
+        bool lock_system;
+        bool result;
+    } cases[] = {
+        {"cancelled", {}, {}, false, true},
+        {"not replaced", s().data("Taken.Zelk7DS"), {Answer::No}, false, true},
+        {"the note cannot be written", s().data("Other.Zelk7DS"), {}, true, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QDir::setCurrent(before));
+        s().chosen.clear();
+        if (!c.chosen.isEmpty()) s().chosen = {c.chosen};
+        s().dialogs.answers = c.answers;
+        std::optional<ReadOnlyFolder> locked;
+        if (c.lock_system) locked.emplace(s().publics().folder_system);
+        EXPECT_EQ(new_zelk7_save(), c.result) << c.what;
+        EXPECT_EQ(QDir::currentPath(), before) << c.what;
+        EXPECT_EQ(s().publics().errormessage.startsWith("Save Canceled"), c.result) << c.what;
+    }
+    EXPECT_EQ(s().names().count("Taken"), 1);
+    EXPECT_FALSE(s().names().contains("Other"));
 }
 
 TEST_F(SaveTest, SavingADatasetUnderItsOwnNameKeepsItShown) {

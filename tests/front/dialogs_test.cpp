@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,22 @@ TEST_F(DialogsTest, AssistantBoxStartsUntickedAndStoresItsOpposite) {
     EXPECT_FALSE(option("assistant").toBool());
     assistant->do_not_show()->click();
     EXPECT_TRUE(option("assistant").toBool());
+}
+
+// A fixed dialog in the middle of the screen: nothing to resize (so no window manager gives it
+// a resize handle or a maximise button), its last button whole.
+TEST_F(DialogsTest, AssistantIsAFixedDialogCentredOnTheScreen) {
+    AssistantDialog* assistant = open_zelk_assistant();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(assistant->minimumSize(), assistant->maximumSize());
+    EXPECT_EQ(assistant->size(), assistant->sizeHint());
+    // Within the few pixels a frame not yet known before the window shows may take.
+    const QPoint centre = assistant->screen()->availableGeometry().center();
+    EXPECT_LE((assistant->frameGeometry().center() - centre).manhattanLength(), 10);
+    const QPushButton* close = assistant->findChild<QPushButton*>("close_assistant");
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(assistant->rect().contains(close->geometry()));
+    assistant->close();
 }
 
 TEST_F(DialogsTest, FirstConnectionOpensTheCommsPageAndSeeks) {

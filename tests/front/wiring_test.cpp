@@ -7,10 +7,12 @@
 #include "front/install_all.h"
 #include "front/menu_model.h"
 #include "remote/modem_control.h"
+#include "remote/radio_link.h"
+#include "remote/shown_control.h"
 #include "tasks/connection_steps.h"
 
-#include <QApplication>
 #include "production/diagnostic_buttons.h"
+#include <QApplication>
 
 #include <QFile>
 #include <QSet>
@@ -74,7 +76,8 @@ const std::vector<WayIn> kOpenedElsewhere = {
     {"report", "zelkmod/button_bars_widget.cpp", "open_module_window(\"report\""},
     {"revo_do_task", "tasks/task_list.cpp", "revo_do_task()"},
     {"revo_engine", "front/main_window_logic.cpp", "run(\"revo_engine\")"},
-    {"zelk_modem", "tasks/connection_steps.cpp", "run(\"zelk_modem\")"},
+    {"zelk_modem", "tasks/connection_steps.cpp", "open(\"zelk_modem\")"},
+    {"zelk_radio_control", "tasks/connection_steps.cpp", "open(\"zelk_radio_control\")"},
     {"show_help", "flow/flow_setup_window.cpp", "run(\"show_help\""},
     {"sys001", "setup/system_type.cpp", "\"sys001\""},
     {"totaltimecalc", "production/general_toolbox_window.cpp", "run(\"totaltimecalc\")"},
@@ -105,13 +108,15 @@ const std::vector<WayIn> kOpenedElsewhere = {
 };
 
 // Registered windows that nothing opens yet; an entry leaves this list when a way in is made
-// (the test fails while a reached one is still listed).
+// (the test fails while a reached one is still listed). Each of these is opened by name only:
+// nothing in the program opens it.
 const QStringList kWithoutAWayInYet = {
-    "import",             // the Vindra data-file import of its own
-    "phonebook7",         // the main window's phone book picker beside a modem number box
-    "showlog",            // the raw download image's short summary
-    "zelk_radio_control", // the radio link control window, opened by the task recipes
-    "zelk_system",        // the fuller system front panel
+    "import",      // the Vindra data-file import of its own: no other window opens it
+    "phonebook7",  // the picker of the main window's Phone Book button beside a modem number
+                   // box, which the main window (its connection panel: USB, RS232, RS232
+                   // Satellite) does not have
+    "showlog",     // the raw download image's short summary: no window or menu opens it
+    "zelk_system", // the fuller system front panel: no menu, button or procedure opens it
 };
 
 TEST_F(WiringTest, EveryHookIsSet) {
@@ -137,6 +142,17 @@ TEST_F(WiringTest, TheModemTaskStepsOpenTheModemWindow) {
     close_task_controls();
     QApplication::processEvents();
     EXPECT_FALSE(openers().is_open("zelk_modem"));
+}
+
+// The radio window likewise: the radio recipes open it and drive the window on the screen.
+TEST_F(WiringTest, TheRadioTaskStepsOpenTheRadioWindow) {
+    ASSERT_TRUE(openers().has("zelk_radio_control"));
+    const RadioControl& radio = open_task_radio_control();
+    EXPECT_TRUE(openers().is_open("zelk_radio_control"));
+    EXPECT_EQ(&radio, ShownControl<RadioControl>::get()) << "the task drives the window shown";
+    close_task_controls();
+    QApplication::processEvents();
+    EXPECT_FALSE(openers().is_open("zelk_radio_control"));
 }
 
 TEST_F(WiringTest, EveryRegisteredWindowHasAWayIn) {

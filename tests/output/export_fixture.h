@@ -12,6 +12,7 @@
 #include "platform/cp1252.h"
 #include "platform/sheets/sheet.h"
 #include "view_fixture.h"
+#include "workbook_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,19 +70,7 @@ class ExportTest : public ViewTest {
     }
     // What a reader script of tests/data/output prints, as JSON.
     static QJsonObject read_with(const QString& script, const QStringList& kind_paths) {
-        QProcess py;
-        py.start("/usr/bin/python3",
-                 QStringList{qEnvironmentVariable("ZELK7_TEST_DATA") + "/output/" + script} +
-                     kind_paths);
-        if (!py.waitForFinished(180000)) {
-            py.kill();
-            py.waitForFinished();
-            ADD_FAILURE() << "the readers did not finish";
-            return {};
-        }
-        const QByteArray err = py.readAllStandardError();
-        if (py.exitCode() != 0) ADD_FAILURE() << err.toStdString();
-        return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+        return run_reader(script, kind_paths);
     }
 
     static QByteArray program_text(const QDateTime& when) {

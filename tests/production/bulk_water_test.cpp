@@ -6,6 +6,7 @@
 #include "link/write_commands.h"
 #include "platform/dbf/table.h"
 #include "production/bulk_water.h"
+#include "read_only_folder.h"
 #include "station_fixture.h"
 
 #include <cmath>
@@ -176,6 +177,44 @@ TEST_F(BulkWaterTest, ALoggerAlreadyWorkedIsConnectedButLeftAlone) {
         EXPECT_EQ(logger().stop_count(), stops);
         EXPECT_EQ(station->label(), "0000101");
     }
+}
+
+TEST_F(BulkWaterTest, AProgramFolderThatTakesNoChangesHasTheTablesWorkedInTheDataTree) {
+    publics().folder_exe = folder();
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray shipped = bytes(folder() + "bulkwater.dbf");
+    const QByteArray shipped_backup = bytes(folder() + "bulkwater_backup.dbf");
+    const QStringList entries = QDir(folder()).entryList(QDir::Files);
+    const ReadOnlyFolder locked(folder(), ReadOnlyFolder::Files::ReadOnly);
+
+    station = std::make_unique<BulkWater>();
+    ASSERT_TRUE(station->table_open()) << publics().errormessage.constData();
+    dbf::Table& t = *station->table();
+    for (const char* logger : {"0000102", "0000101"}) {
+        ASSERT_TRUE(t.append_blank());
+        t.replace("logger", dbf::Value(logger));
+    }
+    ASSERT_TRUE(t.flush());
+    ASSERT_TRUE(station->backup_and_clear()) << publics().errormessage.constData();
+    ASSERT_TRUE(station->sort_history()) << publics().errormessage.constData();
+    EXPECT_EQ(t.reccount(), 0);
+
+    const QString tables = publics().folder_data + "program/";
+    dbf::Table backup;
+    ASSERT_TRUE(backup.open(tables + "bulkwater_backup.dbf")) << backup.error().toStdString();
+    QByteArrayList kept;
+    backup.scan([&](const dbf::RecordView& r) {
+        kept << r.value("logger").text().trimmed();
+        return true;
+    });
+    EXPECT_EQ(kept, (QByteArrayList{"0000101", "0000102"}));
+    // The shipped tables are as they were, and nothing was added beside them.
+    EXPECT_EQ(bytes(folder() + "bulkwater.dbf"), shipped);
+    EXPECT_EQ(bytes(folder() + "bulkwater_backup.dbf"), shipped_backup);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), entries);
 }
 
 TEST_F(BulkWaterTest, AnotherTypeEndsThePassAndLowFirmwareStopsTheBatchNotTheProgram) {

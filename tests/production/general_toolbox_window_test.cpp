@@ -1,6 +1,7 @@
 // The General Toolbox and Read Reset Logger: buttons that wait for their windows, the outside
 // programs started only by absolute path, the speed check, and the reset logger's download.
 #include "app/publics.h"
+#include "download_sim.h"
 #include "front_fixture.h"
 #include "production/general_toolbox_window.h"
 #include "production/production_settings.h"
@@ -143,6 +144,45 @@ TEST_F(ReadResetLoggerTest, CancelAndLosingTheFocusCloseWithoutAnyTraffic) {
     }));
     EXPECT_TRUE(logger().wire_log().received().isEmpty());
     EXPECT_EQ(s().active()->reccount(), 0);
+}
+
+// The reader's logger on serial port 1; the port then moved to another logger (serial 4660,
+// trip 3) on port 3.
+class ReadResetSwappedTest : public ProductionTest {
+  protected:
+    ReadResetSwappedTest() : ProductionTest(RigKind::Serial) {}
+    PortLogger other_{3};
+};
+
+TEST_F(ReadResetSwappedTest, AnotherLoggerOnTheMovedPortGivesNoSamples) {
+    connect(300);
+    ASSERT_TRUE(other_.started);
+    LoggerStore::log_samples(other_.logger, 150, 4660, 3);
+    const qint64 live = connected_recno();
+    ASSERT_TRUE(move_serial_port(3));
+    other_.logger.clear_wire_log();
+    ReadResetLoggerWindow* w = open_zelk_read_reset_logger();
+    w->samples_box()->setValue(40);
+    EXPECT_FALSE(w->press_ok());
+    ASSERT_FALSE(display().boxes.empty());
+    EXPECT_EQ(display().boxes.back().title, "Read Reset Logger");
+    const QByteArray box = display().boxes.back().text;
+    EXPECT_TRUE(box.contains("ZN-5 0004660 Trip 3")) << box.data();
+    EXPECT_TRUE(box.contains("ZN-5 0001234 Trip 1")) << box.data();
+    for (const auto& [first, count] : page_requests(other_.logger.wire_log().received()))
+        EXPECT_LT(first, Type60Logger::kFirstDataPage);
+    EXPECT_EQ(s().active()->reccount(), 0);
+    s().tables().go_registry(live);
+    EXPECT_EQ(s().master().get("serialnum").text(), "0001234");
+    EXPECT_FALSE(publics().comm_port_in_use);
+
+    // Back on its own port the reader reads its logger.
+    settle();
+    ASSERT_TRUE(move_serial_port(1));
+    w = open_zelk_read_reset_logger();
+    w->samples_box()->setValue(40);
+    EXPECT_TRUE(w->press_ok()) << publics().errormessage.data();
+    EXPECT_EQ(s().active()->reccount(), 40);
 }
 
 } // namespace

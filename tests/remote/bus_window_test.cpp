@@ -168,6 +168,36 @@ TEST_F(BusWindowTest, TheTestWindowRelabelsItsFieldsByCommand) {
     EXPECT_EQ(w->field(0)->value(), 2); // the Address keeps its value
 }
 
+// A function register that answers 65535 holds no reading: either half makes it a read error.
+TEST_F(BusWindowTest, TheTestWindowsFunctionReadTellsANoReadingAsAReadError) {
+    auto& m = add_module(1, 83);
+    update_module(1);
+    RemoteTestWindow* w = open_remote_test();
+    settle();
+    w->command_choice()->setCurrentIndex(int(TestCommand::ReadFunction));
+    w->field(0)->setValue(2);
+    w->field(1)->setValue(3);
+    const struct {
+        quint16 low, high;
+        QByteArray shown;
+        MessageIcon icon;
+    } cases[] = {
+        {0x34, 0x12, "Good Read 4660", MessageIcon::Information},
+        {65535, 0x12, "Read Error", MessageIcon::Warning},
+        {0x34, 65535, "Read Error", MessageIcon::Warning},
+        {65535, 65535, "Read Error", MessageIcon::Warning},
+    };
+    for (const auto& c : cases) {
+        m.registers[6] = c.low;
+        m.registers[7] = c.high;
+        update_module(1);
+        w->send_button()->click();
+        EXPECT_EQ(last_box(), c.shown) << c.low << " " << c.high;
+        EXPECT_EQ(last_icon(), c.icon);
+        EXPECT_EQ(display().boxes.back().title, "Remote Module");
+    }
+}
+
 TEST_F(BusWindowTest, TheFlasherSetUpShowsItsReadAndTheRightClickTheBytes) {
     auto& m = add_module(0, 0x11);
     m.registers[8] = 0x34;

@@ -5,6 +5,7 @@
 #include "app/options_model.h"
 #include "app/publics.h"
 #include "platform/dbf/table.h"
+#include "read_only_folder.h"
 #include "remote/ff_console.h"
 #include "remote/hjbe_console.h"
 #include "remote_fixture.h"
@@ -370,6 +371,20 @@ TEST_F(HjbeConsoleTest, TheLogAppendsEachGoodReading) {
     EXPECT_EQ(rows, (QByteArrayList{"Level 321 mm", "Level 322 mm"}));
     ASSERT_EQ(times.size(), 2);
     EXPECT_GT(times[1], times[0]);
+}
+
+TEST_F(HjbeConsoleTest, AProgramFolderThatTakesNoNewFilesHasTheLogKeptInTheDataTree) {
+    open_console(true);
+    const ReadOnlyFolder locked(QFileInfo(hjbelog()).absolutePath());
+    sensor.set_level_mm(321);
+    ASSERT_TRUE(console->log()) << console->panel().constData();
+    EXPECT_FALSE(QFileInfo::exists(hjbelog()));
+    dbf::Table t;
+    ASSERT_TRUE(t.open(publics().folder_data + "program/hjbelog.dbf", dbf::OpenMode::ReadOnly))
+        << t.error().toStdString();
+    ASSERT_EQ(t.reccount(), 1);
+    t.go(1);
+    EXPECT_EQ(t.get("r").text().trimmed(), "Level 321 mm");
 }
 
 TEST_F(HjbeConsoleTest, NoSecondExchangeStartsWhileOneWaits) {

@@ -1,6 +1,6 @@
 // The Logger Control window offscreen against the simulated type 60 logger behind the USB
-// cable (manual clock, 7 March 2024 13:05:08): the logger connected, the window opened by the
-// toolbar's Logger Control member, every window closed at the end.
+// cable or a serial port (manual clock, 7 March 2024 13:05:08): the logger connected, the window
+// opened by the toolbar's Logger Control member, every window closed at the end.
 #pragma once
 
 #include "app/openers.h"
@@ -25,6 +25,8 @@ namespace zelk::test {
 
 class ControlFixture : public ::testing::Test {
   protected:
+    // The logger behind the USB cable, or behind serial port 1.
+    explicit ControlFixture(RigKind rig = RigKind::Usb) : l_(root_.path(), rig) {}
     void SetUp() override {
         ASSERT_TRUE(l_.started);
         s().app().hooks.press_toolbar = [](ToolbarMember m) { return toolbar_press(m); };
@@ -94,7 +96,7 @@ class ControlFixture : public ::testing::Test {
     ZelkControl* window_ = nullptr;
     QString start_folder_ = QDir::currentPath();
     QTemporaryDir root_;
-    LoggerStore l_{root_.path(), RigKind::Usb};
+    LoggerStore l_;
 };
 
 } // namespace zelk::test

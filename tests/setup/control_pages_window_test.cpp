@@ -340,6 +340,37 @@ QByteArray expected_page1(StoreApp& s, const QByteArray& dial1, const QByteArray
     return e;
 }
 
+// An alarm value out of the sensor's range is told once for each value entered, not at every
+// focus change or tick of an output; a value stored in between makes the next refusal come
+// again.
+TEST_F(ControlPagesTest, TheAlarmOutOfRangeBoxComesOncePerValue) {
+    ZelkControl* w = open();
+    ASSERT_TRUE(w);
+    w->set_current_page(5);
+    AlarmSelectWidget* first = w->Page5()->editors()[0];
+    first->channel_list()->setCurrentIndex(1);
+    const auto refusals = [this] {
+        int n = 0;
+        for (const auto& b : s().display.boxes)
+            n += b.title == "Out of range";
+        return n;
+    };
+    s().display.boxes.clear();
+    first->value_box()->setValue(1e9);
+    for (int k = 0; k < 3; ++k)
+        emit first->value_box()->editingFinished(); // the box loses the focus
+    first->check(1)->setChecked(true);
+    EXPECT_EQ(refusals(), 1);
+    first->value_box()->setValue(2e9);
+    emit first->value_box()->editingFinished();
+    emit first->value_box()->editingFinished();
+    EXPECT_EQ(refusals(), 2);
+    first->enter_value(25);
+    first->enter_value(2e9);
+    EXPECT_EQ(refusals(), 3);
+    EXPECT_EQ(first->editor().data()[0] & 0x9F, 0x80) << "the value stored is the last good one";
+}
+
 TEST_F(ControlPagesTest, AlarmAndPagerWritesLeaveThePage1OfTheLayout) {
     ZelkControl* w = open();
     ASSERT_TRUE(w);

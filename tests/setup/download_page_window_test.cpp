@@ -20,6 +20,7 @@ namespace off = config_offset;
 
 class DownloadPageTest : public ControlFixture {
   protected:
+    explicit DownloadPageTest(RigKind rig = RigKind::Usb) : ControlFixture(rig) {}
     // A logger that logged samples 1..last, every `period` seconds.
     QByteArray logged(qint64 last, qint64 period = 600, int logstatus = 0x41) {
         Type60Logger::log(logger(), 1, last, logstatus);
@@ -227,6 +228,51 @@ TEST_F(DownloadPageTest, ContinualUpdatesSwitchTimer3) {
     ASSERT_TRUE(page);
     EXPECT_FALSE(page->continual_box()->isChecked());
     EXPECT_FALSE(timers.on(MainTimer::Timer3));
+}
+
+// The logger on serial port 1 connected and shown; the port then moved to another logger
+// (serial 4660, trip 3, 150 samples) on port 3.
+class SwappedLoggerTest : public DownloadPageTest {
+  protected:
+    SwappedLoggerTest() : DownloadPageTest(RigKind::Serial) {}
+    void SetUp() override {
+        DownloadPageTest::SetUp();
+        ASSERT_TRUE(other_.started);
+        LoggerStore::log_samples(other_.logger, 150, 4660, 3);
+    }
+    PortLogger other_{3};
+};
+
+TEST_F(SwappedLoggerTest, DownloadDataStoresNothingOfAnotherLogger) {
+    DownloadPage* page = download_page(logged(100));
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->press_download(), RangeOutcome::Downloaded);
+    const StoreApp::Rows rows = s().active_rows();
+    const QByteArray image = p().configstring;
+    const QStringList files = zelk7ds_files();
+    ASSERT_TRUE(move_serial_port(3));
+    for (int quick : {0, 10}) {
+        SCOPED_TRACE(quick);
+        other_.logger.clear_wire_log();
+        s().display.boxes.clear();
+        const RangeOutcome outcome = quick ? page->press_quick(quick) : page->press_download();
+        EXPECT_EQ(outcome, RangeOutcome::Failed);
+        ASSERT_FALSE(s().display.boxes.empty());
+        const QByteArray box = s().display.boxes.back().text;
+        EXPECT_TRUE(box.contains("ZN-5 0004660 Trip 3")) << box.data();
+        EXPECT_TRUE(box.contains("ZN-5 0001234 Trip 1")) << box.data();
+        EXPECT_EQ(s().display.boxes.back().title, "Data Download");
+        // Only the configuration was read: no sample page was asked for.
+        for (const auto& [first, count] : page_requests(other_.logger.wire_log().received()))
+            EXPECT_LT(first, Type60Logger::kFirstDataPage);
+        EXPECT_TRUE(s().active_rows() == rows);
+        ASSERT_TRUE(go_control_record());
+        EXPECT_EQ(s().master().get("serialnum").text(), "0001234");
+        EXPECT_EQ(s().master().get("totsamples").integer(), 100);
+        EXPECT_EQ(p().configstring, image);
+        EXPECT_EQ(zelk7ds_files(), files);
+        EXPECT_FALSE(p().comm_port_in_use);
+    }
 }
 
 } // namespace

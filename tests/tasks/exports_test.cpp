@@ -2,6 +2,7 @@
 // simulated logger: the monthly files (with last month's in the first week), the CSV and the
 // fixed-width text, and an export that cannot be written.
 #include "app/publics.h"
+#include "read_only_folder.h"
 #include "task_fixture.h"
 #include "tasks/task_exports.h"
 
@@ -100,6 +101,23 @@ TEST_F(MonthlyExportTest, TheExcelStepWritesAnExcel2003WorkbookUnderTheTasksName
     EXPECT_TRUE(book.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));       // a compound file
     EXPECT_TRUE(book.contains(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16))); // its BIFF8 stream
     EXPECT_FALSE(QFile::exists(name + ".xlsx"));
+}
+
+TEST_F(MonthlyExportTest, AProgramFolderThatTakesNoNewFilesHasTheExportsWrittenInTheExportFolder) {
+    const ReadOnlyFolder locked(publics().folder_exe);
+    restart_over(copy_of_disk()); // the program starts over a folder that was locked before
+    export_task("Download Dataset and Export in CSV Format", "report.csv");
+    revo_engine();
+    ASSERT_EQ(comments(), QByteArrayList{"Pass"}) << comments().value(0).constData();
+    EXPECT_EQ(lines(publics().folder_export + "report.csv").size(), 21);
+
+    const qint64 row =
+        add_task(TaskConnection::Direct, "Download Dataset and Export in Leading Zero TXT Format");
+    set_task(row, "dataset", QByteArray("zero padded"));
+    ASSERT_TRUE(revo_do_task());
+    EXPECT_EQ(comments().last(), "Pass");
+    EXPECT_EQ(lines(publics().folder_export + "zero padded.txt").size(), 21);
+    EXPECT_FALSE(QFile::exists(program_file("report.csv")));
 }
 
 TEST_F(MonthlyExportTest, AnExportThatCannotBeWrittenFails) {

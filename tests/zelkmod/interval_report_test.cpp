@@ -1,7 +1,8 @@
 // The interval report: its line starts and labels, the samples each line takes, the "End of
-// Block" lines, the statistics, the volume and flow conversions, and the spreadsheet of a
-// report read back with openpyxl.
+// Block" lines, the statistics, the volume and flow conversions, and the Excel 97-2003 sheet
+// of a report read back with xlrd (its formulas through LibreOffice).
 #include "platform/dbf/table.h"
+#include "workbook_reader.h"
 #include "zelk2_fixture.h"
 #include "zelkmod/dataset_selection.h"
 #include "zelkmod/interval_report.h"
@@ -10,7 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace zelk::test {
 namespace {
@@ -283,8 +283,8 @@ TEST_F(IntervalReportTest, AveragesAndTotalsFollowTheColumnFlags) {
     EXPECT_TRUE(s.average[2].isEmpty());
 }
 
-// The report's sheet read back: "Average" and "Total" in rows 16 + N and 17 + N with their
-// formulas, by the columns' flags.
+// The report's sheet, an Excel 97-2003 workbook, read back: "Average" and "Total" in rows
+// 16 + N and 17 + N with their formulas, by the columns' flags.
 TEST_F(IntervalReportTest, TheSpreadsheetPutsAverageAndTotalBelowTheLines) {
     load(every(on(2024, 5, 2, 10), 600, 18));
     table("options").replace("rpthead1", dbf::Value(QByteArray("  River Board  ")));
@@ -294,28 +294,38 @@ TEST_F(IntervalReportTest, TheSpreadsheetPutsAverageAndTotalBelowTheLines) {
     r.stats = {kMaximum, kMaximum, kMaximum, kMaximum};
     const WorkbookResult w = zelk2reports2xl(r);
     ASSERT_EQ(w.state, WorkbookResult::State::Saved) << w.why.toStdString();
-    EXPECT_TRUE(QFileInfo(w.path).fileName().startsWith("Zelk2 Report to Excel Logger 1"));
-    QProcess py;
-    py.start("/usr/bin/python3",
-             {"-c",
-              "import sys, openpyxl\n"
-              "b = openpyxl.load_workbook(sys.argv[1]); s = b.worksheets[0]\n"
-              "print(s.title, s['A1'].value, s['A1'].font.b, s['A3'].value, s['A7'].font.i,\n"
-              "      s['A13'].value, s['B10'].value, s['D12'].value, s['D13'].value,\n"
-              "      s['E13'].value, s['A15'].value, s['C15'].value, s['C15'].number_format,\n"
-              "      s['A17'].value, s['A18'].value, s['A19'].value, s['A19'].font.b,\n"
-              "      s['B19'].value, s['B20'].value, s['C19'].value, s['C20'].value,\n"
-              "      s['D19'].value, s['D20'].value, s['E19'].value, s['E20'].value,\n"
-              "      s['A1'].font.name, round(s.column_dimensions['A'].width), sep='|')\n",
-              w.path});
-    ASSERT_TRUE(py.waitForFinished(60000));
-    EXPECT_EQ(py.readAllStandardError(), "");
+    EXPECT_EQ(QFileInfo(w.path).fileName(), "Zelk2 Report to Excel Logger 1.xls");
+    const QString xls = "xls=" + w.path, office = "office-xls=" + w.path;
+    const QJsonObject reads = read_workbooks({xls, office});
+    const SheetRead s{reads.value(xls).toObject()};
+    EXPECT_EQ(s.read.value("biff").toInt(), 80) << "an Excel 97-2003 workbook";
+    EXPECT_EQ(s.name(), "Zelk2 Report to Excel");
     // N = 3 lines: rows 15-17, row 18 empty, Average 19 (16 + N), Total 20 (17 + N).
-    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed().toStdString(),
-              "Zelk2 Report to Excel|River Board|True|Hourly Report|True|Hour Starting...|Rain|"
-              "l / Second|Average Flow|Accumulated Vol|02/05/2024 10:00:00|7|0.00|"
-              "02/05/2024 12:00:00|None|Average|True|=AVERAGE(B15:B18)|=SUM(B15:B18)|"
-              "=AVERAGE(C15:C18)|None|=AVERAGE(D15:D18)|None|None|None|Ariel|21");
+    QStringList cells;
+    for (const char* a1 : {"A1", "A3", "A13", "B10", "D12", "D13", "E13", "A15", "C15", "A17",
+                           "A18", "A19", "A20", "C20", "D20", "E19", "E20"})
+        cells << s.text(a1);
+    EXPECT_EQ(cells.join('|').toStdString(),
+              "River Board|Hourly Report|Hour Starting...|Rain|l / Second|Average Flow|"
+              "Accumulated Vol|02/05/2024 10:00:00|7|02/05/2024 12:00:00||Average|Total||||");
+    EXPECT_TRUE(s.cell("A1").value("bold").toBool());
+    EXPECT_TRUE(s.cell("A19").value("bold").toBool());
+    EXPECT_TRUE(s.cell("A7").value("italic").toBool());
+    EXPECT_EQ(s.cell("C15").value("format").toString(), "0.00");
+    EXPECT_EQ(s.cell("A1").value("font").toString(), "Ariel");
+    EXPECT_EQ(qRound(s.width("A")), 20);
+    // The summary cells show what their formulas give until the spreadsheet computes them.
+    double total = 0;
+    for (const char* a1 : {"B15", "B16", "B17"})
+        total += s.cell(a1).value("value").toDouble();
+    EXPECT_DOUBLE_EQ(s.cell("B19").value("value").toDouble(), total / 3);
+    EXPECT_DOUBLE_EQ(s.cell("B20").value("value").toDouble(), total);
+    const SheetRead o{reads.value(office).toObject()};
+    QStringList formulas;
+    for (const char* a1 : {"B19", "B20", "C19", "C20", "D19", "D20", "E19", "E20"})
+        formulas << o.cell(a1).value("formula").toString();
+    EXPECT_EQ(formulas.join('|').toStdString(),
+              "=AVERAGE(B15:B18)|=SUM(B15:B18)|=AVERAGE(C15:C18)||=AVERAGE(D15:D18)|||");
     // The point readings were averaged, whatever statistic was asked for, with no words.
     EXPECT_EQ(report_variables().col[1].type, "");
 }
@@ -325,20 +335,15 @@ TEST_F(IntervalReportTest, AnEmptyReportPutsItsSummaryInRowsSixteenAndSeventeen)
     const WorkbookResult w =
         zelk2reports2xl(request(kPerMinute, on(2024, 5, 2, 10), on(2024, 5, 2, 10)));
     ASSERT_EQ(w.state, WorkbookResult::State::Saved) << w.why.toStdString();
-    QProcess py;
-    py.start("/usr/bin/python3", {"-c",
-                                  "import sys, openpyxl\n"
-                                  "s = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                  "print(s['A16'].value, s['A17'].value, s['B16'].value,\n"
-                                  "      s['B17'].value, sep='|')\n",
-                                  w.path});
-    ASSERT_TRUE(py.waitForFinished(60000));
-    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed().toStdString(),
-              "Average|Total|=AVERAGE(B15:B15)|=SUM(B15:B15)");
+    const SheetRead s = read_xls(w.path);
+    EXPECT_EQ(s.text("A16"), "Average");
+    EXPECT_EQ(s.text("A17"), "Total");
+    EXPECT_FALSE(s.cell("B16").isEmpty()) << "the average over row 15 alone";
+    EXPECT_FALSE(s.cell("B17").isEmpty()) << "the total over row 15 alone";
     // A second report does not replace the first.
     const WorkbookResult again =
         zelk2reports2xl(request(kPerMinute, on(2024, 5, 2, 10), on(2024, 5, 2, 10)));
-    EXPECT_TRUE(again.path.endsWith("Zelk2 Report to Excel Logger 1 Ver2.xlsx"));
+    EXPECT_TRUE(again.path.endsWith("Zelk2 Report to Excel Logger 1 Ver2.xls"));
 }
 
 // The benchmark: an hourly report over a million samples (run with

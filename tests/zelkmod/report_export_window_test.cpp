@@ -4,6 +4,7 @@
 #include "output/preview_window.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
+#include "workbook_reader.h"
 #include "zelk2_window_fixture.h"
 #include "zelkmod/dataset_selection.h"
 #include "zelkmod/report_writer_window.h"
@@ -57,18 +58,13 @@ class ReportExportTest : public Zelk2WindowTest {
         return zelk2_folder() + "export/" +
                QDir(zelk2_folder() + "export/").entryList({pattern}, QDir::Files).value(0);
     }
+    // The cells of the .xls as xlrd reads them, "" for an empty one.
     static std::string read_sheet(const QString& path, const QString& cells) {
-        QProcess py;
-        py.start("/usr/bin/python3",
-                 {"-c",
-                  "import sys, openpyxl\n"
-                  "s = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                  "print(*[s[c].value for c in sys.argv[2].split()], sep='|')\n",
-                  path, cells});
-        py.waitForFinished(60000);
-        return QString::fromUtf8(py.readAllStandardOutput() + py.readAllStandardError())
-            .trimmed()
-            .toStdString();
+        const SheetRead sheet = read_xls(path);
+        QStringList values;
+        for (const QString& a1 : cells.split(' '))
+            values << sheet.text(a1);
+        return values.join('|').toStdString();
     }
 };
 
@@ -145,12 +141,11 @@ TEST_F(ReportExportTest, TheReportIsPrintedFromThePreviewAndWrittenToAWorkbook) 
     EXPECT_TRUE(w->isVisible()); // it stays for the next report
 
     w->to_excel->click();
-    ASSERT_EQ(exported("Zelk2 Report to Excel*"), "Zelk2 Report to Excel Logger 1.xlsx");
+    ASSERT_EQ(exported("Zelk2 Report to Excel*"), "Zelk2 Report to Excel Logger 1.xls");
     // Five lines: End of Block, 09:00 (the stop event, no values), 10:00 .. 12:00 in rows 15
-    // to 19, Average in 21 and Total in 22.
+    // to 19, Average in 21 and Total in 22 (as their formulas over rows 15-20 give them).
     EXPECT_EQ(read_sheet(book("Zelk2 Report*"), "A15 A16 B16 A17 B17 A21 B21 B22"),
-              "End of Block|02/05/2024 09:00:00|None|02/05/2024 10:00:00|21|Average|"
-              "=AVERAGE(B15:B20)|=SUM(B15:B20)");
+              "End of Block|02/05/2024 09:00:00||02/05/2024 10:00:00|21|Average|57|171");
 }
 
 TEST_F(ReportExportTest, TheExportWindowOffersTheWholeDatasetAndWritesItsRows) {
@@ -170,26 +165,26 @@ TEST_F(ReportExportTest, TheExportWindowOffersTheWholeDatasetAndWritesItsRows) {
     EXPECT_EQ(display_.boxes.back().text,
               "The 'To' date-time is before the 'From' date-time\rThere is nothing to Export");
     EXPECT_EQ(display_.boxes.back().title, "Nothing to Export");
-    EXPECT_EQ(exported("*.xlsx"), "");
+    EXPECT_EQ(exported("*.xls"), "");
 
     w->to->setText("02/05/2024 10:30:00");
     w->to_excel->click();
-    ASSERT_EQ(exported("*.xlsx"), "Zelk2 Export to Excel Logger 1.xlsx");
+    ASSERT_EQ(exported("*.xls"), "Zelk2 Export to Excel Logger 1.xls");
     EXPECT_TRUE(zelk2().dataset.filtered()); // the range stays
     EXPECT_EQ(zelk2().publics.block_to_dt, at(2, 10, 30));
     // Rows from 13: the stop event, samples 1 and 2 (no level), 3, the sync row, a type 2 row.
-    EXPECT_EQ(read_sheet(book("*.xlsx"),
+    EXPECT_EQ(read_sheet(book("*.xls"),
                          "A3 A10 C9 C10 A11 B11 B12 A13 C13 A14 C14 D14 D15 C17 A18 C18 A19 B10"),
               "Serial Number   0012345|Sample|Rain PNT|mm|Number|d/m/y|24hr|900|Stop Event|1|1|"
-              "2|No Data|Time Sync Update|902|None|4|Date Time");
+              "2|No Data|Time Sync Update|902||4|Date Time");
 
     // Exports of the same dataset take the next versions.
     for (int i = 0; i < 2; ++i) {
         open_export()->to_excel->click();
     }
-    EXPECT_EQ(exported("*.xlsx"), "Zelk2 Export to Excel Logger 1 Ver2.xlsx,"
-                                  "Zelk2 Export to Excel Logger 1 Ver3.xlsx,"
-                                  "Zelk2 Export to Excel Logger 1.xlsx");
+    EXPECT_EQ(exported("*.xls"), "Zelk2 Export to Excel Logger 1 Ver2.xls,"
+                                 "Zelk2 Export to Excel Logger 1 Ver3.xls,"
+                                 "Zelk2 Export to Excel Logger 1.xls");
 
     // CSV: the window stays.
     w = open_export();
@@ -218,7 +213,7 @@ TEST_F(ReportExportTest, EveryWorkbookSavedSaysWhereAndWhetherAProgramOpenedIt) 
         static int exports = 0;
         const QString version = ++exports == 1 ? QString() : " Ver" + QString::number(exports);
         const QString path =
-            zelk2_folder() + "export/Zelk2 Export to Excel Logger 1" + version + ".xlsx";
+            zelk2_folder() + "export/Zelk2 Export to Excel Logger 1" + version + ".xls";
         ASSERT_FALSE(display_.boxes.empty());
         EXPECT_EQ(display_.boxes.back().title, "Export to Excel");
         EXPECT_EQ(display_.boxes.back().text, "The workbook was saved as\r" +

@@ -74,12 +74,13 @@ class SimLogger {
     quint32 serial_number() const;
 
     // Remote modules on the bus, by bus address 0-14: the status answer to "M", a reading per
-    // channel for "R" and 16 function registers for "V" and "N". An address without a module
+    // channel for "R" and 16 function registers for "V" and "N" (a register read answers the
+    // register's value, 65535 as a module with no reading does). An address without a module
     // does not answer.
     struct RemoteModule {
         quint16 status = 0;
         QList<quint16> readings = QList<quint16>(16, 0);
-        QList<quint8> registers = QList<quint8>(16, 0);
+        QList<quint16> registers = QList<quint16>(16, 0);
         QList<int> silent_registers; // "V" and "N" to these get no answer
     };
     void set_remote_module(int address, const RemoteModule& module) {
