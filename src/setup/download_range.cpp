@@ -14,6 +14,7 @@
 #include "link/download_update.h"
 #include "link/memory_model.h"
 #include "link/sample_decoding.h"
+#include "logger_model/logger_family.h"
 #include "setup/control_record.h"
 
 #include <cmath>
@@ -114,7 +115,7 @@ SampleRange quick_range(const QuickSelect& q, qint64 startsample, qint64 endsamp
 }
 
 bool quick_enabled(const QuickSelect& q, qint64 span_seconds, qint64 logtype) {
-    return logtype >= 50 && span_seconds >= q.threshold;
+    return is_current_generation(logtype) && span_seconds >= q.threshold;
 }
 
 RangeOutcome download_range(qint64& from, qint64 to) {
@@ -130,7 +131,7 @@ RangeOutcome download_range(qint64& from, qint64 to) {
         const PortInUse in_use;
         if (!go_control_record()) return RangeOutcome::Failed;
         qint64 first = from, last = to;
-        if (record_integer("logtype") >= 50) {
+        if (is_current_generation(record_integer("logtype"))) {
             const qint64 held = firstsamplenow();
             // A Cancel pressed during that read is this download's.
             check_download_cancel();
