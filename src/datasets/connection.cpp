@@ -20,6 +20,7 @@
 #include "logger_model/battery_voltage.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/decimal_places.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/remote_query.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
@@ -316,7 +317,7 @@ void ConnectionMade() {
         m.replace("filename", dbf::Value(QByteArray(kConnectedLogger)));
     } else {
         reg->go(find_named(m, kTempName));
-        if (m.get("logtype").integer() > 49) {
+        if (is_current_generation(m.get("logtype").integer())) {
             if (!command(CommandGetCal, "Downloading Calibration")) {
                 connection_failed(*reg, false);
                 return;

@@ -1,5 +1,6 @@
 #include "datasets/log_image.h"
 
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 
 namespace zelk {
@@ -39,8 +40,8 @@ LogParse failed(LogError error, const QString& why) {
 } // namespace
 
 QByteArray log_first_line(qint64 logtype) {
-    if (logtype > 99) return "DATALOGGER v3.0 W3 DATAFILE:";
-    if (logtype >= 50) return "DATALOGGER v3.0 Z3 DATAFILE:";
+    if (is_multichannel(logtype)) return "DATALOGGER v3.0 W3 DATAFILE:";
+    if (is_current_generation(logtype)) return "DATALOGGER v3.0 Z3 DATAFILE:";
     if (isZN(logtype)) return "DATALOGGER v2.0 ZN DATAFILE:";
     return "DATALOGGER v2.0 KW DATAFILE:";
 }
@@ -63,11 +64,11 @@ bool is_filler_page(const QByteArray& page) {
 
 int log_first_data_page(qint64 logtype, bool is_vr4) {
     if (is_vr4) return 16;
-    return logtype > 99 ? 10 : 3;
+    return is_multichannel(logtype) ? 10 : 3;
 }
 
 int log_calibration_pages(qint64 logtype) {
-    return logtype > 99 ? 8 : 1;
+    return is_multichannel(logtype) ? 8 : 1;
 }
 
 QByteArray build_log_v3_body(qint64 first, qint64 last, const QByteArray& config,
@@ -141,7 +142,7 @@ LogParse parse_log_image(const QByteArray& bytes) {
     img.last = get_u32(bytes, at + 4);
     img.config = bytes.mid(at + 8, kConfigBytes);
     const qint64 logtype = quint8(img.config[0]);
-    if (logtype < 50)
+    if (is_older_generation(logtype))
         return failed(LogError::Damaged,
                       QStringLiteral("the configuration names logger type %1").arg(logtype));
     // A last sample of 0 is a logger without samples, whatever the first says (the Palm import

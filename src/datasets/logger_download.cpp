@@ -16,6 +16,7 @@
 #include "link/read_commands.h"
 #include "link/sample_decoding.h"
 #include "link/transport_switch.h"
+#include "logger_model/logger_family.h"
 #include "platform/dbf/table.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ bool update_range(const dbf::Table& master, DownloadOutcome& out) {
     const qint64 held = FirstSampleNumber(end);
     qint64 start = last_sample_in(*active) + 1;
     if (start < held) update_gap_box(start, held);
-    if (record_integer(master, "logtype") >= 50) start = std::max(start, held);
+    if (is_current_generation(record_integer(master, "logtype"))) start = std::max(start, held);
     out.first = start;
     out.last = end;
     return true;
@@ -110,8 +111,9 @@ bool fetch_and_decode(bool update, qint64 logtype, DownloadOutcome& out) {
     Publics& p = app().publics;
     // Nothing newer: no page is fetched (a list built for it could span the whole ring).
     if (update && out.first > out.last) return true;
-    const std::vector<qint64> plan =
-        logtype >= 50 ? pages_to_download(out.first, out.last) : std::vector<qint64>{};
+    const std::vector<qint64> plan = is_current_generation(logtype)
+                                         ? pages_to_download(out.first, out.last)
+                                         : std::vector<qint64>{};
     // The pages stay only with the rows decoded from them: a failed, cancelled or abandoned
     // download leaves the buffer, the table and every saved file as they were.
     PageBufferGuard buffer;
@@ -122,7 +124,7 @@ bool fetch_and_decode(bool update, qint64 logtype, DownloadOutcome& out) {
     const bool partial = !decoded && decode_left_samples_out();
     if (!decoded && !partial) return false;
     buffer.keep();
-    if (logtype >= 50) p.adownloadpages = plan;
+    if (is_current_generation(logtype)) p.adownloadpages = plan;
     if (partial) {
         const SamplesLeftOut gap = decode_samples_left_out();
         out.missing = gap.count;
@@ -213,7 +215,7 @@ DownloadOutcome download_logger(const DownloadRequest& request) {
         if (!update_range(*master, out)) return out;
     } else {
         out.last = record_integer(*master, "totsamples");
-        out.first = logtype >= 50 ? FirstSampleNumber(out.last) : 1;
+        out.first = is_current_generation(logtype) ? FirstSampleNumber(out.last) : 1;
     }
     out.end = DownloadEnd::Complete;
     download_report() = {}; // an update with nothing newer fetches nothing: no report of before

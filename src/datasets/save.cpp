@@ -1,6 +1,7 @@
 #include "datasets/save.h"
 
 #include "app/publics.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 
 #include "app/app.h"
@@ -95,7 +96,8 @@ int last_log_page(const RegistryRecord& record, dbf::Table& logtype_table, qint6
     const Publics& p = app().publics;
     // The pages the old writers kept: every page held up to the page limit T + 20.
     const qint64 data_pages = rows * length / kLogPageSize + 1;
-    const qint64 limit = std::min<qint64>(data_pages + (logtype > 99 ? 8 : 1) + 20, kRawDataPages);
+    const qint64 limit =
+        std::min<qint64>(data_pages + (is_multichannel(logtype) ? 8 : 1) + 20, kRawDataPages);
     int top = 0;
     for (qint64 page = log_first_data_page(logtype, vr4); page <= limit; ++page)
         if (p.raw_data[size_t(page - 1)].size() >= kLogPageSize) top = int(page);
@@ -315,7 +317,7 @@ bool write_log_image(const QString& path) {
     const qint64 logtype = record.integer("logtype");
     const QByteArray created = to_cp1252(a.environment.date_time.datetime_text(a.clock().now()));
     QByteArray image = log_header(logtype, created);
-    if (logtype >= 50) {
+    if (is_current_generation(logtype)) {
         makeoutchmap(record, *probes);
         const qint64 length = sample_length(p.outchmap);
         const qint64 keep = active->recno();

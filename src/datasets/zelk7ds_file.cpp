@@ -17,6 +17,7 @@
 #include "link/dataset_procedures.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/decimal_places.h"
+#include "logger_model/logger_family.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
@@ -106,7 +107,7 @@ QByteArray make_datafile_name() {
     Tables* t = shared_tables();
     dbf::Table* master = t ? t->table("master") : nullptr;
     if (!master) return {};
-    if (master->get("logtype").integer() == 255) return {};
+    if (master->get("logtype").integer() == kDamagedConfigType) return {};
     return logtype_to_shortname() + "_SN" + master->get("serialnum").text().trimmed() + "_Trip" +
            trips_to_text();
 }

@@ -5,6 +5,7 @@
 #include "app/status_display.h"
 #include "app/tables.h"
 #include "datasets/connected_record.h"
+#include "logger_model/logger_family.h"
 #include "setup/channel_calibration.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ const QByteArrayList& report_time_captions() {
 }
 
 QByteArray flow_logger_name(qint64 logtype) {
-    if (logtype == 101) return "KV-MultiChannel";
-    if (logtype == 54 || logtype == 64 || logtype == 72 || logtype == 82) return "KV-ZN";
+    if (is_flow_multichannel_type(logtype)) return "KV-MultiChannel";
+    if (is_flow_zn_type(logtype)) return "KV-ZN";
     return {};
 }
 
@@ -111,7 +112,7 @@ void FlowSetupWizard::enter(int step) {
 
 void FlowSetupWizard::build_channellist() {
     channellist_.clear();
-    const bool multichannel = logtype_ == 101;
+    const bool multichannel = is_flow_multichannel_type(logtype_);
     if (!choices.analog()) {
         if (multichannel)
             channellist_ << "Input Channel 9 Slow Pulse"
@@ -142,15 +143,17 @@ FlowStepView FlowSetupWizard::view() const {
     case 2:
         v.steplabel = "Step 2 ~ Select Logger Channel";
         if (!analog)
-            v.question = logtype_ == 101 ? "Enter the Logger Channel Number that the flow sensor "
-                                           "will be connected to. (9~10)"
-                                         : "Channel 4 has been selected automatically. It is the "
-                                           "only Fast Pulse input on a KV-ZN";
+            v.question = is_flow_multichannel_type(logtype_)
+                             ? "Enter the Logger Channel Number that the flow sensor "
+                               "will be connected to. (9~10)"
+                             : "Channel 4 has been selected automatically. It is the "
+                               "only Fast Pulse input on a KV-ZN";
         else
-            v.question = logtype_ == 101 ? "Enter the Logger Channel Number that the flow sensor "
-                                           "will be connected to. (1~8)"
-                                         : "Enter the Logger Channel Number that the flow sensor "
-                                           "will be connected to. (1~3)";
+            v.question = is_flow_multichannel_type(logtype_)
+                             ? "Enter the Logger Channel Number that the flow sensor "
+                               "will be connected to. (1~8)"
+                             : "Enter the Logger Channel Number that the flow sensor "
+                               "will be connected to. (1~3)";
         v.shown = {"channelselect"};
         break;
     case 3:

@@ -14,6 +14,7 @@
 #include "front/toolbar_actions.h"
 #include "link/comm_port.h"
 #include "link/link_context.h"
+#include "logger_model/logger_family.h"
 #include "platform/dbf/table.h"
 
 #include <QFileInfo>
@@ -181,7 +182,7 @@ void zelk_main_oncomm(int code) {
     message_display(text);
     if (code != 1001 && code != 1004) return;
     App& a = app();
-    if (tables().field("master", "logtype").toLongLong() >= 54) return;
+    if (keeps_link_on_break(tables().field("master", "logtype").toLongLong())) return;
     a.publics.disconnects = 4;
     ConnectionLost();
 }

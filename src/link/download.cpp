@@ -13,6 +13,7 @@
 #include "link/older_download.h"
 #include "link/sample_decoding.h"
 #include "link/serial_transport.h"
+#include "logger_model/logger_family.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
 
@@ -199,7 +200,7 @@ bool downloadgetblocks(const std::vector<qint64>& pages) {
     report = {};
     if (port_held_elsewhere()) return refuse_port_in_use(); // inside another exchange's wait
     if (!logger_tables()) return false;
-    if (current_logtype() < 50) return GetKWZNdata();
+    if (is_older_generation(current_logtype())) return GetKWZNdata();
 
     PageBufferGuard guard; // a download of which nothing came leaves the buffer as it was
     CancelOffer offer;

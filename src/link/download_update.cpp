@@ -10,6 +10,7 @@
 #include "link/memory_model.h"
 #include "link/read_commands.h"
 #include "link/sample_decoding.h"
+#include "logger_model/logger_family.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ bool read_configuration() {
 bool fetch_and_decode(qint64 first, qint64 last) {
     PortInUse in_use;
     PageBufferGuard buffer;
-    if (current_logtype() >= 50) PagesToDownload(first, last);
+    if (is_current_generation(current_logtype())) PagesToDownload(first, last);
     if (!downloadgetblocks()) return false;
     const bool decoded = ProcessData(first, last);
     if (decoded || decode_left_samples_out()) buffer.keep();
@@ -73,7 +74,7 @@ TrimmedRows trim_overwritten(qint64 from) {
 
 bool download_sample_range(qint64 first, qint64 last) {
     const qint64 total = master_integer("totsamples");
-    if (current_logtype() >= 50) first = std::max(first, FirstSampleNumber(total));
+    if (is_current_generation(current_logtype())) first = std::max(first, FirstSampleNumber(total));
     first = std::max<qint64>(first, 1);
     last = std::min(last, total);
     return fetch_and_decode(first, last);

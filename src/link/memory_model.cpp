@@ -6,6 +6,7 @@
 #include "link/download_tables.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/channel_maps.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 
 namespace zelk {
@@ -83,22 +84,21 @@ std::optional<qint64> memory_size_for_code(qint64 memsize, qint64 logtype) {
     default:
         break;
     }
-    if (logtype == 100) return 524288;
-    if (logtype == 101) return 1048576;
+    if (const qint64 size = memory_size_of_type(logtype)) return size;
     return std::nullopt;
 }
 
 qint64 data_memory_size(qint64 logger_memory, qint64 logtype, bool is_vr4) {
     if (is_vr4) return logger_memory - 4096;
-    if (logtype < 50 && isKW(logtype)) return kKwDataMemory;
-    if (logtype < 50 && isZN(logtype)) return kZnDataMemory;
-    if (logtype < 100) return logger_memory - 768;
+    if (is_older_generation(logtype) && isKW(logtype)) return kKwDataMemory;
+    if (is_older_generation(logtype) && isZN(logtype)) return kZnDataMemory;
+    if (!is_multichannel(logtype)) return logger_memory - 768;
     return logger_memory - 2560;
 }
 
 int config_page_count(qint64 logtype, bool is_vr4) {
     if (is_vr4) return 16;
-    return logtype < 100 ? 3 : 10;
+    return is_multichannel(logtype) ? 10 : 3;
 }
 
 MemoryModel memory_model(const RegistryRecord& record, bool is_vr4, qint64 sample_length) {
@@ -106,7 +106,7 @@ MemoryModel memory_model(const RegistryRecord& record, bool is_vr4, qint64 sampl
     const qint64 logtype = record.integer("logtype");
     m.sample_length = sample_length;
     m.config_pages = config_page_count(logtype, is_vr4);
-    if (logtype < 50) {
+    if (is_older_generation(logtype)) {
         // The older generation has no pages; its fixed sizes feed the memory figures only.
         m.data_memory = data_memory_size(0, logtype, false);
         return m;

@@ -10,6 +10,7 @@
 #include "link/sample_decoding.h"
 #include "link/serial_transport.h"
 #include "logger_model/equations.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/probe_equations.h"
 #include "platform/clock.h"
 #include "platform/expr/expr.h"
@@ -118,7 +119,7 @@ qint64 older_raw_value(int logtype, int column, const OlderColumn& c, int high, 
     qint64 raw;
     if (c.two_bytes) {
         const qint64 v = qint64(high) * 256 + low;
-        if (logtype == 19 || logtype == 24 || (logtype == 23 && column == 1))
+        if (has_scaled_units(logtype) || (logtype == 23 && column == 1))
             raw = v;
         else if (logtype == 25)
             raw = v * 2;
@@ -203,7 +204,7 @@ bool ProcessKWZNData() {
         if (column < 1 || size_t(column) > columns || !store[size_t(column - 1)]) return 0.0;
         return *store[size_t(column - 1)];
     };
-    const bool reverse = logtype == 25;
+    const bool reverse = converts_samples_reversed(logtype);
 
     StagedRows rows{int(columns)};
     rows.reserve(samples);
@@ -267,7 +268,7 @@ bool ProcessKWZNData() {
 
 bool CommandProcessData() {
     if (!logger_tables()) return false;
-    if (current_logtype() >= 50) {
+    if (is_current_generation(current_logtype())) {
         app().publics.errormessage = "Not an older-generation dataset";
         return false;
     }

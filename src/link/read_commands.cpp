@@ -13,6 +13,7 @@
 #include "logger_model/calibration_page.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/config_image.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 #include "logger_model/realtime.h"
 
@@ -42,7 +43,7 @@ void box(const QByteArray& text, const QByteArray& title, MessageIcon icon) {
 
 // Length of the "U" reply of type t, checksum and trailing byte included.
 qsizetype config_reply_length(int t) {
-    if (t < 50) return isZN(t) ? kZnImageSize : kKwImageSize;
+    if (is_older_generation(t)) return isZN(t) ? kZnImageSize : kKwImageSize;
     return kNewConfigReply;
 }
 
@@ -113,7 +114,7 @@ std::optional<QByteArray> checked_config_reply(SerialTransport& t, const LinkTab
     }
     quint32 computed = 0;
     quint32 logger = 0;
-    if (type < 50) {
+    if (is_older_generation(type)) {
         computed = checksum8(reply.left(length - 2));
         logger = quint8(reply[length - 2]);
     } else {
@@ -195,7 +196,7 @@ bool CommandGetCal() {
 
     // The read fetches at least what the decoder decodes (the newest generation keeps up to
     // six pages), and for types 100 and up the pages through 4, or 9 with remote channels.
-    int last = type > 99 ? (remote ? 9 : 4) : 2;
+    int last = is_multichannel(type) ? (remote ? 9 : 4) : 2;
     for (int page : calibration_pages(record, *tables->logtype))
         last = std::max(last, page);
 
@@ -255,7 +256,7 @@ bool CommandRead() {
 
     qint64 logger = 0;
     qint64 computed = 0;
-    if (record.integer("logtype") > 49) {
+    if (is_current_generation(record.integer("logtype"))) {
         computed = checksum16(reply.left(n - 3));
         logger = received16(reply.mid(n - 3, 2));
     } else {

@@ -14,6 +14,7 @@
 #include "logger_model/channel_maps.h"
 #include "logger_model/equation_fault.h"
 #include "logger_model/equations.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/probe_equations.h"
 #include "platform/cp1252.h"
 #include "platform/expr/expr.h"
@@ -84,7 +85,7 @@ bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, Dec
     message_display("Processing... ");
     const std::optional<LoggerTables> tables = logger_tables();
     if (!tables) return false;
-    if (current_logtype() < 50) return ProcessKWZNData();
+    if (is_older_generation(current_logtype())) return ProcessKWZNData();
     RegistryRecord record = tables->record();
     makeoutchmap(record, *tables->probes); // once: the sample length and the entries
     const DecodePlan plan = decode_plan(record);

@@ -11,6 +11,7 @@
 #include "logger_model/calibration_page.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/codecs.h"
+#include "logger_model/logger_family.h"
 #include "platform/wait.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ bool CommandPutConfig(ConfigSource source) {
     const QByteArray image =
         MasterToConfig(source, registry, source == ConfigSource::Reset ? tables->freset : nullptr,
                        *tables->probes, getversion());
-    if (type <= 49) return older_config_write();
+    if (is_older_generation(type)) return older_config_write();
 
     Exchange exchange;
     const PacedWrite page0 = page0_write(raw_c_firmware(registry.number("firmware")));
@@ -119,7 +120,7 @@ bool CommandPutCal(int page, ConfigSource source) {
     // The older generation answers only its own calibration write. A reset goes by the factory
     // record's type: the registry may stand on any dataset then.
     const dbf::Table* typed = source == ConfigSource::Reset ? tables->freset : tables->master;
-    if (typed->get("logtype").integer() < 50) return vr2putcal(source);
+    if (is_older_generation(typed->get("logtype").integer())) return vr2putcal(source);
 
     Exchange exchange;
     PacedWrite w;

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/publics.h"
 #include "logger_model/codecs.h"
+#include "logger_model/logger_family.h"
 
 #include <algorithm>
 
@@ -80,11 +81,11 @@ std::vector<int> calibration_pages(qint64 logtype, int numofch, bool hasremote, 
     int last = 2;
     if (is_vr4)
         last = std::clamp(1 + (numofch + 4) / 5, 2, 7);
-    else if (logtype >= 100)
+    else if (is_multichannel(logtype))
         last = hasremote ? 7 : 4;
     for (int p = 2; p <= last; ++p)
         pages.push_back(p);
-    if (!is_vr4 && logtype >= 100 && hasremote) pages.push_back(kModemPage);
+    if (!is_vr4 && is_multichannel(logtype) && hasremote) pages.push_back(kModemPage);
     return pages;
 }
 
@@ -97,7 +98,7 @@ std::vector<int> calibration_pages(const RegistryRecord& record, dbf::Table& log
 bool ConvertRawdata123toMaster(const std::vector<QByteArray>& raw_data, RegistryRecord& record,
                                Catalogues& catalogues) {
     const qint64 type = record.integer("logtype");
-    if (type < 50) {
+    if (is_older_generation(type)) {
         app().publics.errormessage =
             "Logger type " + QByteArray::number(type) + " keeps no calibration pages";
         return false;
@@ -112,7 +113,7 @@ bool ConvertRawdata123toMaster(const std::vector<QByteArray>& raw_data, Registry
         }
     }
     record.clear_failure();
-    const bool weather = !vr4 && (type == 100 || type == 102) && record.text("lpapp") == "Vindra";
+    const bool weather = !vr4 && is_weather_station_type(type) && record.text("lpapp") == "Vindra";
     for (const int p : pages) {
         const QByteArray page = raw_data[size_t(p - 1)].left(kCalPageSize);
         if (p == kModemPage) {

@@ -5,6 +5,7 @@
 #include "logger_model/battery_voltage.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/codecs.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 #include "logger_model/older_types.h"
 
@@ -147,7 +148,7 @@ void decode_channels(const QByteArray& p0, RegistryRecord& r) {
 
 bool decode_two_pages(const QByteArray& config, RegistryRecord& r, Catalogues& catalogues) {
     const int logtype = byte_at(config, kLogtype);
-    if (logtype < 50)
+    if (is_older_generation(logtype))
         return refuse("The configuration image is damaged: a 512-byte image of logger type " +
                       QByteArray::number(logtype));
     const auto type = find_logger_type(catalogues.logtype, logtype);
@@ -163,7 +164,7 @@ bool decode_two_pages(const QByteArray& config, RegistryRecord& r, Catalogues& c
 bool decode_older(const QByteArray& image, RegistryRecord& r, Catalogues& catalogues) {
     const int logtype = byte_at(image, 0);
     const int wanted = isZN(logtype) ? kZnImageSize : kKwImageSize;
-    if (logtype >= 50 || image.size() != wanted)
+    if (is_current_generation(logtype) || image.size() != wanted)
         return refuse("The configuration image is damaged: " + QByteArray::number(image.size()) +
                       " bytes for logger type " + QByteArray::number(logtype));
     const auto type = find_logger_type(catalogues.logtype, logtype);
@@ -210,7 +211,7 @@ std::optional<ConfigIdentity> config_identity(const QByteArray& config) {
     if (config.isEmpty()) return std::nullopt;
     ConfigIdentity id;
     id.logtype = byte_at(config, 0);
-    if (id.logtype >= 50) {
+    if (is_current_generation(id.logtype)) {
         if (config.size() <= kMemsize) return std::nullopt;
         id.serial = le(config, kSerial, 3);
         id.memsize = byte_at(config, kMemsize);
@@ -225,7 +226,7 @@ qint64 config_time_value(QByteArrayView four_bytes, qint64 logtype, double firmw
     const qint64 v = qint32(quint32(StringToInt(byte_slice(four_bytes, 0, 4))));
     // Firmware below 1.9 counts in 16 bits: an offset with bit 15 set was written 65536 higher
     // (the check allows for the tenths stored in a double).
-    if (logtype >= 50 && logtype <= 99 && firmware < 1.85 && v >= 0 && (v & 0x8000))
+    if (has_signed_start_before_185(logtype) && firmware < 1.85 && v >= 0 && (v & 0x8000))
         return v - 65536;
     return v;
 }

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/publics.h"
+#include "logger_model/logger_family.h"
 
 namespace zelk {
 
@@ -11,9 +12,8 @@ std::optional<double> humidity_reading(qint64 logtype, const dbf::Table& view) {
         const QByteArray name = view.field(index).name.toLower();
         return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
     };
-    if (logtype >= 54 && logtype <= 56 && named(3, {"ch2pnt", "ch2ave"}))
-        return view.get(3).number();
-    if (logtype == 100 || logtype == 102) {
+    if (is_humidity_type(logtype) && named(3, {"ch2pnt", "ch2ave"})) return view.get(3).number();
+    if (is_weather_station_type(logtype)) {
         if (named(3, {"ch3pnt", "ch3ave"})) return view.get(3).number();
         if (named(4, {"ch3pnt", "ch3ave"})) return view.get(4).number();
     }

@@ -10,7 +10,7 @@
 namespace zelk {
 
 QByteArray statustext(qint64 status, qint64 logtype) {
-    if (logtype <= 49) {
+    if (is_older_generation(logtype)) {
         switch (status % 16) {
         case 0:
             return "Stopped";
@@ -59,14 +59,6 @@ QByteArray longtimetotext(double seconds) {
     }
     if (rest != 0) parts << QByteArray::number(qint64(rest)) + "sec";
     return parts.join(':');
-}
-
-bool isZN(qint64 logtype) {
-    return (logtype >= 17 && logtype <= 21) || (logtype >= 23 && logtype <= 25);
-}
-
-bool isKW(qint64 logtype) {
-    return logtype < 17 || logtype == 22;
 }
 
 QByteArray min_to_real_hourmin(double hours) {

@@ -1,6 +1,8 @@
 // Logger values as the texts windows, reports and status lines show.
 #pragma once
 
+#include "logger_model/logger_family.h"
+
 #include <QByteArray>
 
 namespace zelk {
@@ -21,10 +23,6 @@ QByteArray periodtext(qint64 seconds);
 // part is written only when the rest is strictly greater than its unit, so 86400 is "24hrs"
 // and 3600 "60min"; 0 gives "".
 QByteArray longtimetotext(double seconds);
-
-// The two families of the older generation (types below 50).
-bool isZN(qint64 logtype); // 17-21 and 23-25
-bool isKW(qint64 logtype); // below 17, and 22
 
 // Hours with a fraction as "hhhr mmmin": 1.5 gives "01hr 30min". Minutes are rounded; 60 of
 // them carry into the hours; 100 hours and more keep all digits; a negative value is written

@@ -5,6 +5,7 @@
 #include "app/status_display.h"
 #include "logger_model/channel_maps.h"
 #include "logger_model/decimal_places.h"
+#include "logger_model/logger_family.h"
 
 #include <cmath>
 
@@ -289,7 +290,7 @@ bool vr2pramstomaster(const QByteArray& image, RegistryRecord& record, Catalogue
         for (int k = 0; k < 3; ++k) {
             Channel& c = ch[k];
             if (!c.defined) continue;
-            if (type == 19 || type == 24) {
+            if (has_scaled_units(type)) {
                 units_from_image(type, image, c);
             } else {
                 // A quantity without a chosen unit reads in its base unit.
@@ -313,7 +314,7 @@ int vr2makesetting(const RegistryRecord& record) {
     // Types 10 and 11 log channel 1's average, maximum and minimum through the status byte:
     // any reading of it counts as its point does.
     const bool p1 =
-        type == 10 || type == 11 ? (record.channel_integer(1, "modes") & 0x0F) != 0 : point(1);
+        carries_modes_in_status(type) ? (record.channel_integer(1, "modes") & 0x0F) != 0 : point(1);
     const bool p2 = point(2), p3 = point(3);
     // Codes by the first condition that holds: both, only channel 1, only channel 2, neither.
     const auto pick = [&](int both, int one, int two, int neither) {

@@ -4,6 +4,7 @@
 #include "app/publics.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/codecs.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 #include "logger_model/probe_equations.h"
 
@@ -200,7 +201,7 @@ bool convert_older(const QByteArray& reply, RegistryRecord& r, dbf::Table& probe
         return refuse("Real-time reply too short: expected " + QByteArray::number(wanted) +
                       " bytes, got " + QByteArray::number(reply.size()));
     older_counts(type, reply, p);
-    const bool reversed = type == 23 || type == 25;
+    const bool reversed = converts_realtime_reversed(type);
     for (int k = 0; k < 3; ++k) {
         const int c = reversed ? 3 - k : k + 1;
         if (!p.rt_probe[at(c)]) continue;
@@ -233,13 +234,13 @@ bool convert_older(const QByteArray& reply, RegistryRecord& r, dbf::Table& probe
 
 int realtime_reply_length(const RegistryRecord& record) {
     const qint64 type = record.integer("logtype");
-    if (type < 50) return isZN(type) ? 6 : 5;
+    if (is_older_generation(type)) return isZN(type) ? 6 : 5;
     return 2 * fitted_channels(app().publics, record) + 8 +
            std::max(0, int(record.integer("trendsize")));
 }
 
 bool RealTimeConvert(const QByteArray& reply, RegistryRecord& record, dbf::Table& probes) {
-    if (record.integer("logtype") < 50) return convert_older(reply, record, probes);
+    if (is_older_generation(record.integer("logtype"))) return convert_older(reply, record, probes);
     return convert_current(reply, record, probes);
 }
 

@@ -1,5 +1,7 @@
 #include "logger_model/status_byte.h"
 
+#include "logger_model/logger_family.h"
+
 namespace zelk {
 
 namespace {
@@ -26,7 +28,7 @@ int older_start_status(qint64 logtype, StartOption option, qint64 ch1modes) {
 
 int start_status_byte(qint64 logtype, StartOption option, bool stop_when_full, bool stop_on_time,
                       qint64 ch1modes) {
-    if (logtype < 50) return older_start_status(logtype, option, ch1modes);
+    if (is_older_generation(logtype)) return older_start_status(logtype, option, ch1modes);
     return start_status(option, stop_when_full, stop_on_time);
 }
 

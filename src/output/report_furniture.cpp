@@ -5,6 +5,7 @@
 #include "app/publics.h"
 #include "app/shared_tables.h"
 #include "app/tables.h"
+#include "logger_model/logger_family.h"
 #include "platform/cp1252.h"
 #include "setup/logger_words.h"
 
@@ -179,7 +180,7 @@ ReportHeader report_header(const Publics& p, ReportLayout layout) {
     h.dataset = text_of(r[1]);
     h.printed = "Printed " + app().environment.date_time.datetime_text(app().clock().now());
     const qint64 logtype = r[2].toLongLong();
-    const bool derived = logtype == 0 || logtype == 256;
+    const bool derived = logtype == 0 || logtype == kDerivedDatasetType;
     h.facts.push_back({"Dataset", h.dataset});
     h.facts.push_back({"Logger", derived ? QString("Derived dataset") : logger_words(logtype)});
     h.facts.push_back({"Serial number", text_of(r[3])});

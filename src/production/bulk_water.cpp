@@ -10,6 +10,7 @@
 #include "link/write_commands.h"
 #include "logger_model/catalogues.h"
 #include "logger_model/equations.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/probe_equations.h"
 #include "logger_model/registry_record.h"
 #include "logger_model/status_byte.h"
@@ -209,7 +210,7 @@ void BulkWater::top_work() {
     table_->replace("watertemp", dbf::Value(watertemp));
     const double h = height_;
     const std::optional<WaterCalibration> cal =
-        r->integer("logtype") == 59
+        is_compensated_water_type(r->integer("logtype"))
             ? water_compensated(water_first_expression(bottom), water_first_expression(*top), h,
                                 watertemp, logtemp)
             : water_two_point(bottom, *top, h);

@@ -16,6 +16,7 @@
 #include "link/write_commands.h"
 #include "logger_model/battery_voltage.h"
 #include "logger_model/config_image.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/status_byte.h"
 #include "platform/wait.h"
 #include "setup/channel_calibration.h"
@@ -96,13 +97,13 @@ bool stop_logger_set_trips(int trips, qint64 start) {
 }
 
 std::optional<double> battery_reference_voltage(int vrefch, qint64 logtype) {
-    const bool low = logtype == 52 || logtype == 53 || logtype == 67;
+    const bool low = has_low_battery_reference(logtype);
     switch (vrefch) {
     case 4:
         return low ? 3.2 : 3.6;
     case 5:
         if (low) return 3.2;
-        return logtype >= 70 && logtype <= 88 ? 7.2 : 3.6;
+        return has_7v2_battery(logtype) ? 7.2 : 3.6;
     case 11:
         return 3.6;
     default:

@@ -7,6 +7,7 @@
 #include "app/status_display.h"
 #include "app/tables.h"
 #include "link/page_commands.h"
+#include "logger_model/logger_family.h"
 #include "platform/dbf/table.h"
 
 #include <QDir>
@@ -85,7 +86,7 @@ qint64 current_logtype() {
 
 PageNaming dump_naming(int page, qint64 logtype) {
     PageNaming naming;
-    const bool wide = logtype > 99;
+    const bool wide = is_multichannel(logtype);
     if (page == 0 || page == 1 || page == 2 || (wide && (page == 3 || page == 4 || page == 8)))
         naming.page = page;
     return naming;

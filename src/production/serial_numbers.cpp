@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/publics.h"
+#include "logger_model/logger_family.h"
 #include "platform/dbf/table.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ bool append_issued(const QString& path, const QByteArray& number, const SerialFa
 } // namespace
 
 SerialFamily serial_family(qint64 logtype) {
-    return logtype >= 100 ? SerialFamily::Kvrx : SerialFamily::Zn;
+    return is_multichannel(logtype) ? SerialFamily::Kvrx : SerialFamily::Zn;
 }
 
 const char* serial_table_name(SerialFamily family) {

@@ -7,6 +7,7 @@
 #include "datasets/connected_record.h"
 #include "datasets/connection.h"
 #include "link/command.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/status_byte.h"
 #include "production/batch_station.h"
 #include "production/factory_station.h"
@@ -103,7 +104,7 @@ bool StartOnConnect::pass(qint64 period) {
         serial_ = app().tables().field("master", "serialnum").toByteArray().trimmed();
         if (changed) changed();
         const qint64 type = app().tables().field("master", "logtype").toLongLong();
-        if (type < 50 || type > 99) {
+        if (!is_one_page_type(type)) {
             ring(kAlarmSoundFile);
             app().display().message_box("Not a specified logger", "", MessageIcon::None);
             drop_logger(4);

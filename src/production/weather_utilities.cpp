@@ -13,6 +13,7 @@
 #include "link/read_commands.h"
 #include "link/write_commands.h"
 #include "logger_model/humidity_calibration.h"
+#include "logger_model/logger_family.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
@@ -128,7 +129,7 @@ bool vn_board_found(const QByteArray& text) {
 
 bool vn_logger_check() {
     const qint64 type = app().tables().field("master", "logtype").toLongLong();
-    if (type == 100 || type == 102) return true;
+    if (is_weather_station_type(type)) return true;
     warn("This is not a Vindra Logger", kVnLoggerTitle);
     return false;
 }
@@ -175,13 +176,14 @@ std::optional<QByteArrayList> logger_board_report(const QByteArray& text) {
     const qint64 type = r->integer("logtype");
     const QByteArray serial = r->text("serialnum");
     t->replace("stn_ser_no", serial);
-    t->replace("stn_type", type == 100 ? "Solo-Plus" : "Solo");
+    t->replace("stn_type", is_weather_station_plus(type) ? "Solo-Plus" : "Solo");
     t->flush();
     const auto cal = [&r](int ch, const char* suffix, int decimals) {
         return number_text(r->channel_number(ch, suffix), decimals);
     };
     return QByteArrayList{
-        "Station " + QByteArray(type == 100 ? "Solo-Plus" : "Solo") + "  Serial Number " + serial,
+        "Station " + QByteArray(is_weather_station_plus(type) ? "Solo-Plus" : "Solo") +
+            "  Serial Number " + serial,
         "",
         board_line(*t),
         "",

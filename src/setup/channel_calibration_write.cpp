@@ -15,6 +15,7 @@
 #include "logger_model/calibration.h"
 #include "logger_model/channel_fields.h"
 #include "logger_model/codecs.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/status_byte.h"
 #include "platform/wait.h"
 #include "setup/calibration_catalogue.h"
@@ -339,7 +340,7 @@ void ChannelCalibration::write() {
     RegistryRecord& r = t->record;
     const qint64 logtype = r.integer("logtype");
     // Types 10 and 11 keep channel 1's readings above the state nibble.
-    if (logtype < 50 && older_logging(r.integer("logstatus"))) {
+    if (is_older_generation(logtype) && older_logging(r.integer("logstatus"))) {
         const QByteArray text = "This Logger must be stopped before calibration values can be "
                                 "written to it.\r\rDo you wish to STOP the logger and proceed "
                                 "with the calibration ?\r\r";
@@ -364,7 +365,7 @@ void ChannelCalibration::write() {
     if (!store_channel(r)) return;
     if (offline) return write_offline(r);
 
-    if (logtype < 50) {
+    if (is_older_generation(logtype)) {
         if (command([] { return CommandPutCal(0, ConfigSource::Normal); }, "Uploading Calibration"))
             changed_ = false;
         message_display(publics().errormessage);
@@ -382,7 +383,7 @@ void ChannelCalibration::write_offline(RegistryRecord& r) {
     // Nothing goes to a logger, and the user is told so rather than left to think the logger
     // took the calibration.
     changed_ = false;
-    if (r.integer("logtype") < 50) {
+    if (is_older_generation(r.integer("logtype"))) {
         app().display().message_box(kNothingSentText, "Calibration Saved",
                                     MessageIcon::Information);
         return;

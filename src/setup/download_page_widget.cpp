@@ -4,6 +4,7 @@
 #include "app/publics.h"
 #include "app/port_in_use.h"
 #include "app/status_message.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/registry_record.h"
 #include "setup/control_record.h"
 
@@ -60,7 +61,7 @@ QSpinBox* sample_box(const char* name, int value, QWidget* parent) {
 DownloadPage::DownloadPage(const RegistryRecord& record, QWidget* parent)
     : QWidget(parent), logtype_(record.integer("logtype")) {
     setObjectName("Page3");
-    const bool older = logtype_ < 50;
+    const bool older = is_older_generation(logtype_);
     auto* heading = new QLabel("Download Data from Logger", this);
     QFont big = heading->font();
     big.setBold(true);
@@ -173,7 +174,7 @@ void DownloadPage::show_date(QLabel* label, qint64 n) {
 
 void DownloadPage::activate() {
     const std::shared_ptr<void> held = hold_window ? hold_window() : nullptr;
-    if (logtype_ < 50) {
+    if (is_older_generation(logtype_)) {
         from_->setEnabled(false);
         to_->setEnabled(false);
         cancel_->setEnabled(false);
@@ -211,7 +212,7 @@ void DownloadPage::refresh() {
 }
 
 void DownloadPage::enable_quick() {
-    if (logtype_ < 50) return;
+    if (is_older_generation(logtype_)) return;
     const qint64 span = starttimedate_.secsTo(endtimedate_);
     for (const QuickSelect& q : quick_selects())
         quick_[q.number - 1]->setEnabled(quick_enabled(q, span, logtype_));

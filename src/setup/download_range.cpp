@@ -15,6 +15,7 @@
 #include "link/download_update.h"
 #include "link/memory_model.h"
 #include "link/sample_decoding.h"
+#include "logger_model/logger_family.h"
 #include "setup/control_record.h"
 
 #include <cmath>
@@ -119,7 +120,7 @@ SampleRange quick_range(const QuickSelect& q, qint64 startsample, qint64 endsamp
 }
 
 bool quick_enabled(const QuickSelect& q, qint64 span_seconds, qint64 logtype) {
-    return logtype >= 50 && span_seconds >= q.threshold;
+    return is_current_generation(logtype) && span_seconds >= q.threshold;
 }
 
 RangeOutcome download_range(qint64& from, qint64 to) {
@@ -148,7 +149,7 @@ RangeOutcome download_range(qint64& from, qint64 to) {
         check_download_cancel();
         go_control_record();
         qint64 first = from, last = to;
-        if (record_integer("logtype") >= 50) {
+        if (is_current_generation(record_integer("logtype"))) {
             // The first sample the logger holds now, as read.
             const qint64 held = FirstSampleNumber(record_integer("totsamples"));
             if (from < held) from = held;

@@ -18,6 +18,7 @@
 #include "logger_model/channel_fields.h"
 #include "logger_model/codecs.h"
 #include "logger_model/config_image.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 #include "platform/cp1252.h"
 #include "platform/wait.h"
@@ -83,7 +84,7 @@ class BatteryCarry {
 } // namespace
 
 int battery_channel(qint64 logtype) {
-    if (logtype < 50) return 0;
+    if (is_older_generation(logtype)) return 0;
     dbf::Table* catalogue = shared("logtype");
     if (!catalogue) return 0;
     const std::optional<LoggerType> type = find_logger_type(*catalogue, logtype);
@@ -91,8 +92,8 @@ int battery_channel(qint64 logtype) {
 }
 
 QList<int> factory_calibration_pages(qint64 logtype, bool hasremote) {
-    if (logtype < 50) return {};
-    const int last = logtype < 100 ? 2 : hasremote ? 7 : 4;
+    if (is_older_generation(logtype)) return {};
+    const int last = !is_multichannel(logtype) ? 2 : hasremote ? 7 : 4;
     QList<int> pages;
     for (int p = 2; p <= last; ++p)
         pages << p;
@@ -211,8 +212,8 @@ ResetOutcome FactoryReset::reset() {
     {
         message_display("Sending Configeration");
         const PortInUse hold;
-        if (logtype_ > 49) write_pages(factory, hasremote, failures);
-        if (logtype_ >= 100 && hasremote) {
+        if (is_current_generation(logtype_)) write_pages(factory, hasremote, failures);
+        if (is_multichannel(logtype_) && hasremote) {
             message_display("Modem Page...");
             if (!commandputblankmodemstring()) {
                 app().display().message_box("Modem Page Write Failed", "", MessageIcon::None);

@@ -1,5 +1,6 @@
 #include "setup/lite_panels_widget.h"
 
+#include "logger_model/logger_family.h"
 #include "platform/cp1252.h"
 #include "setup/lite_datasets.h"
 #include "setup/logger_status.h"
@@ -75,7 +76,7 @@ void LiteLogStatus::Refresh() {
         fields_->set("lastby", last_started_by(v->facts));
         user_->setPlainText(from_cp1252(v->texts.user));
         // As in Logger Control: the older types report no battery.
-        battery = v->facts.logtype >= 50;
+        battery = is_current_generation(v->facts.logtype);
     }
     battery_->setVisible(battery);
     if (battery) battery_->Refresh();

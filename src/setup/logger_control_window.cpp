@@ -4,6 +4,7 @@
 #include "app/publics.h"
 #include "app/window_placement_ui.h"
 #include "link/memory_model.h"
+#include "logger_model/logger_family.h"
 #include "setup/alarm_page_widget.h"
 #include "setup/alarm_select_widget.h"
 #include "setup/channel_page_widget.h"
@@ -110,7 +111,7 @@ ZelkControl::ZelkControl()
     // Each page's set-up, then the window's.
     status_->setup();
     const RegistryRecord& r = t->record;
-    if (r.integer("logtype") < 50) {
+    if (is_older_generation(r.integer("logtype"))) {
         status_->battery()->hide();
         start_->battery()->hide();
     }

@@ -1,5 +1,6 @@
 #include "setup/logger_status.h"
 
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 #include "platform/cp1252.h"
 
@@ -64,7 +65,7 @@ StopField stop_field_at_setup(const LoggerStatusFacts& f, const DateTimeFormat& 
 }
 
 std::optional<StopField> stop_field_rule(const LoggerStatusFacts& f, const DateTimeFormat& format) {
-    if (f.logtype < 50) return std::nullopt;
+    if (is_older_generation(f.logtype)) return std::nullopt;
     const qint64 s = f.logstatus;
     const QByteArray stop_time = status_time_text(f, f.stop, format);
     const bool running = s & 0x01, waiting = s & 0x02, on_time = s & 0x80, when_full = s & 0x40;
@@ -84,7 +85,7 @@ std::optional<StopField> stop_field_rule(const LoggerStatusFacts& f, const DateT
 }
 
 bool stop_value_shown(const LoggerStatusFacts& f) {
-    return f.logtype < 50 || (f.logstatus & 0x80) != 0;
+    return is_older_generation(f.logtype) || (f.logstatus & 0x80) != 0;
 }
 
 StopField stop_field_now(const LoggerStatusFacts& f, const DateTimeFormat& format) {
@@ -95,7 +96,7 @@ StopField stop_field_now(const LoggerStatusFacts& f, const DateTimeFormat& forma
 StopField lite_stop_field(const LoggerStatusFacts& f, const DateTimeFormat& format) {
     StopField field = stop_field_now(f, format);
     const bool stop_time_only = field.value == status_time_text(f, f.stop, format);
-    if (f.logtype >= 50 && stop_time_only && !stop_value_shown(f) &&
+    if (is_current_generation(f.logtype) && stop_time_only && !stop_value_shown(f) &&
         field.caption != QByteArray("Set to Stop"))
         field.value.clear();
     return field;

@@ -1,6 +1,7 @@
 #include "setup/mode_select.h"
 
 #include "logger_model/catalogues.h"
+#include "logger_model/logger_family.h"
 
 namespace zelk {
 
@@ -60,7 +61,7 @@ void ModeSelect::setup(const RegistryRecord& record, dbf::Table& probes) {
         state(ModeBox::HiRes).ticked = true;
         state(ModeBox::HiRes).enabled = false;
     }
-    if (logtype_ < 50) {
+    if (is_older_generation(logtype_)) {
         state(ModeBox::Average).shown = false;
         state(ModeBox::Max).shown = false;
         state(ModeBox::Min).shown = false;

@@ -14,6 +14,7 @@
 #include "link/write_commands.h"
 #include "logger_model/config_build.h"
 #include "logger_model/config_checks.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 #include "platform/cp1252.h"
 #include "setup/alarm_page.h"
@@ -157,19 +158,19 @@ QString start_picker_format(qint64 dateformat, qint64 timeformat) {
 }
 
 StartEnabling start_enabling(qint64 logtype, bool hastrigger, double firmware) {
-    if (logtype < 50) return {};
+    if (is_older_generation(logtype)) return {};
     return {hastrigger && firmware >= 3.05, true};
 }
 
 bool condition_enabled(qint64 logtype, double firmware) {
-    return logtype > 49 && firmware >= 3.05;
+    return is_current_generation(logtype) && firmware >= 3.05;
 }
 
 AveragingEntry averaging_entry(qint64 logtype, bool hast1ave, qint64 ch4probe, qint64 ch10probe) {
     if (!hast1ave) return {};
-    if (logtype == 100 || logtype == 102) return {true, "Wind Speed Average Time", false};
-    if (logtype == 54 || logtype == 72 || logtype == 101) {
-        switch (logtype == 101 ? ch10probe : ch4probe) {
+    if (is_weather_station_type(logtype)) return {true, "Wind Speed Average Time", false};
+    if (has_pulse_channel_timer(logtype)) {
+        switch (is_flow_multichannel_type(logtype) ? ch10probe : ch4probe) {
         case 24:
             return {true, "Wind Speed Average Time", true};
         case 50:
@@ -185,7 +186,7 @@ AveragingEntry averaging_entry(qint64 logtype, bool hast1ave, qint64 ch4probe, q
 
 qint64 firmware_offset(qint64 offset, qint64 logtype, double firmware) {
     // The firmware is kept in tenths: 1.85 lies between 1.8 and 1.9 whatever the rounding.
-    if (logtype > 49 && logtype < 100 && firmware < 1.85 && (offset & 0x8000))
+    if (has_signed_start_before_185(logtype) && firmware < 1.85 && (offset & 0x8000))
         return offset + 65536;
     return offset;
 }

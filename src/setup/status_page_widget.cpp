@@ -4,6 +4,7 @@
 #include "app/publics.h"
 #include "app/status_display.h"
 #include "datasets/dataset_texts.h"
+#include "logger_model/logger_family.h"
 #include "platform/cp1252.h"
 #include "setup/control_record.h"
 #include "setup/logger_status.h"
@@ -230,7 +231,7 @@ void LoggerStatusPage::refresh() {
     if (stop.caption) caption("stop")->setText(from_cp1252(*stop.caption));
     set_field("stop", stop.value);
     field_box("stop")->setVisible(stop_value_shown(f));
-    battery_->setVisible(f.logtype >= 50);
+    battery_->setVisible(is_current_generation(f.logtype));
 }
 
 void LoggerStatusPage::set_read_fields() {

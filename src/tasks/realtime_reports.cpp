@@ -4,6 +4,7 @@
 #include "app/publics.h"
 #include "app/status_message.h"
 #include "app/tables.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 #include "logger_model/no_data.h"
 #include "tasks/delivery_steps.h"
@@ -124,7 +125,8 @@ QByteArray realtime_hdml(const RegistryRecord& record) {
 }
 
 QByteArray alarm_status_text(const RegistryRecord& record) {
-    if (record.integer("logtype") <= 50) return "This Logger does not have Alarm Capability";
+    if (!has_alarm_capability(record.integer("logtype")))
+        return "This Logger does not have Alarm Capability";
     const qint64 status = record.integer("almstatus");
     if (status == 0) return "No Alarm Conditions";
     QByteArray text;

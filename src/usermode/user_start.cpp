@@ -9,6 +9,7 @@
 #include "datasets/connection.h"
 #include "link/memory_model.h"
 #include "logger_model/config_checks.h"
+#include "logger_model/logger_family.h"
 #include "logger_model/logger_texts.h"
 #include "logger_model/status_byte.h"
 #include "setup/control_record.h"
@@ -53,7 +54,7 @@ bool read_back_shows(const RegistryRecord& r, qint64 period, qint64 trips) {
     const qint64 status = r.integer("logstatus");
     using namespace status_bit;
     const qint64 state = status & kOlderState;
-    const bool started = r.integer("logtype") >= 50
+    const bool started = is_current_generation(r.integer("logtype"))
                              ? (status & (kRunning | kWaiting)) != 0
                              : state == kOlderOnTime || older_logging(status);
     return started && r.integer("period") == period && r.integer("trips") == trips;

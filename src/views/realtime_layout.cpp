@@ -1,5 +1,7 @@
 #include "views/realtime_layout.h"
 
+#include "logger_model/logger_family.h"
+
 namespace zelk {
 
 QList<int> realtime_gauge_channels(const QByteArray& probes, const QByteArray& rprobes,
@@ -43,7 +45,7 @@ QSize realtime_window_size(int gauges) {
 
 QByteArray realtime_alarm_text(qint64 logtype, int almstatus, const QByteArray& alarm1name,
                                const QByteArray& alarm2name) {
-    if (logtype <= 50) return {};
+    if (!has_alarm_capability(logtype)) return {};
     constexpr char kNone[] = "No Alarm Conditions, ";
     if (almstatus == 0) return kNone;
     QByteArray text;
@@ -62,7 +64,7 @@ QByteArray realtime_alarm_text(qint64 logtype, int almstatus, const QByteArray& 
 
 std::optional<QByteArray> realtime_status_line(qint64 logtype, qint64 totsamples,
                                                const QByteArray& alarm_text) {
-    if (logtype < 50) return std::nullopt;
+    if (is_older_generation(logtype)) return std::nullopt;
     const QByteArray count = totsamples == 0 ? QByteArray("No") : QByteArray::number(totsamples);
     return count + " Samples   " + alarm_text;
 }

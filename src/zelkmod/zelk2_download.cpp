@@ -25,6 +25,7 @@
 #include "link/serial_transport.h"
 #include "link/transport_switch.h"
 #include "link/usb_cable.h"
+#include "logger_model/logger_family.h"
 #include "platform/clock.h"
 #include "zelkmod/zelk2_module.h"
 
@@ -136,7 +137,7 @@ bool download_every_sample(QByteArray* why) {
     const qint64 logtype = t->master->get("logtype").integer();
     const qint64 last = t->master->get("totsamples").integer();
     qint64 first = 1;
-    if (logtype >= 50) {
+    if (is_current_generation(logtype)) {
         first = FirstSampleNumber(last);
         PagesToDownload(first, last);
     }
@@ -253,7 +254,7 @@ void set_zelk2_link(const Zelk2Link& link) {
 
 qint64 zelk2_logstatus(qint64 logstatus, qint64 logtype) {
     constexpr qint64 kStopped = 1, kRunning = 2, kWaiting = 3;
-    if (logtype < 50) {
+    if (is_older_generation(logtype)) {
         switch (logstatus % 16) {
         case 3:
             return kRunning;

@@ -19,6 +19,7 @@
 #include "logger_model/channel_maps.h"
 #include "logger_model/config_image.h"
 #include "logger_model/decimal_places.h"
+#include "logger_model/logger_family.h"
 #include "platform/cp1252.h"
 #include "platform/dbf/table.h"
 #include "platform/paths.h"
@@ -43,7 +44,7 @@ bool fail(const QByteArray& why) {
 } // namespace
 
 int last_calibration_page(int logtype) {
-    return logtype < 100 ? 2 : 9;
+    return is_multichannel(logtype) ? 9 : 2;
 }
 
 qint64 bad_sample_count(const QByteArray& page0) {
