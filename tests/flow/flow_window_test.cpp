@@ -13,6 +13,7 @@
 #include "shots.h"
 #include "test_helpers.h"
 #include "window_checks.h"
+#include "window_helpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,16 +29,10 @@
 namespace zelk::test {
 namespace {
 
-void close_windows() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
-    settle();
-}
-
 class FlowSetupWindowTest : public FlowLoggerTest {
   protected:
     FlowSetupWindowTest() { register_flow_openers(openers()); }
-    ~FlowSetupWindowTest() override { close_windows(); }
+    ~FlowSetupWindowTest() override { close_all_windows(); }
 
     FlowSetupWindow* open() {
         auto* w =
@@ -138,7 +133,7 @@ class FlowReportWindowTest : public FlowDatasetTest<PrintTest> {
         };
     }
     ~FlowReportWindowTest() override {
-        close_windows();
+        close_all_windows();
         current_printer().setOutputFileName({});
     }
     FlowReportWindow* open() {

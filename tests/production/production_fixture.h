@@ -9,6 +9,7 @@
 #include "logger_fixture.h"
 #include "production/production_openers_ui.h"
 #include "test_helpers.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,9 +25,7 @@ class ProductionTest : public ::testing::Test {
         register_production_openers(openers());
     }
     ~ProductionTest() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        settle();
+        close_all_windows();
         run_.stop();
         QDir::setCurrent(start_folder_);
     }

@@ -12,6 +12,7 @@
 #include "production/reference_calibration_window.h"
 #include "production/station_window_parts_ui.h"
 #include "station_fixture.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -36,11 +37,7 @@ class StationWindowTest : public StationTest {
         publics().folder_exe = folder();
         register_production_openers(openers());
     }
-    ~StationWindowTest() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        pump_events();
-    }
+    ~StationWindowTest() override { close_all_windows(); }
     // The button whose caption reads `caption` on the screen.
     static QPushButton* button(QWidget& w, const QString& caption) {
         for (QPushButton* b : w.findChildren<QPushButton*>())
@@ -48,9 +45,7 @@ class StationWindowTest : public StationTest {
         return nullptr;
     }
     static void click(QWidget& w, const QString& caption) {
-        QPushButton* b = button(w, caption);
-        ASSERT_TRUE(b) << caption.toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
+        click_button(button(w, caption), caption, false);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "scripted_dialogs.h"
 #include "test_helpers.h"
 #include "window_checks.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,11 +36,7 @@ class BusWindowTest : public BusTest {
         register_remote_openers(openers());
         app().set_dialogs(&dialogs);
     }
-    ~BusWindowTest() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        settle();
-    }
+    ~BusWindowTest() override { close_all_windows(); }
     static QString text_of(const QPlainTextEdit* box) { return box->toPlainText(); }
 
     ScriptedDialogs dialogs;

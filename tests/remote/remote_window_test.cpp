@@ -19,6 +19,7 @@
 #include "test_helpers.h"
 #include "views/realtime_display.h"
 #include "window_checks.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,11 +40,7 @@ class RemoteWindowTest : public RemoteTest {
         register_remote_openers(openers());
         app().set_dialogs(&dialogs);
     }
-    ~RemoteWindowTest() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        settle();
-    }
+    ~RemoteWindowTest() override { close_all_windows(); }
     ScriptedDialogs dialogs;
 };
 

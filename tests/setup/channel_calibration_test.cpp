@@ -44,13 +44,7 @@ class CalibrationEditorTest : public ::testing::Test {
         logger().set_page(8, QByteArray(256, '\0'));
         connect_logger();
     }
-    void connect_logger() {
-        ConnectionMade();
-        ASSERT_TRUE(p().sys_connected) << p().errormessage.data();
-        logger().clear_wire_log();
-        s().display.boxes.clear();
-        s().display.status_texts.clear();
-    }
+    void connect_logger() { l_.connect(); }
     QByteArrayList box_titles() {
         QByteArrayList t;
         for (const auto& b : l_.s().display.boxes)

@@ -36,11 +36,7 @@ class FactoryResetTest : public ::testing::Test {
         for (int page = 2; page <= 9; ++page)
             logger().set_page(page, cal_page("Block " + QByteArray::number(page)));
     }
-    void connect_logger() {
-        ConnectionMade();
-        ASSERT_TRUE(p().sys_connected) << p().errormessage.data();
-        clear();
-    }
+    void connect_logger() { l_.connect(); }
     void clear() {
         logger().clear_wire_log();
         s().display.boxes.clear();

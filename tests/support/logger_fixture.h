@@ -4,6 +4,7 @@
 #pragma once
 
 #include "command_fixture.h"
+#include "datasets/connection.h"
 #include "datasets/logger_download.h"
 #include "datasets/save.h"
 #include "link/comm_error.h"
@@ -56,6 +57,19 @@ class LoggerStore {
         image[4] = char((serial >> 16) & 0xff);
         image[16] = char(trips);
         logger.set_config_image(image);
+    }
+
+    // The logger connected as the program connects it, `image` its configuration when given;
+    // `fresh` forgets the wire log, boxes and status lines of the connection, so that a test
+    // sees only what follows it.
+    void connect(const QByteArray& image = {}, bool fresh = true) {
+        if (!image.isEmpty()) logger().set_config_image(image);
+        ConnectionMade();
+        ASSERT_TRUE(s().publics().sys_connected) << s().publics().errormessage.data();
+        if (!fresh) return;
+        logger().clear_wire_log();
+        s().display.boxes.clear();
+        s().display.status_texts.clear();
     }
 
     // The full download of the connected logger, whole; then the save.

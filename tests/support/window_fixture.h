@@ -7,6 +7,7 @@
 #include "link/link_openers_ui.h"
 #include "link/tcp_window.h"
 #include "link/usb_window.h"
+#include "window_helpers.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -32,8 +33,7 @@ class WindowTest : public FrontTest {
         option("assistant", false);
     }
     ~WindowTest() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != window.get()) w->close();
+        close_all_windows(window.get());
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

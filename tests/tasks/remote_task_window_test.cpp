@@ -9,6 +9,7 @@
 #include "remote/radio_window.h"
 #include "remote/remote_openers_ui.h"
 #include "remote_task_fixture.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,11 +27,7 @@ namespace {
 class ModemTaskWindowTest : public RemoteTaskTest {
   protected:
     ModemTaskWindowTest() { register_remote_openers(openers()); }
-    ~ModemTaskWindowTest() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::processEvents();
-    }
+    ~ModemTaskWindowTest() override { close_all_windows(); }
     // The modem recipe with `between` run while the call is up.
     void modem_recipe(std::function<void(ModemWindow&)> between) {
         register_recipe("test_modem", [between] {

@@ -11,6 +11,7 @@
 #include "tasks/task_editor_window.h"
 #include "tasks/task_list_window.h"
 #include "tasks/tasks_openers_ui.h"
+#include "window_helpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,11 +30,7 @@ namespace {
 class TaskWindowTest : public TaskTest {
   protected:
     TaskWindowTest() { register_tasks_openers(openers()); }
-    ~TaskWindowTest() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::processEvents();
-    }
+    ~TaskWindowTest() override { close_all_windows(); }
     template <class W> static W* child(QWidget* w, const char* name) {
         W* c = w->findChild<W*>(QString::fromLatin1(name));
         EXPECT_TRUE(c) << name;

@@ -16,6 +16,7 @@
 #include "usermode/user_phonebook_window.h"
 #include "usermode/user_window.h"
 #include "usermode/usermode_openers_ui.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -47,9 +48,7 @@ class UserConnectionWindowTest : public UserCableTest {
     }
     void TearDown() override {
         if (ZelkUser* w = find_zelk_user()) w->change_to_technical();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::processEvents();
+        close_all_windows();
     }
     App& app() { return s().app(); }
     // The window open on its Connection page.

@@ -47,11 +47,7 @@ class UserStartTest : public ::testing::Test {
     void connect_logger(int trips = 1, int logstatus = 0x40) {
         QByteArray img = Type60Logger::image(250, logstatus);
         img[off::kTrips] = char(trips);
-        logger().set_config_image(img);
-        ConnectionMade();
-        ASSERT_TRUE(p().sys_connected) << p().errormessage.data();
-        s().display.status_texts.clear();
-        logger().clear_wire_log();
+        l_.connect(img);
     }
     UserStartResult press_at(const QTime& at, int entry, bool full = true,
                              std::function<void(RegistryRecord&, dbf::Table&)> updatemode = {}) {

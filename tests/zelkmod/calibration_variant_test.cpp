@@ -21,13 +21,7 @@ class CalibrationVariantTest : public ::testing::Test {
     Publics& p() { return s().publics(); }
     sim::SimLogger& logger() { return l_.logger(); }
 
-    void connect_logger() {
-        ConnectionMade();
-        ASSERT_TRUE(p().sys_connected) << p().errormessage.data();
-        logger().clear_wire_log();
-        s().display.boxes.clear();
-        s().display.status_texts.clear();
-    }
+    void connect_logger() { l_.connect(); }
     // A KV-RX (type 101): channels 1, 2, 5 and 6 fitted, remote channel 16 calibrated inside
     // the logger.
     void connect_type101() {

@@ -26,6 +26,7 @@
 #include "views/graph/graph_widget.h"
 #include "views/layouts/view_openers_ui.h"
 #include "views/layouts/view_window.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,17 +65,12 @@ class UserWindowTest : public ::testing::Test {
     }
     void TearDown() override {
         if (ZelkUser* w = find_zelk_user()) w->change_to_technical();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::processEvents();
+        close_all_windows();
         QDir::setCurrent(start_folder_);
     }
     StoreApp& s() { return l_.s(); }
     Publics& p() { return s().publics(); }
-    void connect_logger() {
-        ConnectionMade();
-        ASSERT_TRUE(p().sys_connected) << p().errormessage.data();
-    }
+    void connect_logger() { l_.connect({}, false); }
     void drop_logger() {
         p().disconnects = 4;
         ConnectionLost();

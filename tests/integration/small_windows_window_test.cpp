@@ -25,6 +25,7 @@
 #include "shots.h"
 #include "test_helpers.h"
 #include "views/battery_widget.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,9 +59,7 @@ class SmallWindowsTest : public ::testing::Test {
         option("autoctrl", false);
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        settle();
+        close_all_windows();
         QDir::setCurrent(start_folder_);
     }
     StoreApp& s() { return l_.s(); }
@@ -70,13 +69,7 @@ class SmallWindowsTest : public ::testing::Test {
         s().tables().go("options", 1);
         s().tables().replace("options", field, value);
     }
-    void connect_logger(const QByteArray& image) {
-        logger().set_config_image(image);
-        ConnectionMade();
-        ASSERT_TRUE(p().sys_connected) << p().errormessage.data();
-        logger().clear_wire_log();
-        s().display.boxes.clear();
-    }
+    void connect_logger(const QByteArray& image) { l_.connect(image); }
     // The fixture's ZN-5 with a system type.
     static QByteArray type60(int systype = 0) {
         QByteArray img = Type60Logger::image(10, 0xC1);

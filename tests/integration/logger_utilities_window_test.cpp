@@ -6,6 +6,7 @@
 #include "production/diagnostic_window.h"
 #include "production_fixture.h"
 #include "serial_tables.h"
+#include "window_helpers.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,11 +22,7 @@ class UtilitiesWindowTest : public ProductionTest {
         folder_ = root_.path() + "/factory";
         serial_settings().set_folder_serial(folder_);
     }
-    void click(const char* caption) {
-        QPushButton* b = window_->button(0, caption);
-        ASSERT_TRUE(b && b->isEnabled()) << caption;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void click(const char* caption) { click_button(window_->button(0, caption), caption); }
     // The Logger Control window's entry, noting its opening and closing.
     void fake_logger_control(EntryLog& log) {
         openers().set(

@@ -7,6 +7,7 @@
 #include "production/production_settings.h"
 #include "production/read_reset_logger_window.h"
 #include "production_fixture.h"
+#include "window_helpers.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,12 +20,7 @@ namespace {
 class ToolboxTest : public ProductionTest {
   protected:
     ToolboxTest() { window_ = open_zelk_general_toolbox(); }
-    void click(const char* caption) {
-        QPushButton* b = window_->button(caption);
-        ASSERT_TRUE(b) << caption;
-        ASSERT_TRUE(b->isEnabled()) << caption;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void click(const char* caption) { click_button(window_->button(caption), caption); }
     // An executable script that notes its arguments in `note`.
     QString script(const QString& note) {
         const QString path = programs_.path() + "/tool.sh";

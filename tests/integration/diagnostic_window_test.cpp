@@ -15,6 +15,7 @@
 #include "production/table_browse_window.h"
 #include "production_fixture.h"
 #include "remote/radio_programmer.h"
+#include "window_helpers.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -42,10 +43,7 @@ class DiagnosticWindowTest : public ProductionTest {
   protected:
     DiagnosticWindowTest() { window_ = open_zelk_diagnostic(); }
     void click(Page page, const char* caption) {
-        QPushButton* b = window_->button(page, caption);
-        ASSERT_TRUE(b) << caption;
-        ASSERT_TRUE(b->isEnabled()) << caption;
-        QTest::mouseClick(b, Qt::LeftButton);
+        click_button(window_->button(page, caption), caption);
     }
     const RecordingDisplay::Box& last_box() { return display().boxes.back(); }
     EntryLog log_;

@@ -23,6 +23,7 @@
 #include "setup/setup_openers_ui.h"
 #include "shots.h"
 #include "test_helpers.h"
+#include "window_helpers.h"
 
 #include "app/caption.h"
 
@@ -54,9 +55,7 @@ class ControlPagesTest : public ::testing::Test {
         s().tables().replace("options", "autoctrl", false);
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        settle();
+        close_all_windows();
         QDir::setCurrent(start_folder_);
     }
     StoreApp& s() { return l_.s(); }

@@ -14,6 +14,7 @@
 #include "setup/setup_openers_ui.h"
 #include "setup/start_logger.h"
 #include "test_helpers.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,9 +37,7 @@ class ControlFixture : public ::testing::Test {
         s().display.status_texts.clear();
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        settle();
+        close_all_windows();
         QDir::setCurrent(start_folder_);
     }
     StoreApp& s() { return l_.s(); }
@@ -61,11 +60,7 @@ class ControlFixture : public ::testing::Test {
         img[256 + off::kMinor] = char(2);
         return img;
     }
-    void connect_logger(const QByteArray& img) {
-        logger().set_config_image(img);
-        ConnectionMade();
-        ASSERT_TRUE(p().sys_connected) << p().errormessage.data();
-    }
+    void connect_logger(const QByteArray& img) { l_.connect(img, false); }
     // The logger as it is now, read by the window that the toolbar opens.
     ZelkControl* open(const QByteArray& img) {
         logger().set_config_image(img);

@@ -12,6 +12,7 @@
 #include "production/factory_window.h"
 #include "production/logger_utilities.h"
 #include "production_fixture.h"
+#include "window_helpers.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,11 +26,7 @@ class FactoryWindowTest : public ProductionTest {
     FactoryWindowTest() {
         window_ = static_cast<FactoryWindow*>(openers().run("zelk_factory").value<QObject*>());
     }
-    void click(const char* caption) {
-        QPushButton* b = window_->button(caption);
-        ASSERT_TRUE(b) << caption;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void click(const char* caption) { click_button(window_->button(caption), caption, false); }
     int named(const char* name) {
         int n = 0;
         s().master().scan([&](const dbf::RecordView& r) {
