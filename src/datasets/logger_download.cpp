@@ -240,7 +240,7 @@ DownloadOutcome download_logger(const DownloadRequest& request) {
         TrimIfLooping();
         return out;
     }
-    if (logtype >= 50 && out.first <= out.last) drop_overwritten_rows(out);
+    if (is_current_generation(logtype) && out.first <= out.last) drop_overwritten_rows(out);
     if (out.dropped == 0) message_display("Finished Update");
     return out;
 }

@@ -151,7 +151,7 @@ bool CommandGetConfig() {
     const std::optional<QByteArray> reply = checked_config_reply(exchange.t(), *tables);
     if (!reply) return false;
     Publics& p = publics();
-    if (quint8(reply->at(0)) < 50) {
+    if (is_older_generation(quint8(reply->at(0)))) {
         p.configstring = *reply;
         if (!decode_config(*tables)) return false;
         p.errormessage = "Read Configuration Successful";
