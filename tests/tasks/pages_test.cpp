@@ -1,6 +1,6 @@
-// The real-time gauge page and the dataset page: golden files at a fixed clock that `tidy`
-// passes, the gauge scale and bar arithmetic, the period codes, and whole runs that upload the
-// dataset page to the local FTP server.
+// The real-time gauge page and the dataset page: the gauge's golden file at a fixed clock that
+// `tidy` passes, the gauge scale and bar arithmetic, the period codes, and the dataset page of a
+// derived dataset. The dataset pages of a download are in tests/integration.
 #include "app/publics.h"
 #include "app/table_access.h"
 #include "datasets/dds_format.h"
@@ -128,45 +128,7 @@ TEST_F(PageTest, GaugePageGolden) {
     EXPECT_TRUE(diag.contains("updated every 1 Hour<br>"));
 }
 
-class DatasetPageTest : public ReportTest {
-  protected:
-    // Downloads the simulated logger's samples 1..last through a task, which leaves the saved
-    // copy the active record and its samples in `active`.
-    void download(qint64 last) {
-        start_pty_logger(last);
-        add_task(TaskConnection::Direct, "Download Dataset");
-        ASSERT_TRUE(revo_do_task());
-        ASSERT_EQ(comments().last(), "Pass");
-        make_newest_record_active();
-    }
-};
-
-TEST_F(DatasetPageTest, PageGoldenAndItsPeriod) {
-    download(12);
-    DatasetPageInput input;
-    input.now = QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC);
-    input.freq = 2;
-    input.frequnits = 2;
-    const std::optional<QByteArray> page = dataset_page(input);
-    ASSERT_TRUE(page);
-    compare_golden("dataset.html", *page);
-    EXPECT_TRUE(page->contains(">12 Samples</font>"));
-    EXPECT_TRUE(page->contains("updated every 2 Hours<br>"));
-    const auto [code, report] = tidy(*page);
-    EXPECT_GE(code, 0) << report.toStdString();
-    EXPECT_LT(code, 2) << report.toStdString();
-
-    // The samples run from 1 March 10:01 every 10 minutes. At 2 March 10:21 the last 24 hours
-    // leave out sample 3, which lies on the boundary, and the ones before it.
-    input.period_code = 24;
-    input.now = QDateTime(QDate(2024, 3, 2), QTime(10, 21), Qt::UTC);
-    EXPECT_TRUE(dataset_page(input)->contains(">9 Samples</font>"));
-    input.period_code = 240;
-    EXPECT_TRUE(dataset_page(input)->contains(">12 Samples</font>"));
-    input.now = QDateTime(QDate(2024, 3, 5), QTime(10, 21), Qt::UTC);
-    EXPECT_TRUE(dataset_page(input)->contains(">0 Samples</font>"));
-    EXPECT_EQ(tables().table("active")->count(), 12) << "the dataset keeps all its samples";
-}
+class DatasetPageTest : public ReportTest {};
 
 TEST_F(DatasetPageTest, DerivedDatasetColumns) {
     const std::vector<DdsChannel> channels = {{"Flow Ave", 2, "L/s", 1}, {"Pump <A>", 0, "", 62}};
@@ -193,24 +155,6 @@ TEST_F(DatasetPageTest, DerivedDatasetColumns) {
     EXPECT_TRUE(page->contains(">3 Samples</font>"));
 }
 
-TEST_F(DatasetPageTest, WholeDatasetPageUploadedByFtp) {
-    FtpPeer ftp;
-    ASSERT_TRUE(ftp.started()) << ftp.error().toStdString();
-    start_pty_logger(30);
-    const qint64 row =
-        add_task(TaskConnection::Direct, "Download Dataset and FTP HTML Page to Web");
-    set_task(row, "ftpto", ftp.address());
-    set_task(row, "ftpuser", QByteArray("logger"));
-    set_task(row, "ftpfile", QByteArray("dataset.html"));
-    tables().go("task", row);
-    ASSERT_TRUE(store_ftp_password("s3cret"));
-    revo_engine();
-    ASSERT_EQ(comments(), QByteArrayList{"Pass FTP OK"});
-    const QByteArray sent = file_bytes(ftp.root() + "/dataset.html");
-    EXPECT_TRUE(sent.contains(">30 Samples</font>")) << sent.left(800).data();
-    EXPECT_FALSE(publics().sys_connected);
-}
-
 TEST_F(DatasetPageTest, MissingDatasetTableIsReportedAsSuch) {
     add_task(TaskConnection::Direct);
     tables().close("active");
@@ -218,33 +162,6 @@ TEST_F(DatasetPageTest, MissingDatasetTableIsReportedAsSuch) {
     subtask_make_html(0);
     EXPECT_EQ(publics().revo_module_status, TaskStatus::Fail);
     EXPECT_EQ(publics().revo_message, "Active not present");
-}
-
-TEST_F(DatasetPageTest, XmlFormatUploadsNoStalePage) {
-    FtpPeer ftp;
-    ASSERT_TRUE(ftp.started());
-    start_pty_logger(10);
-    const qint64 row = add_task(TaskConnection::Direct, "Update Dataset and FTP Last Period");
-    set_task(row, "ftpto", ftp.address());
-    set_task(row, "ftpuser", QByteArray("logger"));
-    set_task(row, "ftpfile", QByteArray("dataset.html"));
-    set_task(row, "dataperiod", QByteArray("Last 7 Days"));
-    set_task(row, "xformat", QByteArray("XML"));
-    tables().go("task", row);
-    ASSERT_TRUE(store_ftp_password("s3cret"));
-    QFile stale(QDir::current().absoluteFilePath("dataset.html"));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("old page");
-    stale.close();
-    revo_engine();
-    EXPECT_EQ(comments(), QByteArrayList{"Fail No page is made in the format XML"});
-    EXPECT_FALSE(QFileInfo::exists(ftp.root() + "/dataset.html"));
-
-    set_task(row, "xformat", QByteArray("HTML"));
-    set_task(row, "dataperiod", QByteArray(""));
-    tables().go("task", row);
-    ASSERT_TRUE(revo_do_task());
-    EXPECT_EQ(comments().last(), "Fail Error in Task Setup, no Data Period chosen");
 }
 
 } // namespace

@@ -1,8 +1,7 @@
-// Recipes of the catalogue run whole against the simulated logger: the page copied to the
-// task's file, the audio playlist, the Logger Control kind, and the recipes without steps.
+// Recipes of the catalogue: the audio playlist, the Logger Control kind against the simulated
+// logger, and the recipes without steps. The recipes that download are in tests/integration.
 #include "app/publics.h"
 #include "app/toolbar_state.h"
-#include "datasets/registry.h"
 #include "task_fixture.h"
 #include "tasks/task_recipes.h"
 
@@ -43,37 +42,6 @@ TEST(AudioPlaylist, ClipsByTheTime) {
 }
 
 using RecipeRunTest = TaskTest;
-
-TEST_F(RecipeRunTest, AudioReadoutWritesThePlaylist) {
-    start_pty_logger(10);
-    add_task(TaskConnection::Direct, "Download Dataset and Create Audio Readout File");
-    revo_engine();
-    ASSERT_EQ(comments(), QByteArrayList{"Pass"});
-    const QByteArray list = file_bytes(publics().folder_exe + kAudioPlaylistFile);
-    EXPECT_TRUE(list.contains("<REF HREF=\"Thirteen.wav\" />")) << list.data();
-    EXPECT_TRUE(list.contains("<REF HREF=\"Hundred.wav\" />"));
-}
-
-TEST_F(RecipeRunTest, PageCopiedToTheTasksFile) {
-    start_pty_logger(15);
-    QTemporaryDir target;
-    const qint64 row =
-        add_task(TaskConnection::Direct, "Download Dataset and Copy HTML Page to File");
-    set_task(row, "dataset", QByteArray((target.path() + "/site/latest.html").toUtf8()));
-    QDir().mkpath(target.path() + "/site");
-    QFile old(target.path() + "/site/latest.html");
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("yesterday");
-    old.close();
-    revo_engine();
-    ASSERT_EQ(comments(), QByteArrayList{"Pass"});
-    const QByteArray page = file_bytes(target.path() + "/site/latest.html");
-    EXPECT_TRUE(page.contains(">15 Samples</font>")) << "the old file is replaced";
-    // The newest registry record, the download's saved copy, is the active dataset now.
-    std::optional<Registry> reg = registry();
-    reg->master.go_bottom();
-    EXPECT_EQ(active_recno(reg->master), reg->master.recno());
-}
 
 TEST_F(RecipeRunTest, LoggerControlKindLeavesTheLoggerConnected) {
     start_pty_logger(10);

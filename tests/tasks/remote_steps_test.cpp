@@ -1,7 +1,7 @@
 // Modem and radio tasks against the simulated modem and radio module on pseudo-terminals, with
 // the simulated logger behind them: the connect steps read the logger and pass only when it
 // answered, every run that dialled ends its call, and each failure is logged with its text
-// (the modem's own word when it gave one).
+// (the modem's own word when it gave one). The runs that download are in tests/integration.
 #include "app/publics.h"
 #include "remote_task_fixture.h"
 
@@ -11,18 +11,6 @@ namespace zelk::test {
 namespace {
 
 class RemoteStepsTest : public RemoteTaskTest {};
-
-TEST_F(RemoteStepsTest, ModemTaskDialsDownloadsAndHangsUp) {
-    sim::SimModem& modem = add_modem();
-    remote_task(TaskConnection::Modem, "5551234");
-    revo_engine();
-    EXPECT_EQ(comments(), QByteArrayList{"Pass"});
-    EXPECT_EQ(modem.dialled(), "5551234,");
-    EXPECT_EQ(modem.hang_ups(), 1);
-    EXPECT_FALSE(publics().comm_mode_modem);
-    EXPECT_FALSE(modem.online());
-    EXPECT_EQ(tables().reccount("master"), 2) << "the connected logger and its saved copy";
-}
 
 TEST_F(RemoteStepsTest, TheModemsWordReachesTheLog) {
     sim::SimModem& modem = add_modem();
@@ -75,27 +63,6 @@ TEST_F(RemoteStepsTest, CallWithoutALoggerBehindIsATimeout) {
     EXPECT_EQ(comments(), QByteArrayList{"Timeout during Modem connection to Logger"});
     EXPECT_FALSE(publics().comm_mode_modem) << "the modem window closed";
     EXPECT_FALSE(modem.online()) << "its closing dropped DTR and the call";
-}
-
-TEST_F(RemoteStepsTest, FailedDownloadStillHangsTheModemUp) {
-    sim::SimModem& modem = add_modem();
-    logger.set_config_image(Type60Logger::image(0)); // nothing logged: nothing to save
-    remote_task(TaskConnection::Modem, "5551234");
-    revo_engine();
-    EXPECT_EQ(comments(), QByteArrayList{"Fail while downloading Dataset"});
-    EXPECT_EQ(modem.hang_ups(), 1);
-    EXPECT_FALSE(publics().comm_mode_modem);
-}
-
-TEST_F(RemoteStepsTest, RadioTaskReachesItsModuleAddress) {
-    sim::SimRadio& radio = add_radio();
-    remote_task(TaskConnection::Radio, "12", 3);
-    revo_engine();
-    EXPECT_EQ(comments(), QByteArrayList{"Pass"});
-    EXPECT_EQ(radio.address(), 12);
-    EXPECT_EQ(radio.channel(), 3);
-    EXPECT_FALSE(publics().comm_mode_radio);
-    EXPECT_FALSE(publics().sys_connected);
 }
 
 TEST_F(RemoteStepsTest, RadioWithoutALoggerFailsAtItsConnectStep) {

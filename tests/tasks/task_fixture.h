@@ -1,9 +1,10 @@
 // A test's program for the task engine: a temporary data root with the shipped tables laid
 // down and opened as at start, over a program folder of its own whose catalogue `taskdef` has
 // one more kind, "Test Recipe", running the recipes test_dir, test_modem, test_rad and
-// test_tcp that a test registers. The link and the dataset store are installed, the toolbar's
-// download is pressed through the toolbar, and the clock is a NetClock that moves only while
-// the simulated logger (behind a loopback TCP port), the local servers and the program wait.
+// test_tcp that a test registers. The link and the dataset store are installed, and the clock
+// is a NetClock that moves only while the simulated logger (behind a loopback TCP port), the
+// local servers and the program wait. No toolbar is pressed unless a test sets the press: the
+// whole-program flows in tests/integration press the main window's own.
 // copy_of_disk and restart_over play a program killed and started again.
 #pragma once
 
@@ -15,7 +16,6 @@
 #include "app/start_up.h"
 #include "app/tables.h"
 #include "download_sim.h"
-#include "front/toolbar_actions.h"
 #include "link/link_context.h"
 #include "logger_images.h"
 #include "net_clock.h"
@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zelk::test {
@@ -87,6 +88,12 @@ class TaskTest : public ::testing::Test {
         stop_program();
         restarted_root_ = std::move(root);
         start_program(restarted_root_->path(), start);
+    }
+
+    // The toolbar's press of this program and of every restart of it.
+    void set_toolbar_press(std::function<bool(ToolbarMember)> press) {
+        toolbar_press_ = std::move(press);
+        app_->hooks.press_toolbar = toolbar_press_;
     }
 
     App& app() { return *app_; }
@@ -197,7 +204,7 @@ class TaskTest : public ::testing::Test {
         zelk_public();
         EXPECT_TRUE(zelk_use());
         wire_store(*app_);
-        app_->hooks.press_toolbar = [](ToolbarMember m) { return toolbar_press(m); };
+        app_->hooks.press_toolbar = toolbar_press_;
         link_context().hooks.beep = [] {};
         link_context().hooks.release_usb_control = [] {};
         link_context().hooks.release_tcp_control = [] {};
@@ -257,6 +264,7 @@ class TaskTest : public ::testing::Test {
     std::unique_ptr<sim::SimPty> pty_logger_;
     std::vector<sim::SimLink*> links_;
     qint64 traffic_ = 0;
+    std::function<bool(ToolbarMember)> toolbar_press_;
 };
 
 } // namespace zelk::test

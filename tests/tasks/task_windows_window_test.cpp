@@ -1,13 +1,13 @@
-// The task editor and the task list, driven through their controls offscreen: a task made in
-// the editor runs when the scheduler's timer fires, the fields follow the kind and the
-// connection, Delete and Clear Log ask, Run checks the folders, and the list runs any task by
-// hand without moving its schedule.
+// The task editor and the task list, driven through their controls offscreen: tasks made in
+// the editor survive a kill, the fields follow the kind and the connection, Delete and Clear
+// Log ask, Run checks the folders, and the list runs any task by hand without moving its
+// schedule. A task made in the editor and run by the main window's timer is in
+// tests/integration.
 #include "app/main_timers.h"
 #include "app/openers.h"
 #include "app/publics.h"
-#include "front/main_window_logic.h"
 #include "shots.h"
-#include "task_fixture.h"
+#include "task_window_fixture.h"
 #include "tasks/task_editor_window.h"
 #include "tasks/task_list_window.h"
 #include "tasks/tasks_openers_ui.h"
@@ -27,77 +27,7 @@
 namespace zelk::test {
 namespace {
 
-class TaskWindowTest : public TaskTest {
-  protected:
-    TaskWindowTest() { register_tasks_openers(openers()); }
-    ~TaskWindowTest() override { close_all_windows(); }
-    template <class W> static W* child(QWidget* w, const char* name) {
-        W* c = w->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_TRUE(c) << name;
-        return c;
-    }
-    static void click(QWidget* w, const char* name) {
-        QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
-    }
-    static void type(QWidget* w, const char* name, const QString& text) {
-        QLineEdit* box = child<QLineEdit>(w, name);
-        box->setText(text);
-        box->setModified(true);
-        emit box->editingFinished();
-    }
-    static void choose(QWidget* w, const char* name, const QString& text) {
-        QComboBox* box = child<QComboBox>(w, name);
-        const int i = box->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-    }
-    TaskEditorWindow* editor() {
-        TaskEditorWindow* w = open_zelk_task();
-        QApplication::processEvents();
-        return w;
-    }
-};
-
-TEST_F(TaskWindowTest, ATaskMadeInTheEditorRunsOnItsSchedule) {
-    SmtpPeer smtp;
-    ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
-    set_option("smtpserve", smtp.address());
-    start_pty_logger(40);
-    set_task_wizard_timer(true);
-
-    TaskEditorWindow* w = editor();
-    EXPECT_FALSE(task_wizard_timer_on()) << "the scheduler is off while the editor is open";
-    EXPECT_FALSE(child<QLineEdit>(w, "txtName")->isEnabled()) << "no rows: nothing to edit";
-    EXPECT_TRUE(child<QPushButton>(w, "Command6")->isEnabled());
-    click(w, "Optiongroup2_1"); // Direct
-    click(w, "Command6");       // New
-    ASSERT_EQ(tables().reccount("task"), 1);
-    EXPECT_EQ(task_field(1, "portnumber").toDouble(), 1.0) << "the port list starts on Comm1";
-    EXPECT_TRUE(child<QLineEdit>(w, "txtName")->isEnabled());
-    EXPECT_EQ(child<QLineEdit>(w, "txtName")->text(), "New Task");
-    EXPECT_EQ(child<QComboBox>(w, "Combo1")->currentText(), "Download Dataset");
-    choose(w, "Combo1", "Read Realtime and Email");
-    type(w, "txtName", "Morning readings");
-    EXPECT_TRUE(child<QLineEdit>(w, "txtEmailto")->isEnabled());
-    EXPECT_FALSE(child<QLineEdit>(w, "txtFtpto")->isEnabled());
-    type(w, "txtEmailto", "ops@example.com");
-    choose(w, "commlist", "Comm1");
-    save_shot(w->grab(), "task_editor");
-    click(w, "Command4"); // Run
-    QApplication::processEvents();
-    EXPECT_FALSE(w && w->isVisible()) << "Run closes the editor";
-    EXPECT_TRUE(task_wizard_timer_on());
-
-    tables().go("task", 1);
-    EXPECT_EQ(tables().field("task", "name").toByteArray().trimmed(), "Morning readings");
-    EXPECT_TRUE(tables().field("task", "comm").toBool());
-    main_timer_tick(MainTimer::task_wizard_timer); // the timer fires
-    ASSERT_EQ(comments(), QByteArrayList{"Pass SMTP OK"});
-    EXPECT_EQ(smtp.mails().size(), 1);
-    EXPECT_TRUE(task_field(1, "nextactive").toDateTime().isValid());
-    EXPECT_TRUE(task_wizard_timer_on()) << "the timer goes on after its pass";
-}
+using TaskWindowTest = TaskWindowFixture;
 
 TEST_F(TaskWindowTest, TasksMadeInTheEditorSurviveAKill) {
     TaskEditorWindow* w = editor();
