@@ -227,7 +227,6 @@ ExportOutcome run_export(ExportKind kind) {
         set_folder_dbf();
         const auto table = makeexport(&progress);
         if (!table) return stopped(progress);
-        set_folder_export();
         progress.set_label("Exporting");
         // A failed build leaves no new "export.txt": an older one must not pass for this one.
         if (!make_zpackedtxt(table->fieldlist, &progress, app().publics.folder_export))
