@@ -309,7 +309,6 @@ bool zelk_use() {
     tables.go_registry(1);
     // A save stopped half-way is completed or undone before the registry is pruned.
     recover_interrupted_save();
-    set_folder_dbf();
     prune_registry();
 
     set_folder_exe();
@@ -353,7 +352,6 @@ bool open_active_table() {
         master->replace("active", dbf::Value(true));
     }
     const QByteArray name = master->get("filename").text();
-    set_folder_dbf();
     const QString path = dataset_table_path(name, master->get("is_dds").logical());
     bool ok = !path.isEmpty() && tables->open("active", path);
     if (!ok)

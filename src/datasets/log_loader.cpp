@@ -71,7 +71,6 @@ bool is_reserved_name(const QString& name) {
 
 bool load_dds(const QString& path) {
     Publics& p = app().publics;
-    set_folder_log();
     if (!register_derived_dataset(path))
         return load_failed("The derived dataset could not be loaded:\r" + p.errormessage,
                            "Load Failed", MessageIcon::Warning);
@@ -247,6 +246,8 @@ bool load_data_file(const QString& path) {
 }
 
 void loaddata() {
+    // A load abandoned in the middle (Cancel in an equation fault) leaves the folder where it was.
+    CurrentFolderGuard folder;
     set_folder_log();
     const QString chosen = choose_file({.folder = get_zelk_log_folder_path(),
                                         .extensions = {"log", "dds", "dat"},
@@ -254,10 +255,12 @@ void loaddata() {
                                         .button = "Load"});
     if (chosen.isEmpty()) {
         set_folder_system();
+        folder.keep();
         return;
     }
     message_display("Loading data From File");
     load_data_file(chosen);
+    folder.keep(); // every end of a load names the system folder
 }
 
 } // namespace zelk

@@ -169,13 +169,11 @@ bool save_files(const SaveNames& n) {
     }
     save_checkpoint();
 
-    set_folder_log();
     if (!write_log_image(n.log_path))
         return refused(journal, "Could not access file: " + to_cp1252(n.log_path));
     save_checkpoint();
 
     // The copy of the data: the registry names only a table that exists.
-    set_folder_dbf();
     // Saved under its own name, the dataset's table already is the copy.
     const bool itself =
         QFileInfo(n.dbf_path).canonicalFilePath() == QFileInfo(active->path()).canonicalFilePath();
@@ -190,7 +188,6 @@ bool save_files(const SaveNames& n) {
         return refused(journal, "Could not write the Zelk7DS file: " + p.errormessage);
     save_checkpoint();
 
-    set_folder_dbf();
     const qint64 copy = reg->master.reccount() + 1;
     if (!reg->tables.append_registry()) {
         p.errormessage = to_cp1252(reg->tables.error());

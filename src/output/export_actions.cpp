@@ -112,7 +112,6 @@ ExportOutcome delimited_export(const ExportButtonInfo& button, ExportProgress& p
 ExportOutcome table_export(const ExportButtonInfo& button, ExportProgress& progress) {
     if (button.kind == ExportKind::Csv || button.kind == ExportKind::Blank)
         return delimited_export(button, progress);
-    set_folder_dbf();
     const auto table = makeexport(&progress);
     if (!table) return stopped(progress);
     const QString path = ask_for_file(button.extension);
@@ -216,7 +215,6 @@ ExportOutcome run_export(ExportKind kind) {
     ExportOutcome o;
     switch (kind) {
     case ExportKind::Html: {
-        set_folder_dbf();
         const QString page = dbf_to_html(app().publics.folder_dbf, &progress);
         if (page.isEmpty()) return stopped(progress);
         const qint64 rows = shared_tables()->table("active")->count();
@@ -224,10 +222,8 @@ ExportOutcome run_export(ExportKind kind) {
         break;
     }
     case ExportKind::FixedWidth: {
-        set_folder_dbf();
         const auto table = makeexport(&progress);
         if (!table) return stopped(progress);
-        set_folder_export();
         progress.set_label("Exporting");
         // A failed build leaves no new "export.txt": an older one must not pass for this one.
         if (!make_zpackedtxt(table->fieldlist, &progress, app().publics.folder_export))

@@ -143,6 +143,17 @@ class LogLoadTest : public StoreTest {
         EXPECT_TRUE(saveas("DefaultFileName")) << s().publics().errormessage.data();
         return s().publics().full_log_file_name;
     }
+    // Opens a copy of the probe catalogue whose first equations all fail (the shipped one stays).
+    void fail_every_first_equation() {
+        Tables& tables = *shared_tables();
+        const QString copy = s().dbf("probes_copy.dbf");
+        ASSERT_TRUE(tables.table("probes")->copy_to(copy));
+        tables.close("probes");
+        ASSERT_TRUE(tables.open("probes", copy));
+        dbf::Table* probes = tables.table("probes");
+        for (probes->go_top(); !probes->eof(); probes->skip())
+            ASSERT_TRUE(probes->replace("firsteq", dbf::Value(QByteArray("x/0"))));
+    }
     // The registry and the download buffers, to see that a refused load changed nothing.
     struct State {
         QByteArrayList names;
@@ -251,20 +262,48 @@ TEST_F(LogLoadTest, AnImageRefusedForItsSampleNumbersLeavesAnEmptyRegistryAsItWa
 TEST_F(LogLoadTest, CancelInAnEquationFaultLeavesNothingOfTheLoad) {
     const QString log = saved_log(1, 50);
     QFile::copy(log, s().log("again.log"));
-    // A copy of the probe catalogue whose first equations all fail (the shipped one stays).
-    Tables& tables = *shared_tables();
-    const QString copy = s().dbf("probes_copy.dbf");
-    ASSERT_TRUE(tables.table("probes")->copy_to(copy));
-    tables.close("probes");
-    ASSERT_TRUE(tables.open("probes", copy));
-    dbf::Table* probes = tables.table("probes");
-    for (probes->go_top(); !probes->eof(); probes->skip())
-        ASSERT_TRUE(probes->replace("firsteq", dbf::Value(QByteArray("x/0"))));
+    ASSERT_NO_FATAL_FAILURE(fail_every_first_equation());
     const State before = state();
     s().dialogs.answers = {Answer::Cancel};
     EXPECT_THROW(load_data_file(s().log("again.log")), AbandonAction);
     EXPECT_TRUE(state() == before);
     EXPECT_TRUE(existing_dataset_table("Again").isEmpty());
+}
+
+// Every way a load from the menu ends names the system folder current; an action abandoned in
+// the middle (Cancel in an equation fault) leaves the current folder where it found it.
+TEST_F(LogLoadTest, EveryEndOfALoadLeavesTheFolderItNames) {
+    const QString log = saved_log(1, 50); // its own name is already a dataset
+    QFile::copy(log, s().log("again.log"));
+    write_bytes(s().log("other.dat"), "This is a text file\r\nnothing else\r\n");
+    const QString system = s().publics().folder_system;
+    const QString before = root_.path(); // not one of the folders a load names
+    struct Case {
+        const char* name;
+        QString chosen;
+        std::deque<Answer> answers;
+        bool failing_equations;
+        QString folder;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", "", {}, false, system},
+        {"halted", log, {Answer::No}, false, system},
+        {"failed", s().log("other.dat"), {}, false, system},
+        {"abandoned", s().log("again.log"), {Answer::Cancel}, true, before},
+    };
+    for (const Case& c : cases) {
+        if (c.failing_equations) ASSERT_NO_FATAL_FAILURE(fail_every_first_equation());
+        ASSERT_TRUE(QDir::setCurrent(before));
+        s().chosen = {c.chosen};
+        s().dialogs.answers = c.answers;
+        try {
+            loaddata();
+        } catch (const AbandonAction&) {
+        }
+        EXPECT_EQ(QDir::current().canonicalPath().toStdString(),
+                  QDir(c.folder).canonicalPath().toStdString())
+            << c.name;
+    }
 }
 
 TEST_F(LogLoadTest, AnExistingDatasetIsReplacedOnlyWhenTheUserAgrees) {
