@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -152,8 +153,37 @@ bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double nul
     const size_t n = columns.size();
     std::vector<double> block(n * size_t(kColumnRows));
     auto records = std::vector<const char*>(size_t(kColumnRows));
+    // Fields read straight from their bytes are taken record after record, each record once.
+    const bool direct = std::all_of(columns.begin(), columns.end(), [](const Column& c) {
+        return !c.nullable && (c.read == Reader::Double || c.read == Reader::Integer ||
+                               c.read == Reader::DateTime);
+    });
+    const auto direct_rows = [&](qint64 rows, const auto& record_of) {
+        constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
+        constexpr qint64 kLastJulianDay = 5373484;
+        for (qint64 r = 0; r < rows; ++r) {
+            const char* record = record_of(r);
+            double* to = block.data() + r;
+            for (size_t k = 0; k < n; ++k, to += rows) {
+                const char* p = record + columns[k].f->offset;
+                if (columns[k].read == Reader::Double) {
+                    *to = qFromLittleEndian<double>(p);
+                } else if (columns[k].read == Reader::Integer) {
+                    *to = double(qFromLittleEndian<qint32>(p));
+                } else {
+                    const qint32 day = qFromLittleEndian<qint32>(p);
+                    const qint32 ms = qFromLittleEndian<qint32>(p + 4);
+                    *to = day <= 0 || day > kLastJulianDay || ms < 0
+                              ? null_value
+                              : double((day - kJulianDay1970) * kMsecsPerDay + ms);
+                }
+            }
+        }
+        return visit(rows, {block.data(), n * size_t(rows)});
+    };
     // The records gathered so far, decoded column after column into the block and handed on.
     const auto hand_on = [&](qint64 rows, const auto& record_of) {
+        if (direct) return direct_rows(rows, record_of);
         for (size_t k = 0; k < n; ++k) {
             const Column& c = columns[k];
             double* to = block.data() + k * size_t(rows);
@@ -359,8 +389,17 @@ RecordWriter::RecordWriter(Table* table, qint64 rows) : table_(table), rows_(row
 }
 
 void RecordWriter::failed(const QString& why) {
-    if (first_error_.isEmpty())
-        first_error_ = why + QStringLiteral(" (row %1 of %2)").arg(row_ + 1).arg(rows_);
+    // A block is filled column after column: the first by record order is kept, as a record
+    // after record fill would have met it.
+    if (!first_why_.isEmpty() && !(staging_ && row_ < first_row_)) return;
+    first_why_ = why;
+    first_row_ = row_;
+}
+
+QString RecordWriter::first_error() const {
+    return first_why_.isEmpty()
+               ? QString()
+               : first_why_ + QStringLiteral(" (row %1 of %2)").arg(first_row_ + 1).arg(rows_);
 }
 
 namespace {
@@ -412,6 +451,12 @@ void RecordWriter::value(int field, const Value& v) {
         failed(table_->path_ + QStringLiteral(": there is no field %1").arg(field));
         return;
     }
+    const detail::FieldLayout& f = table_->header_->layout.fields.at(internal);
+    if (staging_ && f.memo != detail::MemoPointer::None && !v.is_null()) {
+        failed(table_->path_ + QStringLiteral(": a staged record takes no memo (field %1)")
+                                   .arg(QString::fromLatin1(f.name)));
+        return;
+    }
     QString why;
     if (!table_->store_value(internal, v, record_, &why)) failed(why);
 }
@@ -434,7 +479,7 @@ bool Table::append_records(qint64 rows,
         mark_changed();
         if (!load_current(reccount())) return false;
     }
-    return writer.first_error_.isEmpty() || fail_raw(writer.first_error_);
+    return writer.first_why_.isEmpty() || fail_raw(writer.first_error());
 }
 
 bool Table::append_rows(const QList<int>& fields, std::span<const Value> values) {
