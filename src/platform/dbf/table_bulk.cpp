@@ -5,7 +5,6 @@
 
 #include <QtEndian>
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -153,37 +152,8 @@ bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double nul
     const size_t n = columns.size();
     std::vector<double> block(n * size_t(kColumnRows));
     auto records = std::vector<const char*>(size_t(kColumnRows));
-    // Fields read straight from their bytes are taken record after record, each record once.
-    const bool direct = std::all_of(columns.begin(), columns.end(), [](const Column& c) {
-        return !c.nullable && (c.read == Reader::Double || c.read == Reader::Integer ||
-                               c.read == Reader::DateTime);
-    });
-    const auto direct_rows = [&](qint64 rows, const auto& record_of) {
-        constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
-        constexpr qint64 kLastJulianDay = 5373484;
-        for (qint64 r = 0; r < rows; ++r) {
-            const char* record = record_of(r);
-            double* to = block.data() + r;
-            for (size_t k = 0; k < n; ++k, to += rows) {
-                const char* p = record + columns[k].f->offset;
-                if (columns[k].read == Reader::Double) {
-                    *to = qFromLittleEndian<double>(p);
-                } else if (columns[k].read == Reader::Integer) {
-                    *to = double(qFromLittleEndian<qint32>(p));
-                } else {
-                    const qint32 day = qFromLittleEndian<qint32>(p);
-                    const qint32 ms = qFromLittleEndian<qint32>(p + 4);
-                    *to = day <= 0 || day > kLastJulianDay || ms < 0
-                              ? null_value
-                              : double((day - kJulianDay1970) * kMsecsPerDay + ms);
-                }
-            }
-        }
-        return visit(rows, {block.data(), n * size_t(rows)});
-    };
     // The records gathered so far, decoded column after column into the block and handed on.
     const auto hand_on = [&](qint64 rows, const auto& record_of) {
-        if (direct) return direct_rows(rows, record_of);
         for (size_t k = 0; k < n; ++k) {
             const Column& c = columns[k];
             double* to = block.data() + k * size_t(rows);
