@@ -79,6 +79,27 @@ DecodeState& decode_state() {
     return app().service<DecodeState>();
 }
 
+struct DecodeStaging {
+    dbf::StagedRecords records;
+};
+
+// A block's rows as records of `active` by position: Sample, DateTime, the N raw readings, the
+// N converted values (fields beyond the table's dropped).
+void stage_decoded_rows(dbf::Table& active, dbf::StagedRecords& staged, int columns,
+                        const DecodedBlock& rows) {
+    const qint64 m = rows.rows();
+    if (m == 0) return;
+    active.stage_records(staged, m, [&](dbf::RecordWriter& w) {
+        if (columns > 0) w.integer_column(0, rows.sample);
+        if (columns > 1) w.msecs_column(1, rows.msecs, StagedRows::kNullTime);
+        const int n = rows.readings;
+        for (int k = 0; k < n && 2 + k < columns; ++k)
+            w.integer_column(2 + k, {rows.raw + size_t(k) * rows.stride, size_t(m)});
+        for (int k = 0; k < n && 2 + n + k < columns; ++k)
+            w.number_column(2 + n + k, {rows.si + size_t(k) * rows.stride, size_t(m)});
+    });
+}
+
 bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, DecodeKind kind) {
     Publics& p = app().publics;
     decode_state() = {};
@@ -116,27 +137,38 @@ bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, Dec
                 app().display().message_box(text, "Zelk7", MessageIcon::None);
         };
     }
-    hooks.after_sample = [first, last, &p](qint64 n) {
-        if (n % 100 == 0)
+    // After each sample: every hundredth shows the progress, and a cancel is asked about.
+    hooks.after_samples = [first, last, &p](qint64 from, qint64 to) {
+        qint64 n = from + (100 - from % 100) % 100; // the first multiple of 100
+        if (n != from && p.cancel) check_download_cancel();
+        for (; n <= to; n += 100) {
             message_display("Processing... " +
                             QByteArray::number(percent(n - first + 1, last - first + 1)) + "%");
-        if (p.cancel) check_download_cancel();
+            if (p.cancel) check_download_cancel();
+        }
     };
 
-    const DecodeOutcome outcome =
-        decode_samples(plan, stream, first, last, p.si_data_for_comp, hooks);
+    // The rows are staged as the table's records, in a buffer kept for the next decode.
+    dbf::StagedRecords& staged = app().service<DecodeStaging>().records;
+    staged.clear();
+    active->reserve_staged(staged, last - first + 1);
+    const DecodeOutcome outcome = decode_sample_blocks(
+        plan, stream, first, last, p.si_data_for_comp, hooks,
+        [active, &staged, columns = active->field_count()](const DecodedBlock& rows) {
+            stage_decoded_rows(*active, staged, columns, rows);
+        });
 
     // The commit: nothing above touched the table. A decode that found none of its samples
     // leaves the table as it was.
     QString why;
     bool stored = true;
-    const bool nothing = outcome.rows.rows() == 0 && outcome.missing > 0;
+    const qint64 decoded = staged.count();
+    const bool nothing = decoded == 0 && outcome.missing > 0;
     // The rows follow at once and are not waited for either.
     if (kind == DecodeKind::Full && !nothing) stored = active->zap_in_place();
-    if (stored)
-        stored = append_staged_rows(*active, outcome.rows, &why);
-    else
-        why = active->error();
+    if (stored && !active->append_staged(staged)) stored = false;
+    if (!stored) why = active->error();
+    staged.clear();
     active->flush();
     if (!stored) {
         p.errormessage = "Data not stored: " + to_cp1252(why);
@@ -150,7 +182,7 @@ bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, Dec
     if (outcome.missing > 0) {
         p.errormessage = missing_samples_text(outcome.holes);
         message_display(p.errormessage);
-        decode_state().left_out = stored && outcome.rows.rows() > 0;
+        decode_state().left_out = stored && decoded > 0;
         decode_state().gap = {outcome.missing, outcome.first_missing, outcome.last_missing,
                               outcome.holes};
         // A download that skipped blocks says so in a box: the rows it stored lack samples.
@@ -280,10 +312,33 @@ struct EntryColumn {
     std::vector<qint64> sample; // among the samples present
 };
 
+// Appends a block's rows to the staged rows, reading after reading.
+void stage_rows(StagedRows& rows, const DecodedBlock& block) {
+    const size_t m = block.sample.size(), row0 = rows.sample.size();
+    const size_t n_raw = size_t(rows.readings);
+    rows.sample.insert(rows.sample.end(), block.sample.begin(), block.sample.end());
+    rows.msecs.insert(rows.msecs.end(), block.msecs.begin(), block.msecs.end());
+    rows.raw.resize((row0 + m) * n_raw);
+    rows.si.resize((row0 + m) * n_raw);
+    qint64* raw_out = rows.raw.data() + row0 * n_raw;
+    double* si_out = rows.si.data() + row0 * n_raw;
+    for (size_t j = 0; j < m; ++j)
+        for (size_t k = 0, at = j; k < n_raw; ++k, at += block.stride) {
+            *raw_out++ = block.raw[at];
+            *si_out++ = block.si[at];
+        }
+}
+
 } // namespace
 
 DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, qint64 first,
                              qint64 last, std::vector<double>& comp, const DecodeHooks& hooks) {
+    return decode_sample_blocks(plan, stream, first, last, comp, hooks, {});
+}
+
+DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& stream, qint64 first,
+                                   qint64 last, std::vector<double>& comp, const DecodeHooks& hooks,
+                                   const DecodedBlockSink& sink) {
     const int n_entries = int(plan.entries.size());
     DecodeOutcome out{StagedRows(n_entries)};
     const qint64 length = plan.sample_length;
@@ -314,7 +369,7 @@ DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, q
         for (int c : {pr.comp1, pr.comp2})
             if (c >= 0) feeds[size_t(c)] = 1;
     }
-    out.rows.reserve(last - first + 1);
+    if (!sink) out.rows.reserve(last - first + 1);
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(stream.bytes.constData());
     const qint64 size = stream.bytes.size();
@@ -322,6 +377,8 @@ DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, q
     auto present = std::vector<char>(size_t(kDecodeBlock));
     auto raw = std::vector<qint64>(size_t(n_entries) * size_t(kDecodeBlock)); // entry after entry
     std::vector<double> si(raw.size());
+    auto row_sample = std::vector<qint64>(size_t(kDecodeBlock));
+    auto row_msecs = std::vector<qint64>(size_t(kDecodeBlock));
     // Per feeding entry: its x after each sample present, kept from an earlier sample where
     // the reading has no data.
     auto fed = std::vector<std::vector<double>>(size_t(n_entries));
@@ -427,31 +484,36 @@ DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, q
             }
         }
 
-        // The rows of the samples present, reading after reading.
-        StagedRows& rows = out.rows;
-        const size_t row0 = rows.sample.size(), n_raw = size_t(n_entries);
-        rows.sample.resize(row0 + m);
-        rows.msecs.resize(row0 + m);
-        rows.raw.resize((row0 + m) * n_raw);
-        rows.si.resize((row0 + m) * n_raw);
-        qint64* sample_out = rows.sample.data() + row0;
-        qint64* msecs_out = rows.msecs.data() + row0;
-        qint64* raw_out = rows.raw.data() + row0 * n_raw;
-        double* si_out = rows.si.data() + row0 * n_raw;
+        // The rows of the samples present.
         for (qint64 i = 0, j = 0; i < count; ++i) {
             if (!present[size_t(i)]) continue;
-            *sample_out++ = block + i;
-            *msecs_out++ = plan.time_of(block + i);
-            for (size_t k = 0, at = size_t(j); k < n_raw; ++k, at += size_t(kDecodeBlock)) {
-                *raw_out++ = raw[at];
-                *si_out++ = si[at];
-            }
-            ++j;
+            row_sample[size_t(j)] = block + i;
+            row_msecs[size_t(j++)] = plan.time_of(block + i);
         }
+        const DecodedBlock rows{{row_sample.data(), m},
+                                {row_msecs.data(), m},
+                                raw.data(),
+                                si.data(),
+                                size_t(kDecodeBlock),
+                                n_entries};
+        if (sink)
+            sink(rows);
+        else
+            stage_rows(out.rows, rows);
 
-        // What a sample-by-sample decode tells after each sample.
+        // What a sample-by-sample decode tells after each sample: the faults of a sample, then
+        // the sample; runs of samples without a fault at once where that is listened to.
         std::stable_sort(faults.begin(), faults.end());
         auto fault = faults.begin();
+        qint64 untold = block;
+        const auto tell_to = [&](qint64 n) {
+            if (n < untold) return;
+            if (hooks.after_sample)
+                for (qint64 k = untold; k <= n; ++k)
+                    hooks.after_sample(k);
+            if (hooks.after_samples) hooks.after_samples(untold, n);
+            untold = n + 1;
+        };
         for (qint64 i = 0, j = 0; i < count; ++i) {
             const qint64 n = block + i;
             if (!present[size_t(i)]) {
@@ -461,15 +523,17 @@ DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, q
                     out.holes.back().last = n;
                 else
                     out.holes.push_back({n, n});
-                if (hooks.after_sample) hooks.after_sample(n);
                 continue;
             }
-            for (; fault != faults.end() && fault->sample == j; ++fault)
-                if (hooks.equation_fault)
-                    hooks.equation_fault(fault->equation, fault->entry + 1, fault->error);
-            if (hooks.after_sample) hooks.after_sample(n);
+            if (fault != faults.end() && fault->sample == j) {
+                tell_to(n - 1);
+                for (; fault != faults.end() && fault->sample == j; ++fault)
+                    if (hooks.equation_fault)
+                        hooks.equation_fault(fault->equation, fault->entry + 1, fault->error);
+            }
             ++j;
         }
+        tell_to(block + count - 1);
     }
 
     // The context as the last converted reading left it; untouched when none was converted.

@@ -3,9 +3,9 @@
 // its converted value (probe equations, then x x sg + so; -999999999 for a raw 65535).
 //
 // The pure part (DecodePlan, page_stream, decode_samples) works on bytes and the channel maps;
-// ProcessData and ProcessDataUpdate run it against the App's shared state. Rows are staged and
-// reach `active` only when the whole decode has run, so a cancel or an abandoned equation
-// fault leaves the table as it was.
+// ProcessData and ProcessDataUpdate run it against the App's shared state. Rows are staged as
+// records and reach `active` only when the whole decode has run, so a cancel or an abandoned
+// equation fault leaves the table as it was.
 #pragma once
 
 #include "link/download_rows.h"
@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -60,7 +61,22 @@ struct DecodeHooks {
     std::function<void(int equation, int column, const QByteArray& error)> equation_fault;
     // After each sample (progress, cancel). May throw AbandonAction.
     std::function<void(qint64 n)> after_sample;
+    // The same for a run of samples, first to last, told at once: no fault falls between them
+    // (those of sample first come before it). May throw AbandonAction.
+    std::function<void(qint64 first, qint64 last)> after_samples;
 };
+
+// The rows of a block of samples, of those present: their numbers and times, and of entry k
+// the raw readings at raw + k * stride and the converted values at si + k * stride.
+struct DecodedBlock {
+    std::span<const qint64> sample, msecs;
+    const qint64* raw = nullptr;
+    const double* si = nullptr;
+    size_t stride = 0;
+    int readings = 0; // N
+    qint64 rows() const { return qint64(sample.size()); }
+};
+using DecodedBlockSink = std::function<void(const DecodedBlock&)>;
 
 // A run of sample numbers, first to last.
 struct SampleRun {
@@ -81,6 +97,11 @@ struct DecodeOutcome {
 // publics is left as the last converted reading set it.
 DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, qint64 first,
                              qint64 last, std::vector<double>& comp, const DecodeHooks& hooks);
+// The same handing each block's rows to `sink` (before the block's faults and samples are
+// told); the outcome holds no rows.
+DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& stream, qint64 first,
+                                   qint64 last, std::vector<double>& comp, const DecodeHooks& hooks,
+                                   const DecodedBlockSink& sink);
 
 // Full decode: replaces every row of `active` with samples first to last of the pages listed in
 // `pages` (adownloadpages when not given). Older types hand over to ProcessKWZNData. False, with

@@ -189,12 +189,22 @@ std::optional<GraphPrintout> view_graph_printout(const ViewGraphSource& source, 
             if (g.keys.empty()) first_sample = sample_of(samples[begin]);
             last_sample = sample_of(samples[end - 1]);
         }
-        const size_t at = g.keys.size();
-        g.keys.resize(at + size_t(end - begin));
-        qint64* key = g.keys.data() + at;
-        for (qint64 r = begin; r < end; ++r)
-            *key++ = dated && times[r] == times[r] ? qint64(times[r]) : 0;
-        note_keys(at);
+        // The keys and their extremes in one pass, each key written once.
+        qint64 lo = lo_key, hi = hi_key;
+        if (dated) {
+            for (qint64 r = begin; r < end; ++r) {
+                const qint64 key = times[r] == times[r] ? qint64(times[r]) : 0;
+                lo = std::min(lo, key);
+                hi = std::max(hi, key);
+                g.keys.push_back(key);
+            }
+        } else {
+            g.keys.insert(g.keys.end(), size_t(end - begin), 0);
+            lo = std::min<qint64>(lo, 0);
+            hi = std::max<qint64>(hi, 0);
+        }
+        lo_key = lo;
+        hi_key = hi;
         for (size_t k = 0; k < fields.size(); ++k) {
             const double* column = v.data() + (lead + k) * size_t(rows);
             g.channels[k].values.insert(g.channels[k].values.end(), column + begin, column + end);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -243,6 +244,59 @@ TEST_F(DecodeColumnsTest, ADecodeWithoutReadingsLeavesTheContext) {
     const DecodeRun got = run(decode_samples, plan, stream, 1, 10, {});
     EXPECT_TRUE(same_bits(got.context, want.context));
     EXPECT_EQ(got.outcome.rows.raw, want.outcome.rows.raw);
+}
+
+// Told a run of samples at a time and handing each block's rows on, the decode tells the same
+// faults between the same samples and hands on the rows it stores otherwise.
+TEST_F(DecodeColumnsTest, RunsOfSamplesAndBlocksOfRowsAsSampleBySample) {
+    DecodePlan plan;
+    plan.entries = {entry(false, "LOG(x-30000)", "x+a", 75), entry(true, "SQRT(x-a)", "", 1, 1)};
+    plan.sample_length = 3;
+    plan.base_msecs = 1709287260000;
+    plan.period_ms = 60000;
+    PageStream stream;
+    QRandomGenerator random(11);
+    stream.bytes.resize(1500 * 3);
+    for (qint64 i = 0; i < stream.bytes.size(); ++i)
+        stream.bytes[i] = i % 7 < 2 ? char(0xff) : char(random.bounded(256));
+    stream.missing = {{300, 1800}, {3000, 3003}};
+    const DecodeRun want = run(decode_samples, plan, stream, 3, 1502, {1, 2});
+
+    QByteArrayList told;
+    StagedRows rows(2);
+    DecodeHooks hooks;
+    hooks.equation_fault = [&told](int equation, int column, const QByteArray& error) {
+        told << "fault " + QByteArray::number(equation) + " " + QByteArray::number(column) + " " +
+                    error;
+    };
+    std::vector<std::pair<qint64, qint64>> runs;
+    hooks.after_samples = [&](qint64 from, qint64 to) {
+        runs.emplace_back(from, to);
+        for (qint64 n = from; n <= to; ++n)
+            told << QByteArray::number(n);
+    };
+    std::vector<double> comp = {1, 2};
+    const DecodeOutcome got =
+        decode_sample_blocks(plan, stream, 3, 1502, comp, hooks, [&rows](const DecodedBlock& b) {
+            for (qint64 j = 0; j < b.rows(); ++j) {
+                rows.begin_row(b.sample[size_t(j)], b.msecs[size_t(j)]);
+                for (int k = 0; k < b.readings; ++k)
+                    rows.add_reading(b.raw[size_t(k) * b.stride + size_t(j)],
+                                     b.si[size_t(k) * b.stride + size_t(j)]);
+            }
+        });
+    EXPECT_EQ(told, want.told);
+    // Split only where a fault is told, and at the blocks' ends.
+    const auto faults = std::count_if(want.told.begin(), want.told.end(),
+                                      [](const QByteArray& t) { return t.startsWith("fault"); });
+    EXPECT_GT(faults, 0);
+    EXPECT_LE(qsizetype(runs.size()), faults + 3);
+    EXPECT_EQ(got.rows.rows(), 0);
+    EXPECT_EQ(rows.sample, want.outcome.rows.sample);
+    EXPECT_EQ(rows.msecs, want.outcome.rows.msecs);
+    EXPECT_EQ(rows.raw, want.outcome.rows.raw);
+    EXPECT_TRUE(same_bits(rows.si, want.outcome.rows.si));
+    EXPECT_EQ(got.holes, want.outcome.holes);
 }
 
 } // namespace

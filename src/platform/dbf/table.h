@@ -107,6 +107,56 @@ class RecordWriter {
         value(field, Value::from_msecs(v));
     }
     void value(int field, const Value& v);
+    // In a block of records (Table::stage_records): the calls that follow fill its k-th record.
+    void row(qint64 k) {
+        record_ = block_ + k * length_;
+        row_ = block_row_ + k;
+    }
+    // In a block: field `field` of its records 0, 1, ... from the values in order; the column
+    // stores leave the current record at the block's last.
+    void integer_column(int field, std::span<const qint64> values) {
+        if (run(field, 1, Direct::Integer)) {
+            char* to = block_ + slots_[size_t(field)].offset;
+            for (size_t k = 0; k < values.size(); ++k, to += length_) {
+                const qint64 v = values[k];
+                if (v >= -2147483648LL && v <= 2147483647LL) {
+                    qToLittleEndian<qint32>(qint32(v), to);
+                } else {
+                    row(qint64(k));
+                    integer(field, v);
+                }
+            }
+        } else {
+            for (size_t k = 0; k < values.size(); ++k) {
+                row(qint64(k));
+                integer(field, values[k]);
+            }
+        }
+        row(qint64(values.size()) - 1);
+    }
+    void number_column(int field, std::span<const double> values) {
+        if (run(field, 1, Direct::Double)) {
+            char* to = block_ + slots_[size_t(field)].offset;
+            for (size_t k = 0; k < values.size(); ++k, to += length_)
+                qToLittleEndian<double>(values[k], to);
+        } else {
+            for (size_t k = 0; k < values.size(); ++k) {
+                row(qint64(k));
+                number(field, values[k]);
+            }
+        }
+        row(qint64(values.size()) - 1);
+    }
+    // As msecs() each; a value equal to `none` leaves the field blank.
+    void msecs_column(int field, std::span<const qint64> values, qint64 none) {
+        for (size_t k = 0; k < values.size(); ++k) {
+            row(qint64(k));
+            if (values[k] == none)
+                value(field, Value());
+            else
+                msecs(field, values[k]);
+        }
+    }
     // Fields first, first + 1, ... from the values in order.
     void numbers(int first, std::span<const double> values) {
         if (run(first, values.size(), Direct::Double)) {
@@ -156,11 +206,38 @@ class RecordWriter {
     void store_number(const detail::FieldLayout& f, double v);
     void store_integer(const detail::FieldLayout& f, qint64 v);
     void failed(const QString& why);
+    QString first_error() const; // with its row, of rows_
     Table* table_;
     std::vector<Slot> slots_; // per field
     char* record_ = nullptr;
     qint64 row_ = 0, rows_ = 0;
-    QString first_error_;
+    char* block_ = nullptr; // the block of records stage_records fills
+    qint64 length_ = 0, block_row_ = 0;
+    bool staging_ = false; // a staged record takes no memo: its text would be written at once
+    QString first_why_;
+    qint64 first_row_ = 0;
+};
+
+// Records in a table's layout built ahead of their append, by a caller that may yet give them
+// up (a decode the user can cancel): until append_staged() the table is untouched. The buffer
+// is kept for the next use after clear().
+class StagedRecords {
+  public:
+    qint64 count() const { return count_; }
+    void clear() {
+        count_ = 0;
+        first_why_.clear();
+    }
+
+  private:
+    friend class Table;
+    void make_room(size_t bytes);   // keeps what is staged
+    std::unique_ptr<char[]> bytes_; // count_ records, then room for more (left unset)
+    size_t capacity_ = 0;
+    qint64 count_ = 0;
+    qint64 length_ = 0;
+    QString first_why_; // of the first value that did not fit, and its row
+    qint64 first_row_ = 0;
 };
 
 using Predicate = std::function<bool(const RecordView&)>;
@@ -266,6 +343,16 @@ class Table {
     // it leaves stay blank). As append_rows, every record is appended and the call fails naming
     // the first value that did not fit; the last record appended becomes current.
     bool append_records(qint64 rows, const std::function<void(qint64 row, RecordWriter&)>& fill);
+    // Adds `rows` blank records of this table's layout to `staged` (auto-increment fields are
+    // numbered when they are appended), fill(writer) storing their fields a block at a time
+    // (writer.row() and the column stores). The table does not change.
+    void stage_records(StagedRecords& staged, qint64 rows,
+                       const std::function<void(RecordWriter&)>& fill);
+    // Room for `rows` records in all, staged at once without moving what is already there.
+    void reserve_staged(StagedRecords& staged, qint64 rows) const;
+    // Appends the staged records as append_records would have: every record is appended, and
+    // the call fails naming the first value that did not fit; the last becomes current.
+    bool append_staged(const StagedRecords& staged);
     // Calls visit for each visible record in order, without moving the pointer, until it
     // returns false. The visitor must not change the table.
     bool scan(const std::function<bool(const RecordView&)>& visit);

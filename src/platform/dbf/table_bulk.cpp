@@ -359,8 +359,17 @@ RecordWriter::RecordWriter(Table* table, qint64 rows) : table_(table), rows_(row
 }
 
 void RecordWriter::failed(const QString& why) {
-    if (first_error_.isEmpty())
-        first_error_ = why + QStringLiteral(" (row %1 of %2)").arg(row_ + 1).arg(rows_);
+    // A block is filled column after column: the first by record order is kept, as a record
+    // after record fill would have met it.
+    if (!first_why_.isEmpty() && !(staging_ && row_ < first_row_)) return;
+    first_why_ = why;
+    first_row_ = row_;
+}
+
+QString RecordWriter::first_error() const {
+    return first_why_.isEmpty()
+               ? QString()
+               : first_why_ + QStringLiteral(" (row %1 of %2)").arg(first_row_ + 1).arg(rows_);
 }
 
 namespace {
@@ -412,6 +421,12 @@ void RecordWriter::value(int field, const Value& v) {
         failed(table_->path_ + QStringLiteral(": there is no field %1").arg(field));
         return;
     }
+    const detail::FieldLayout& f = table_->header_->layout.fields.at(internal);
+    if (staging_ && f.memo != detail::MemoPointer::None && !v.is_null()) {
+        failed(table_->path_ + QStringLiteral(": a staged record takes no memo (field %1)")
+                                   .arg(QString::fromLatin1(f.name)));
+        return;
+    }
     QString why;
     if (!table_->store_value(internal, v, record_, &why)) failed(why);
 }
@@ -434,7 +449,7 @@ bool Table::append_records(qint64 rows,
         mark_changed();
         if (!load_current(reccount())) return false;
     }
-    return writer.first_error_.isEmpty() || fail_raw(writer.first_error_);
+    return writer.first_why_.isEmpty() || fail_raw(writer.first_error());
 }
 
 bool Table::append_rows(const QList<int>& fields, std::span<const Value> values) {
