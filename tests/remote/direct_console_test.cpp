@@ -100,7 +100,7 @@ TEST_F(FfConsoleTest, AnAsleepFlasherIsAskedAgainButNotForEver) {
 
     // A "?" later in the reply is only a character.
     QByteArray reply = flasher.reading();
-    reply[70] = '?';
+    reply[reply.size() - 3] = '?'; // the last character of the fields
     flasher.set_reply(reply);
     EXPECT_TRUE(console->read());
     EXPECT_EQ(flasher.requests(), 4);

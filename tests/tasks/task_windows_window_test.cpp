@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -208,7 +209,8 @@ TEST_F(TaskWindowTest, TaskListRunsAnyTaskByHand) {
 }
 
 TEST_F(TaskWindowTest, EmptyTaskListDoesNothing) {
-    TaskListWindow* w = open_zelk_manual_task();
+    // Closing deletes the window: the pointer must see that.
+    QPointer<TaskListWindow> w = open_zelk_manual_task();
     QApplication::processEvents();
     EXPECT_EQ(w->list()->count(), 0);
     click(w, "Command1");

@@ -218,9 +218,15 @@ TEST_F(GraphTest, TwoMillionSamplesRedrawInAFewPixelColumnsOfPoints) {
     const qint64 zoomed = clock.elapsed();
     ASSERT_EQ(g().traces().size(), 1u);
     EXPECT_LE(g().traces()[0].path.points.size(), size_t(4 * (kWidth + 1)));
-    // Fluid: a redraw of the whole two million well under half a second.
-    EXPECT_LT(full, 500);
-    EXPECT_LT(zoomed, 500);
+    // Fluid: a redraw of the whole two million well under half a second (the sanitizer's
+    // instrumented build runs some four times slower).
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 kFluidMs = 4 * 500;
+#else
+    constexpr qint64 kFluidMs = 500;
+#endif
+    EXPECT_LT(full, kFluidMs);
+    EXPECT_LT(zoomed, kFluidMs);
     std::printf("two million samples: first drawing %lld ms, redraw %lld ms, zoomed %lld ms\n",
                 (long long)first, (long long)full, (long long)zoomed);
 }
