@@ -26,7 +26,9 @@ inline void close_all_windows(const QWidget* keep = nullptr) {
 // or, when `enabled`, where it is greyed out (it would ignore the click).
 inline void click_button(QPushButton* b, const QString& caption, bool enabled = true) {
     ASSERT_TRUE(b) << caption.toStdString();
-    if (enabled) ASSERT_TRUE(b->isEnabled()) << caption.toStdString();
+    if (enabled) {
+        ASSERT_TRUE(b->isEnabled()) << caption.toStdString();
+    }
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
