@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -37,7 +38,8 @@ TEST_F(TaskWindowTest, ATaskMadeInTheEditorRunsOnItsSchedule) {
     start_pty_logger(40);
     set_task_wizard_timer(true);
 
-    TaskEditorWindow* w = editor();
+    // Run closes the editor, which deletes it: the pointer must see that.
+    QPointer<TaskEditorWindow> w = editor();
     EXPECT_FALSE(task_wizard_timer_on()) << "the scheduler is off while the editor is open";
     EXPECT_FALSE(child<QLineEdit>(w, "txtName")->isEnabled()) << "no rows: nothing to edit";
     EXPECT_TRUE(child<QPushButton>(w, "Command6")->isEnabled());
