@@ -126,11 +126,7 @@ bool fetch_and_decode(bool update, qint64 logtype, DownloadOutcome& out) {
     buffer.keep();
     if (is_current_generation(logtype)) p.adownloadpages = plan;
     if (partial) {
-        const SamplesLeftOut gap = decode_samples_left_out();
-        out.missing = gap.count;
-        out.first_missing = gap.first;
-        out.last_missing = gap.last;
-        out.holes = gap.holes;
+        out.missing = decode_samples_left_out();
         out.end = DownloadEnd::Partial;
         out.reason = p.errormessage;
     }

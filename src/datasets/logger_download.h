@@ -69,8 +69,7 @@ struct DownloadOutcome {
     LoggerIdentity dataset;          // the logger of the dataset downloaded into
     bool configuration_read = false; // the read at the start came through
     qint64 first = 0, last = 0;      // the samples asked for (first > last: none newer)
-    qint64 missing = 0, first_missing = 0, last_missing = 0;
-    std::vector<SampleRun> holes; // each run of missing samples
+    MissingSamples missing;          // the samples not stored (Partial)
     QByteArray lost;    // "Connection lost: " + why: the fetch ended, the logger is disconnected
     qint64 dropped = 0; // rows an update dropped: the logger overwrote them
 

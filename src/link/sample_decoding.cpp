@@ -72,7 +72,7 @@ enum class DecodeKind { Full, Update };
 
 struct DecodeState {
     bool left_out = false;
-    SamplesLeftOut gap;
+    MissingSamples gap;
 };
 
 DecodeState& decode_state() {
@@ -163,7 +163,7 @@ bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, Dec
     QString why;
     bool stored = true;
     const qint64 decoded = staged.count();
-    const bool nothing = decoded == 0 && outcome.missing > 0;
+    const bool nothing = decoded == 0 && !outcome.missing.empty();
     // The rows follow at once and are not waited for either.
     if (kind == DecodeKind::Full && !nothing) stored = active->zap_in_place();
     if (stored && !active->append_staged(staged)) stored = false;
@@ -179,12 +179,11 @@ bool run_decode(qint64 first, qint64 last, const std::vector<qint64>& pages, Dec
     }
     DownloadReport& report = download_report();
     const bool from_download = std::exchange(report.pending, false);
-    if (outcome.missing > 0) {
-        p.errormessage = missing_samples_text(outcome.holes);
+    if (!outcome.missing.empty()) {
+        p.errormessage = missing_samples_text(outcome.missing.holes);
         message_display(p.errormessage);
         decode_state().left_out = stored && decoded > 0;
-        decode_state().gap = {outcome.missing, outcome.first_missing, outcome.last_missing,
-                              outcome.holes};
+        decode_state().gap = outcome.missing;
         // A download that skipped blocks says so in a box: the rows it stored lack samples.
         if (from_download && !p.this_is_a_revo_op) {
             app().display().message_box(incomplete_download_text(p.errormessage, report),
@@ -517,12 +516,7 @@ DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& str
         for (qint64 i = 0, j = 0; i < count; ++i) {
             const qint64 n = block + i;
             if (!present[size_t(i)]) {
-                if (out.missing++ == 0) out.first_missing = n;
-                out.last_missing = n;
-                if (!out.holes.empty() && out.holes.back().last == n - 1)
-                    out.holes.back().last = n;
-                else
-                    out.holes.push_back({n, n});
+                out.missing.add(n);
                 continue;
             }
             if (fault != faults.end() && fault->sample == j) {
@@ -572,7 +566,7 @@ bool decode_left_samples_out() {
     return decode_state().left_out;
 }
 
-SamplesLeftOut decode_samples_left_out() {
+MissingSamples decode_samples_left_out() {
     return decode_state().gap;
 }
 

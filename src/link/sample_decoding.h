@@ -85,11 +85,30 @@ struct SampleRun {
     friend bool operator==(const SampleRun&, const SampleRun&) = default;
 };
 
+// Samples left out, as the runs they form, in order.
+struct MissingSamples {
+    std::vector<SampleRun> holes;
+    // Sample `n`, after every one added before it.
+    void add(qint64 n) {
+        if (!holes.empty() && holes.back().last == n - 1)
+            holes.back().last = n;
+        else
+            holes.push_back({n, n});
+    }
+    bool empty() const { return holes.empty(); }
+    qint64 count() const {
+        qint64 n = 0;
+        for (const SampleRun& h : holes)
+            n += h.count();
+        return n;
+    }
+    qint64 first() const { return holes.empty() ? 0 : holes.front().first; }
+    qint64 last() const { return holes.empty() ? 0 : holes.back().last; }
+};
+
 struct DecodeOutcome {
     StagedRows rows;
-    qint64 missing = 0; // samples left out because a byte of theirs was not downloaded
-    qint64 first_missing = 0, last_missing = 0;
-    std::vector<SampleRun> holes{}; // each run of them, in order
+    MissingSamples missing{}; // left out because a byte of theirs was not downloaded
 };
 
 // Decodes samples first to last from the stream (sample `first` at its start). `comp` holds
@@ -121,18 +140,13 @@ bool ProcessDataUpdate(qint64 first, qint64 last, const std::vector<qint64>& pag
 // True when the last decode stored its rows but left samples out (ProcessData and
 // ProcessDataUpdate then return false): the table holds what came, and it is saved as such.
 bool decode_left_samples_out();
-// The samples the last decode left out: how many, the first and the last (0 when none), and
-// each run of them.
-struct SamplesLeftOut {
-    qint64 count = 0, first = 0, last = 0;
-    std::vector<SampleRun> holes;
-};
 // "Download Incomplete: 640 samples between 1281 and 1920 were not downloaded" for one run;
 // for more, "Download Incomplete: 258 samples were not downloaded: 129 between 3149 and 3277,
 // 129 between 4941 and 5069" (the first kListedHoles runs, then "and N more").
 inline constexpr size_t kListedHoles = 10;
 QByteArray missing_samples_text(const std::vector<SampleRun>& holes);
-SamplesLeftOut decode_samples_left_out();
+// The samples the last decode left out (none when it left none out).
+MissingSamples decode_samples_left_out();
 
 // custom1 .. custom8: custeqN evaluated with x bound to the argument (a text of "x" gives the
 // argument back). A fault gives the argument.

@@ -86,9 +86,9 @@ TEST_F(LoggerDownloadTest, TheOutcomeSaysWhatCame) {
     DownloadOutcome out = download_logger();
     EXPECT_EQ(out.end, DownloadEnd::Partial);
     EXPECT_TRUE(out.stored());
-    EXPECT_EQ(out.missing, 640);
-    EXPECT_EQ(out.first_missing, 641);
-    EXPECT_EQ(out.last_missing, 1280);
+    EXPECT_EQ(out.missing.count(), 640);
+    EXPECT_EQ(out.missing.first(), 641);
+    EXPECT_EQ(out.missing.last(), 1280);
     EXPECT_TRUE(out.reason.startsWith("Download Incomplete: 640 samples")) << out.reason.data();
     EXPECT_EQ(out.first, 1);
     EXPECT_EQ(out.last, 3000);

@@ -61,8 +61,7 @@ DecodeOutcome reference_decode(const DecodePlan& plan, const PageStream& stream,
         while (gap < stream.missing.size() && stream.missing[gap].second <= pos)
             ++gap;
         if (end > size || (gap < stream.missing.size() && stream.missing[gap].first < end)) {
-            if (out.missing++ == 0) out.first_missing = n;
-            out.last_missing = n;
+            out.missing.add(n);
             if (hooks.after_sample) hooks.after_sample(n);
             continue;
         }
@@ -220,9 +219,9 @@ TEST_F(DecodeColumnsTest, StoresAndTellsWhatTheSampleBySampleDecodeDid) {
         EXPECT_EQ(got.outcome.rows.msecs, want.outcome.rows.msecs) << c.what;
         EXPECT_EQ(got.outcome.rows.raw, want.outcome.rows.raw) << c.what;
         EXPECT_TRUE(same_bits(got.outcome.rows.si, want.outcome.rows.si)) << c.what;
-        EXPECT_EQ(got.outcome.missing, want.outcome.missing) << c.what;
-        EXPECT_EQ(got.outcome.first_missing, want.outcome.first_missing) << c.what;
-        EXPECT_EQ(got.outcome.last_missing, want.outcome.last_missing) << c.what;
+        EXPECT_EQ(got.outcome.missing.count(), want.outcome.missing.count()) << c.what;
+        EXPECT_EQ(got.outcome.missing.first(), want.outcome.missing.first()) << c.what;
+        EXPECT_EQ(got.outcome.missing.last(), want.outcome.missing.last()) << c.what;
         EXPECT_EQ(got.told, want.told) << c.what;
         EXPECT_TRUE(same_bits(got.comp, want.comp)) << c.what;
         EXPECT_TRUE(same_bits(got.context, want.context)) << c.what;
@@ -296,7 +295,7 @@ TEST_F(DecodeColumnsTest, RunsOfSamplesAndBlocksOfRowsAsSampleBySample) {
     EXPECT_EQ(rows.msecs, want.outcome.rows.msecs);
     EXPECT_EQ(rows.raw, want.outcome.rows.raw);
     EXPECT_TRUE(same_bits(rows.si, want.outcome.rows.si));
-    EXPECT_EQ(got.holes, want.outcome.holes);
+    EXPECT_EQ(got.missing.holes, want.outcome.missing.holes);
 }
 
 } // namespace

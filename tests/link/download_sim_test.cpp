@@ -305,8 +305,8 @@ TEST_F(SimDownloadTest, EveryBlockGetsItsTriesAndEachHoleIsNamed) {
     const DownloadOutcome outcome = download_logger();
     logger().clear_faults();
     EXPECT_EQ(outcome.end, DownloadEnd::Partial);
-    EXPECT_EQ(outcome.holes, (std::vector<SampleRun>{{12609, 13248}, {13889, 14528}}));
-    EXPECT_EQ(outcome.missing, 1280);
+    EXPECT_EQ(outcome.missing.holes, (std::vector<SampleRun>{{12609, 13248}, {13889, 14528}}));
+    EXPECT_EQ(outcome.missing.count(), 1280);
     ASSERT_EQ(d_.display().boxes.size(), 1u);
     EXPECT_TRUE(d_.display().boxes[0].text.startsWith(
         "Download Incomplete: 1280 samples were not downloaded: 640 between 12609 and 13248, "
