@@ -129,16 +129,6 @@ std::optional<GraphPrintout> view_graph_printout(const ViewGraphSource& source, 
         c.values.reserve(size_t(expected));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     qint64 first_sample = 0, last_sample = 0;
-    const dbf::FieldType time_type = table.field(1).type;
-    const bool dated = time_type == dbf::FieldType::DateTime || time_type == dbf::FieldType::Date;
-    // Only the columns drawn are read: the date-time and the channels, and the sample number
-    // where a marked block picks the rows (else only the first and last row's are needed).
-    const size_t lead = ranged ? 2 : 1;
-    QList<int> read;
-    if (ranged) read << 0;
-    read << 1;
-    for (int field : fields)
-        read << field;
     // A blank sample number reads as 0, a blank date-time as its 0.
     const auto sample_of = [](double number) {
         const qint64 whole = std::fabs(number) < 9e18 ? qint64(number) : 0;
@@ -146,74 +136,84 @@ std::optional<GraphPrintout> view_graph_printout(const ViewGraphSource& source, 
                : double(whole) == number ? whole
                                          : qint64(std::llround(number));
     };
+    // Only the columns drawn are read, each straight into its array, with the sample number
+    // where a marked block picks the rows (else only the first and last row's are needed).
+    std::vector<dbf::Table::ColumnTarget> targets = {{1, nullptr, &g.keys}};
+    for (size_t k = 0; k < fields.size(); ++k)
+        targets.push_back({fields[k], &g.channels[k].values, nullptr});
+    std::vector<double> samples; // of the block just read
     // The keys' extremes, taken from each block's keys while they are at hand.
     qint64 lo_key = std::numeric_limits<qint64>::max(), hi_key = std::numeric_limits<qint64>::min();
     const auto note_keys = [&](size_t from) {
-        if (from >= g.keys.size()) return;
-        const auto [lo, hi] = std::minmax_element(g.keys.begin() + qsizetype(from), g.keys.end());
-        lo_key = std::min(lo_key, *lo);
-        hi_key = std::max(hi_key, *hi);
+        // Four of each, each key to one, so that they are not one long chain of comparisons.
+        qint64 lo[4] = {lo_key, lo_key, lo_key, lo_key}, hi[4] = {hi_key, hi_key, hi_key, hi_key};
+        const qint64* k = g.keys.data() + from;
+        const qint64* end = g.keys.data() + g.keys.size();
+        for (; end - k >= 4; k += 4)
+            for (int j = 0; j < 4; ++j) {
+                lo[j] = std::min(lo[j], k[j]);
+                hi[j] = std::max(hi[j], k[j]);
+            }
+        for (; k != end; ++k) {
+            lo[0] = std::min(lo[0], *k);
+            hi[0] = std::max(hi[0], *k);
+        }
+        lo_key = std::min({lo[0], lo[1], lo[2], lo[3]});
+        hi_key = std::max({hi[0], hi[1], hi[2], hi[3]});
     };
-    table.scan_columns(1, read, nan, [&](qint64 rows, std::span<const double> v) {
-        const double* samples = v.data();
-        const double* times = v.data() + (lead - 1) * size_t(rows);
-        // The block's rows taken: all of them, or those of the marked block.
-        qint64 begin = 0, end = rows;
-        bool whole_run = true;
-        if (ranged) {
-            while (begin < rows &&
-                   !(sample_of(samples[begin]) >= from && sample_of(samples[begin]) <= to))
-                ++begin;
-            end = begin;
-            while (end < rows && sample_of(samples[end]) >= from && sample_of(samples[end]) <= to)
-                ++end;
-            for (qint64 r = end; r < rows && whole_run; ++r)
-                whole_run = !(sample_of(samples[r]) >= from && sample_of(samples[r]) <= to);
+    // Of a block just read, the rows whose sample lies in the marked block are kept, in table
+    // order, whatever order the samples are in.
+    const double low = double(from), high = double(to);
+    const auto keep_marked = [&](qint64 rows) {
+        const size_t begin = g.keys.size() - size_t(rows);
+        // Whole numbers within the bounds round within them: a block that lies inside the
+        // marked block is kept as it is.
+        qint64 outside = 0;
+        for (const double* n = samples.data(); n != samples.data() + rows; ++n)
+            outside += !(*n >= low && *n <= high);
+        if (outside == 0) {
+            if (begin == 0) first_sample = sample_of(samples.front());
+            last_sample = sample_of(samples.back());
+            samples.clear();
+            note_keys(begin);
+            return;
         }
-        if (!whole_run) { // rows of the block out of sample order: one at a time
-            const size_t at = g.keys.size();
-            for (qint64 r = 0; r < rows; ++r) {
-                const qint64 sample = sample_of(samples[r]);
-                if (ranged && (sample < from || sample > to)) continue;
-                if (g.keys.empty()) first_sample = sample;
-                last_sample = sample;
-                g.keys.push_back(dated && times[r] == times[r] ? qint64(times[r]) : 0);
-                for (size_t k = 0; k < fields.size(); ++k)
-                    g.channels[k].values.push_back(v[(lead + k) * size_t(rows) + size_t(r)]);
+        size_t kept = begin;
+        for (size_t r = begin; r < g.keys.size(); ++r) {
+            const qint64 sample = sample_of(samples[r - begin]);
+            if (sample < from || sample > to) continue;
+            if (kept == 0) first_sample = sample;
+            last_sample = sample;
+            if (kept != r) {
+                g.keys[kept] = g.keys[r];
+                for (PrintedChannel& c : g.channels)
+                    c.values[kept] = c.values[r];
             }
-            note_keys(at);
-            return true;
+            ++kept;
         }
-        if (begin == end) return true;
-        if (ranged) {
-            if (g.keys.empty()) first_sample = sample_of(samples[begin]);
-            last_sample = sample_of(samples[end - 1]);
+        g.keys.resize(kept);
+        for (PrintedChannel& c : g.channels)
+            c.values.resize(kept);
+        samples.clear();
+        note_keys(begin);
+    };
+    bool read_all;
+    if (ranged) {
+        targets.push_back({0, &samples, nullptr});
+        read_all = table.read_columns(1, targets, nan, 0, keep_marked);
+    } else {
+        read_all = table.read_columns(1, targets, nan, 0, [&](qint64 rows) {
+            note_keys(g.keys.size() - size_t(rows));
+        });
+        if (read_all && !g.keys.empty() && table.go_top()) {
+            first_sample = sample_of(table.number_at(table.recno(), 0, nan));
+            if (table.go_bottom()) last_sample = sample_of(table.number_at(table.recno(), 0, nan));
         }
-        // The keys and their extremes in one pass, each key written once.
-        qint64 lo = lo_key, hi = hi_key;
-        if (dated) {
-            for (qint64 r = begin; r < end; ++r) {
-                const qint64 key = times[r] == times[r] ? qint64(times[r]) : 0;
-                lo = std::min(lo, key);
-                hi = std::max(hi, key);
-                g.keys.push_back(key);
-            }
-        } else {
-            g.keys.insert(g.keys.end(), size_t(end - begin), 0);
-            lo = std::min<qint64>(lo, 0);
-            hi = std::max<qint64>(hi, 0);
-        }
-        lo_key = lo;
-        hi_key = hi;
-        for (size_t k = 0; k < fields.size(); ++k) {
-            const double* column = v.data() + (lead + k) * size_t(rows);
-            g.channels[k].values.insert(g.channels[k].values.end(), column + begin, column + end);
-        }
-        return true;
-    });
-    if (!ranged && !g.keys.empty() && table.go_top()) {
-        first_sample = sample_of(table.number_at(table.recno(), 0, nan));
-        if (table.go_bottom()) last_sample = sample_of(table.number_at(table.recno(), 0, nan));
+    }
+    // A copy that could not be read to its end is not printed as if it were whole.
+    if (!read_all) {
+        fail(table.error().toLocal8Bit());
+        return std::nullopt;
     }
     if (!g.keys.empty()) {
         g.min_msecs = g.first_key = lo_key;

@@ -12,6 +12,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace zelk::test {
 namespace {
 
@@ -256,15 +258,35 @@ TEST_F(ReportPdfTest, APercentOfRangeViewPrintsEachReadingOverItsOwnRange) {
 }
 
 // The printout reads only the columns it draws; what it reads is what each record of the view's
-// copy holds, over the marked block or every sample.
+// copy holds, over the marked block or every sample, in table order: also where samples are out
+// of order, a record is deleted and a date-time is blank.
 TEST_F(ReportPdfTest, ThePrintoutReadsTheRowsTheCopyHolds) {
     make_print_dataset(2500);
     open_view(3);
     draw(1);
     draw(3); // with a no-data reading at sample 7
-    for (const auto& [first, last] : {std::pair<qint64, qint64>{0, 0}, {5, 1900}}) {
+    const struct {
+        qint64 first, last;
+        bool alter;  // the copy altered before the read
+        bool no_end; // the headings name no first and last sample: every row, unfiltered
+    } cases[] = {{0, 0, false, false}, {0, 0, false, true},  {5, 1900, false, false},
+                 {5, 1900, true, false}, {1, 2500, false, false}, {0, 0, false, true}};
+    bool altered = false;
+    for (const auto& [first, last, alter, no_end] : cases) {
         if (last) mark_block(first, last);
-        const auto g = prepare_view_graph(PrintWindowArgs::from(args()), s().publics());
+        if (alter) {
+            altered = true;
+            dbf::Table& copy = *view_->copy();
+            ASSERT_TRUE(copy.go(3) && copy.replace(0, qint64(1950))); // leaves the block
+            ASSERT_TRUE(copy.go(1950) && copy.replace(0, qint64(10))); // comes into it
+            ASSERT_TRUE(copy.go(100) && copy.delete_record());
+            ASSERT_TRUE(copy.go(1030) && copy.delete_record()); // in the second 1024
+            ASSERT_TRUE(copy.go(200) && copy.replace(1, dbf::Value()));
+            ASSERT_TRUE(copy.flush());
+        }
+        const PrintWindowArgs window = PrintWindowArgs::from(args());
+        if (no_end) s().publics().reportheadings[12] = s().publics().reportheadings[14] = 0;
+        const auto g = prepare_view_graph(window, s().publics());
         ASSERT_TRUE(g);
         ASSERT_EQ(g->channels.size(), 2u);
         // The copy read record by record, as the printout read it before.
@@ -289,8 +311,12 @@ TEST_F(ReportPdfTest, ThePrintoutReadsTheRowsTheCopyHolds) {
         EXPECT_EQ(g->keys, keys);
         EXPECT_EQ(g->channels[0].values, values[0]);
         EXPECT_EQ(g->channels[1].values, values[1]);
-        EXPECT_EQ(g->rows(), last ? last - first + 1 : 2500);
+        if (!altered) EXPECT_EQ(g->rows(), last ? last - first + 1 : 2500);
+        EXPECT_EQ(g->rows(), qint64(samples.size()));
         ASSERT_FALSE(samples.empty());
+        const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
+        EXPECT_EQ(g->first_key, *lo);
+        EXPECT_EQ(g->last_key, *hi);
         EXPECT_TRUE(g->dataset_line.endsWith(
             QString(", samples %1 to %2").arg(samples.front()).arg(samples.back())))
             << g->dataset_line.toStdString();

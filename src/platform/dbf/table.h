@@ -367,6 +367,21 @@ class Table {
     bool
     scan_columns(qint64 from_recno, const QList<int>& fields, double null_value,
                  const std::function<bool(qint64 rows, std::span<const double> values)>& visit);
+    // Where read_columns puts a field's values: its numbers as scan_columns reads them, or its
+    // date-times as milliseconds since 1970-01-01 of the wall clock (null_msecs for a blank one
+    // and for a field of another type).
+    struct ColumnTarget {
+        int field = 0;
+        std::vector<double>* numbers = nullptr;
+        std::vector<qint64>* msecs = nullptr;
+    };
+    // The fields of the visible records from record `from_recno` (1-based) on, each appended
+    // to its target's vector, decoded straight from the record bytes into it, up to 1024
+    // records at a time; after_block(rows), when given, runs once a block's rows are at the end
+    // of every vector, and may take any of them out again.
+    bool read_columns(qint64 from_recno, std::span<const ColumnTarget> targets, double null_value,
+                      qint64 null_msecs,
+                      const std::function<void(qint64 rows)>& after_block = {});
     // The number in `field` of record `recno` (any record, deleted or not) without moving the
     // pointer; null_value for a blank field or a record outside 1 to reccount().
     double number_at(qint64 recno, int field,
@@ -435,6 +450,17 @@ class Table {
     qint64 next_visible(qint64 index, int step) const; // 0-based; -1 when none
     bool scan_from(qint64 index, bool skip_deleted,
                    const std::function<bool(const RecordView&)>& visit);
+    // Up to 1024 visible records in a row: record r at records[r] where records is given, else
+    // at base + r * length.
+    struct RecordBlock {
+        qint64 rows = 0;
+        const char* base = nullptr;
+        int length = 0;
+        const char* const* records = nullptr;
+    };
+    // The visible records from record `from_recno` (1-based) on, a block at a time, until
+    // visit returns false.
+    bool for_record_blocks(qint64 from_recno, const std::function<bool(const RecordBlock&)>& visit);
     bool locate_from(qint64 index);
     int internal_index(int field) const;
     Value read_value(int internal, const char* record, qint64 recno) const;

@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -99,124 +100,155 @@ std::vector<double> Table::column_numbers(int field, double null_value) {
     auto columns = columns_numbers({field}, null_value);
     return columns.empty() ? std::vector<double>{} : std::move(columns.front());
 }
-
 namespace {
 
 constexpr qint64 kColumnRows = 1024;
+constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
+constexpr qint64 kLastJulianDay = 5373484;
 
 enum class Reader { Double, Integer, Currency, Text, DateTime, Date, Other };
 
+struct Column {
+    const detail::FieldLayout* f = nullptr;
+    Reader read = Reader::Other;
+    bool nullable = false;
+};
+
+Column column_of(const detail::FieldLayout& f) {
+    Column c;
+    c.f = &f;
+    c.nullable = f.null_bit >= 0;
+    if (f.memo == detail::MemoPointer::None) switch (f.type) {
+        case 'B':
+            c.read = Reader::Double;
+            break;
+        case 'I':
+            c.read = Reader::Integer;
+            break;
+        case 'Y':
+            c.read = Reader::Currency;
+            break;
+        case 'N':
+        case 'F':
+            c.read = Reader::Text;
+            break;
+        case 'T':
+            c.read = Reader::DateTime;
+            break;
+        case 'D':
+            c.read = Reader::Date;
+            break;
+        default:
+            break;
+        }
+    return c;
+}
+
+// A T field's Julian day and milliseconds of the day, as decode() reads them; false for a
+// blank one.
+inline bool plain_msecs(const char* p, qint64* msecs) {
+    const qint32 day = qFromLittleEndian<qint32>(p);
+    const qint32 ms = qFromLittleEndian<qint32>(p + 4);
+    if (day <= 0 || day > kLastJulianDay || ms < 0) return false;
+    *msecs = (day - kJulianDay1970) * kMsecsPerDay + ms;
+    return true;
+}
+
+// One field of `rows` records as numbers into `to`.
+template <typename RecordOf>
+void decode_numbers(const detail::Layout& layout, const Column& c, qint64 rows,
+                    const RecordOf& record_of, double null_value, double* to) {
+    const int at = c.f->offset;
+    if (!c.nullable && c.read == Reader::Double) {
+        for (qint64 r = 0; r < rows; ++r)
+            to[r] = qFromLittleEndian<double>(record_of(r) + at);
+        return;
+    }
+    if (!c.nullable && c.read == Reader::Integer) {
+        for (qint64 r = 0; r < rows; ++r)
+            to[r] = double(qFromLittleEndian<qint32>(record_of(r) + at));
+        return;
+    }
+    if (!c.nullable && c.read == Reader::DateTime) {
+        for (qint64 r = 0; r < rows; ++r) {
+            qint64 msecs;
+            to[r] = plain_msecs(record_of(r) + at, &msecs) ? double(msecs) : null_value;
+        }
+        return;
+    }
+    for (qint64 r = 0; r < rows; ++r) {
+        const char* record = record_of(r);
+        const char* p = record + at;
+        double v = null_value;
+        if (!c.nullable || !detail::is_null_flagged(layout, *c.f, record)) switch (c.read) {
+            case Reader::Double:
+                v = qFromLittleEndian<double>(p);
+                break;
+            case Reader::Integer:
+                v = double(qFromLittleEndian<qint32>(p));
+                break;
+            case Reader::Currency:
+                v = double(qFromLittleEndian<qint64>(p)) / 10000.0;
+                break;
+            case Reader::Text:
+                v = detail::decode_number(layout, *c.f, record, null_value);
+                break;
+            case Reader::DateTime:
+            case Reader::Date: {
+                const Value d = detail::decode(layout, *c.f, record);
+                if (!d.is_null()) v = double(d.msecs());
+                break;
+            }
+            case Reader::Other:
+                break;
+            }
+        to[r] = v;
+    }
+}
+
+// One field of `rows` records as date-times in milliseconds into `to`.
+template <typename RecordOf>
+void decode_msecs(const detail::Layout& layout, const Column& c, qint64 rows,
+                  const RecordOf& record_of, qint64 null_msecs, qint64* to) {
+    const int at = c.f->offset;
+    if (c.read != Reader::DateTime && c.read != Reader::Date) {
+        std::fill(to, to + rows, null_msecs);
+        return;
+    }
+    if (!c.nullable && c.read == Reader::DateTime) {
+        for (qint64 r = 0; r < rows; ++r) {
+            qint64 msecs;
+            to[r] = plain_msecs(record_of(r) + at, &msecs) ? msecs : null_msecs;
+        }
+        return;
+    }
+    for (qint64 r = 0; r < rows; ++r) {
+        const Value d = detail::decode(layout, *c.f, record_of(r));
+        to[r] = d.is_null() ? null_msecs : d.msecs();
+    }
+}
+
+// Calls f with the block's record_of: the records where they lie, or gathered.
+template <typename F> bool with_records(const auto& block, const F& f) {
+    if (block.records) return f([records = block.records](qint64 r) { return records[r]; });
+    return f([base = block.base, length = qint64(block.length)](qint64 r) {
+        return base + r * length;
+    });
+}
+
 } // namespace
 
-bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double null_value,
-                         const std::function<bool(qint64, std::span<const double>)>& visit) {
-    if (!require_open()) return false;
-    const detail::Layout& layout = header_->layout;
-    struct Column {
-        const detail::FieldLayout* f = nullptr;
-        Reader read = Reader::Other;
-        bool nullable = false;
-    };
-    std::vector<Column> columns;
-    for (int field : fields) {
-        const int internal = internal_index(field);
-        if (internal < 0) return fail(QStringLiteral("there is no field %1").arg(field));
-        Column c;
-        c.f = &layout.fields.at(internal);
-        c.nullable = c.f->null_bit >= 0;
-        if (c.f->memo == detail::MemoPointer::None) switch (c.f->type) {
-            case 'B':
-                c.read = Reader::Double;
-                break;
-            case 'I':
-                c.read = Reader::Integer;
-                break;
-            case 'Y':
-                c.read = Reader::Currency;
-                break;
-            case 'N':
-            case 'F':
-                c.read = Reader::Text;
-                break;
-            case 'T':
-                c.read = Reader::DateTime;
-                break;
-            case 'D':
-                c.read = Reader::Date;
-                break;
-            default:
-                break;
-            }
-        columns.push_back(c);
-    }
-    const size_t n = columns.size();
-    std::vector<double> block(n * size_t(kColumnRows));
+bool Table::for_record_blocks(qint64 from_recno,
+                              const std::function<bool(const RecordBlock&)>& visit) {
+    if (!require_open() || !commit()) return false;
+    const int length = header_->record_length;
     auto records = std::vector<const char*>(size_t(kColumnRows));
-    // The records gathered so far, decoded column after column into the block and handed on.
-    const auto hand_on = [&](qint64 rows, const auto& record_of) {
-        for (size_t k = 0; k < n; ++k) {
-            const Column& c = columns[k];
-            double* to = block.data() + k * size_t(rows);
-            const int at = c.f->offset;
-            if (!c.nullable && c.read == Reader::Double) {
-                for (qint64 r = 0; r < rows; ++r)
-                    to[r] = qFromLittleEndian<double>(record_of(r) + at);
-                continue;
-            }
-            if (!c.nullable && c.read == Reader::Integer) {
-                for (qint64 r = 0; r < rows; ++r)
-                    to[r] = double(qFromLittleEndian<qint32>(record_of(r) + at));
-                continue;
-            }
-            if (!c.nullable && c.read == Reader::DateTime) {
-                // Julian day and milliseconds of the day, as decode() reads them.
-                constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
-                constexpr qint64 kLastJulianDay = 5373484;
-                for (qint64 r = 0; r < rows; ++r) {
-                    const qint32 day = qFromLittleEndian<qint32>(record_of(r) + at);
-                    const qint32 ms = qFromLittleEndian<qint32>(record_of(r) + at + 4);
-                    to[r] = day <= 0 || day > kLastJulianDay || ms < 0
-                                ? null_value
-                                : double((day - kJulianDay1970) * kMsecsPerDay + ms);
-                }
-                continue;
-            }
-            for (qint64 r = 0; r < rows; ++r) {
-                const char* record = record_of(r);
-                const char* p = record + at;
-                double v = null_value;
-                if (!c.nullable || !detail::is_null_flagged(layout, *c.f, record)) switch (c.read) {
-                    case Reader::Double:
-                        v = qFromLittleEndian<double>(p);
-                        break;
-                    case Reader::Integer:
-                        v = double(qFromLittleEndian<qint32>(p));
-                        break;
-                    case Reader::Currency:
-                        v = double(qFromLittleEndian<qint64>(p)) / 10000.0;
-                        break;
-                    case Reader::Text:
-                        v = detail::decode_number(layout, *c.f, record, null_value);
-                        break;
-                    case Reader::DateTime:
-                    case Reader::Date: {
-                        const Value d = detail::decode(layout, *c.f, record);
-                        if (!d.is_null()) v = double(d.msecs());
-                        break;
-                    }
-                    case Reader::Other:
-                        break;
-                    }
-                to[r] = v;
-            }
-        }
-        return visit(rows, {block.data(), n * size_t(rows)});
-    };
-    // Visible records from `from` (0-based) to `to` of `data`, whose first is record `first`.
+    // Visible records of `count` lying at `data`; false once visit has stopped.
     qint64 gathered = 0;
     const auto gather = [&](const char* data, qint64 count) {
-        const int length = header_->record_length;
-        const auto gathered_record = [&](qint64 r) { return records[size_t(r)]; };
+        const auto gathered_on = [&](qint64 rows) {
+            return visit(RecordBlock{rows, nullptr, length, records.data()});
+        };
         qint64 i = 0;
         // Blocks without a deleted record are read where they lie: the same blocks as gathered.
         for (; i < count; i += kColumnRows) {
@@ -227,8 +259,7 @@ bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double nul
                 for (qint64 r = 0; r < rows && clean; ++r)
                     clean = base[r * length] != '*';
             if (!clean) break;
-            if (!hand_on(rows, [base, length](qint64 r) { return base + r * length; }))
-                return false;
+            if (!visit(RecordBlock{rows, base, length, nullptr})) return false;
         }
         for (; i < count; ++i) {
             const char* record = data + i * length;
@@ -236,15 +267,13 @@ bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double nul
             records[size_t(gathered++)] = record;
             if (gathered == kColumnRows) {
                 gathered = 0;
-                if (!hand_on(kColumnRows, gathered_record)) return false;
+                if (!gathered_on(kColumnRows)) return false;
             }
         }
         // The piece is read over next: what is gathered goes on now.
         const qint64 rest = std::exchange(gathered, 0);
-        return rest == 0 || hand_on(rest, gathered_record);
+        return rest == 0 || gathered_on(rest);
     };
-    if (!commit()) return false;
-    const int length = header_->record_length;
     const qint64 per_chunk = qMax<qint64>(1, kScanBytes / length);
     QByteArray chunk;
     for (qint64 i = qMax<qint64>(from_recno - 1, 0); i < file_records_;) {
@@ -263,6 +292,64 @@ bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double nul
         gather(pending_.constData() + first_pending * length, pending - first_pending);
     return true;
 }
+
+bool Table::scan_columns(qint64 from_recno, const QList<int>& fields, double null_value,
+                         const std::function<bool(qint64, std::span<const double>)>& visit) {
+    if (!require_open()) return false;
+    const detail::Layout& layout = header_->layout;
+    std::vector<Column> columns;
+    for (int field : fields) {
+        const int internal = internal_index(field);
+        if (internal < 0) return fail(QStringLiteral("there is no field %1").arg(field));
+        columns.push_back(column_of(layout.fields.at(internal)));
+    }
+    const size_t n = columns.size();
+    std::vector<double> values(n * size_t(kColumnRows));
+    // Each block decoded column after column and handed on.
+    return for_record_blocks(from_recno, [&](const RecordBlock& block) {
+        return with_records(block, [&](const auto& record_of) {
+            for (size_t k = 0; k < n; ++k)
+                decode_numbers(layout, columns[k], block.rows, record_of, null_value,
+                               values.data() + k * size_t(block.rows));
+            return visit(block.rows, {values.data(), n * size_t(block.rows)});
+        });
+    });
+}
+
+bool Table::read_columns(qint64 from_recno, std::span<const ColumnTarget> targets,
+                         double null_value, qint64 null_msecs,
+                         const std::function<void(qint64 rows)>& after_block) {
+    if (!require_open()) return false;
+    const detail::Layout& layout = header_->layout;
+    std::vector<Column> columns;
+    for (const ColumnTarget& t : targets) {
+        const int internal = internal_index(t.field);
+        if (internal < 0) return fail(QStringLiteral("there is no field %1").arg(t.field));
+        columns.push_back(column_of(layout.fields.at(internal)));
+    }
+    return for_record_blocks(from_recno, [&](const RecordBlock& block) {
+        return with_records(block, [&](const auto& record_of) {
+            for (size_t k = 0; k < targets.size(); ++k) {
+                const ColumnTarget& t = targets[k];
+                if (t.numbers) {
+                    const size_t at = t.numbers->size();
+                    t.numbers->resize(at + size_t(block.rows));
+                    decode_numbers(layout, columns[k], block.rows, record_of, null_value,
+                                   t.numbers->data() + at);
+                }
+                if (t.msecs) {
+                    const size_t at = t.msecs->size();
+                    t.msecs->resize(at + size_t(block.rows));
+                    decode_msecs(layout, columns[k], block.rows, record_of, null_msecs,
+                                 t.msecs->data() + at);
+                }
+            }
+            if (after_block) after_block(block.rows);
+            return true;
+        });
+    });
+}
+
 
 std::vector<std::vector<double>> Table::columns_numbers(const QList<int>& fields,
                                                         double null_value) {
@@ -289,6 +376,13 @@ std::vector<std::vector<double>> Table::columns_numbers(const QList<int>& fields
 
 qint64 Table::count(const Predicate& predicate) {
     qint64 n = 0;
+    if (!predicate) { // the visible records, counted a block at a time
+        for_record_blocks(1, [&](const RecordBlock& block) {
+            n += block.rows;
+            return true;
+        });
+        return n;
+    }
     scan([&](const RecordView& r) {
         if (!predicate || predicate(r)) ++n;
         return true;

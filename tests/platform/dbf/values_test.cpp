@@ -353,7 +353,8 @@ TEST(DbfValues, RecordWriterStoresWhatAppendRowsStores) {
 
 // Columns read a block at a time give what each record's view gives, for every field type,
 // from any record on, past deleted records (before, within and after whole blocks without one,
-// hidden or shown), in blocks of 1024 visible records, until the visitor stops.
+// hidden or shown), in blocks of 1024 visible records, until the visitor stops; read straight
+// into arrays, the same, date-times also as milliseconds.
 TEST(DbfValues, ColumnsReadAsTheRecordsRead) {
     QTemporaryDir dir;
     Table t;
@@ -413,6 +414,48 @@ TEST(DbfValues, ColumnsReadAsTheRecordsRead) {
             std::vector<qint64> whole_blocks(size_t(visible / 1024), 1024);
             if (visible % 1024) whole_blocks.push_back(visible % 1024);
             EXPECT_EQ(blocks, whole_blocks) << what;
+
+            // The same read straight into arrays, as numbers and as date-times; the hook after
+            // each block takes its last row out again.
+            const qint64 no_time = -777;
+            std::vector<std::vector<double>> numbers(size_t(fields.size()));
+            std::vector<std::vector<qint64>> msecs(size_t(fields.size()));
+            std::vector<Table::ColumnTarget> targets;
+            for (int k = 0; k < fields.size(); ++k) {
+                targets.push_back({fields[k], &numbers[size_t(k)], nullptr});
+                targets.push_back({fields[k], nullptr, &msecs[size_t(k)]});
+            }
+            std::vector<qint64> read_blocks;
+            ASSERT_TRUE(t.read_columns(from, targets, blank, no_time, [&](qint64 n) {
+                read_blocks.push_back(n);
+                for (int k = 0; k < fields.size(); ++k) {
+                    EXPECT_EQ(numbers[size_t(k)].size(), msecs[size_t(k)].size());
+                    numbers[size_t(k)].pop_back();
+                    msecs[size_t(k)].pop_back();
+                }
+            }));
+            EXPECT_EQ(read_blocks, whole_blocks) << what;
+            std::vector<std::vector<double>> kept = want;
+            std::vector<std::vector<qint64>> times(size_t(fields.size()));
+            t.scan(from, [&](const RecordView& r) {
+                for (int k = 0; k < fields.size(); ++k) {
+                    const Value v = r.value(fields[k]);
+                    const bool time =
+                        v.kind() == Value::Kind::Date || v.kind() == Value::Kind::DateTime;
+                    times[size_t(k)].push_back(time && !v.is_null() ? v.msecs() : no_time);
+                }
+                return true;
+            });
+            for (qint64 end = 0, b = 0; b < qint64(whole_blocks.size()); ++b) {
+                end += whole_blocks[size_t(b)];
+                const qint64 last = end - 1 - b; // the block's last row, less those taken out
+                for (int k = 0; k < fields.size(); ++k) {
+                    kept[size_t(k)].erase(kept[size_t(k)].begin() + last);
+                    times[size_t(k)].erase(times[size_t(k)].begin() + last);
+                }
+            }
+            EXPECT_EQ(numbers, kept) << what;
+            EXPECT_EQ(msecs, times) << what;
         }
     }
     t.set_deleted_hidden(true);
