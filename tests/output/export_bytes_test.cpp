@@ -91,6 +91,33 @@ TEST_F(ExportBytesTest, TextExportsOfADerivedDatasetKeepTheirBytes) {
     }
 }
 
+// A delimited export longer than the writer's buffer keeps every row, whole and in order, on
+// each side of each write: every line reads back as its sample and values.
+TEST_F(ExportBytesTest, ALongDelimitedExportKeepsEveryRowAcrossItsWrites) {
+    constexpr qint64 kSamples = 30000; // about 2 MiB of text
+    const auto value = [](qint64 s, int k) { return double(s * 10 + k) + 0.3; };
+    make_dataset("Long", kGoldenChannels, fixture_rows(1, kSamples, kGoldenReadings, value));
+    const ExportOutcome o = press(ExportKind::Csv, out("long.csv"));
+    ASSERT_TRUE(o.written()) << o.message.data();
+    const QList<QByteArray> lines = read_bytes(out("long.csv")).split('\n');
+    ASSERT_EQ(lines.size(), kSamples + 2); // the heading, the rows and the empty rest
+    ASSERT_TRUE(lines.last().isEmpty());
+    const int decimals[kGoldenReadings] = {2, 2, 2, 2, 1, 3, 0};
+    for (qint64 s = 1; s <= kSamples; ++s) {
+        const QByteArray& line = lines[s];
+        ASSERT_TRUE(line.endsWith('\r')) << s;
+        const QList<QByteArray> cells = line.chopped(1).split(',');
+        ASSERT_EQ(cells.size(), 2 + kGoldenReadings) << s;
+        ASSERT_EQ(cells[0], QByteArray::number(s)) << line.data();
+        for (int k = 0; k < kGoldenReadings; ++k) {
+            const double v = value(s, k);
+            ASSERT_EQ(cells[2 + k], decimals[k] == 0 ? QByteArray::number(qint64(v))
+                                                     : QByteArray::number(v, 'f', decimals[k]))
+                << line.data();
+        }
+    }
+}
+
 // A value the export table cannot hold stops the delimited exports with the reason the table
 // gives, as it stops the exports that write from that table, and leaves no file.
 TEST_F(ExportBytesTest, AValueTooLargeForTheExportTableFailsAsBefore) {

@@ -9,6 +9,11 @@ namespace zelk::dbf {
 
 namespace {
 
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324"
+                               "25262728293031323334353637383940414243444546474849"
+                               "50515253545556575859606162636465666768697071727374"
+                               "75767778798081828384858687888990919293949596979899";
+
 constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10,
                               1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
 
@@ -47,10 +52,35 @@ char* decimal_chars(char* out, double value, int decimals) {
         const quint64 whole = quint64(scaled); // not negative: truncation is floor
         const double fraction = scaled - double(whole);
         if (std::fabs(fraction - 0.5) >= 1e-3) {
-            char digits[24];
-            const auto r =
-                std::to_chars(digits, digits + sizeof digits, whole + (fraction > 0.5 ? 1 : 0));
-            return write_scaled(out, negative, digits, int(r.ptr - digits), decimals);
+            quint64 n = whole + (fraction > 0.5 ? 1 : 0);
+            const bool zero = n == 0;
+            // The digits from the last, two at a time, with the zeros before them that the
+            // decimals need; the buffer has room to copy 16 and 24 bytes at once from them.
+            char buffer[48];
+            char* const end = buffer + 24;
+            char* p = end;
+            for (; n >= 100; n /= 100) {
+                p -= 2;
+                std::memcpy(p, kDigitPairs + 2 * (n % 100), 2);
+            }
+            if (n >= 10) {
+                p -= 2;
+                std::memcpy(p, kDigitPairs + 2 * n, 2);
+            } else {
+                *--p = char('0' + n);
+            }
+            while (end - p < decimals + 1)
+                *--p = '0';
+            if (negative && !zero) *out++ = '-';
+            // `out` has kDecimalRoom characters: whole copies of 16 and 24 stay within them.
+            const int whole_digits = int(end - p) - decimals;
+            std::memcpy(out, p, 16);
+            if (whole_digits > 16) std::memcpy(out + 16, p + 16, size_t(whole_digits - 16));
+            out += whole_digits;
+            if (decimals == 0) return out;
+            *out++ = '.';
+            std::memcpy(out, p + whole_digits, 24);
+            return out + decimals;
         }
     }
     // The shortest text of the value, its digits s and exponent e: |value| = 0.s x 10^(e + 1).

@@ -25,6 +25,17 @@ class SheetFile {
         buffer_.append(c);
         if (buffer_.size() >= kChunk) drain();
     }
+    // Room for `size` characters after what is buffered, written in place; keep_until(end)
+    // then keeps what was written up to `end` and drops the rest of the room.
+    char* room(qsizetype size) {
+        const qsizetype at = buffer_.size();
+        buffer_.resize(at + size);
+        return buffer_.data() + at;
+    }
+    void keep_until(const char* end) {
+        buffer_.resize(end - buffer_.constData());
+        if (buffer_.size() >= kChunk) drain();
+    }
     // Writes what is buffered and renames the file into place. False with error() on failure.
     bool commit();
     // Drops the file written so far; the final name keeps what it held.

@@ -227,7 +227,6 @@ class TextWriter : public SheetWriter {
     std::vector<SheetColumn> columns_;
     QByteArray line_;
     qint64 row_ = 0;              // data rows so far; the name row is row 1
-    std::vector<char> row_chars_; // a delimited row from a block source
 };
 
 std::unique_ptr<SheetWriter> text_writer(SheetType type, const QString& path,
@@ -239,16 +238,17 @@ bool TextWriter::delimited_block(BlockSource& source, qint64 rows, std::span<con
                                  qint64& written, qint64 total, bool& cancelled, bool& failed) {
     const char delimiter = type_ == SheetType::Csv ? ',' : ' ';
     const size_t n = columns_.size();
-    // Each cell takes at most kFixedRoom characters (a date-time quoted fewer), and its delimiter.
-    std::vector<char>& line = row_chars_;
-    line.resize(n * (kFixedRoom + 1) + 2);
+    // Each cell takes at most kFixedRoom characters (a date-time quoted fewer), and its delimiter;
+    // the row is written where the file's buffer has room for that.
+    const qsizetype room = qsizetype(n) * (kFixedRoom + 1) + 2;
     for (qint64 r = 0; r < rows; ++r) {
         if (options_.progress && written % kProgressRows == 0 &&
             !options_.progress(written, total)) {
             cancelled = true;
             return false;
         }
-        char* p = line.data();
+        char* const line = file_.room(room);
+        char* p = line;
         for (size_t k = 0; k < n; ++k) {
             if (k) *p++ = delimiter;
             const double v = values[k * size_t(rows) + size_t(r)];
@@ -260,13 +260,14 @@ bool TextWriter::delimited_block(BlockSource& source, qint64 rows, std::span<con
                 p += datetime_chars(qint64(v), options_.date_time, p);
                 if (quote) *p++ = '"';
             } else if (!(p = source.number_text(p, written, int(k), v, columns_[k].decimals))) {
+                file_.keep_until(line);
                 failed = true;
                 return false;
             }
         }
         *p++ = '\r';
         *p++ = '\n';
-        file_.put(line.data(), p - line.data());
+        file_.keep_until(p);
         ++written;
     }
     return true;
