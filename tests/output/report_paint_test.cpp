@@ -311,7 +311,9 @@ TEST_F(ReportPdfTest, ThePrintoutReadsTheRowsTheCopyHolds) {
         EXPECT_EQ(g->keys, keys);
         EXPECT_EQ(g->channels[0].values, values[0]);
         EXPECT_EQ(g->channels[1].values, values[1]);
-        if (!altered) EXPECT_EQ(g->rows(), last ? last - first + 1 : 2500);
+        if (!altered) {
+            EXPECT_EQ(g->rows(), last ? last - first + 1 : 2500);
+        }
         EXPECT_EQ(g->rows(), qint64(samples.size()));
         ASSERT_FALSE(samples.empty());
         const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());

@@ -144,14 +144,12 @@ Column column_of(const detail::FieldLayout& f) {
     return c;
 }
 
-// A T field's Julian day and milliseconds of the day, as decode() reads them; false for a
-// blank one.
-inline bool plain_msecs(const char* p, qint64* msecs) {
+// A T field's Julian day and milliseconds of the day as decode() reads them, or `blank`.
+template <typename T> inline T plain_msecs(const char* p, T blank) {
     const qint32 day = qFromLittleEndian<qint32>(p);
     const qint32 ms = qFromLittleEndian<qint32>(p + 4);
-    if (day <= 0 || day > kLastJulianDay || ms < 0) return false;
-    *msecs = (day - kJulianDay1970) * kMsecsPerDay + ms;
-    return true;
+    return day <= 0 || day > kLastJulianDay || ms < 0 ? blank
+                                                      : T((day - kJulianDay1970) * kMsecsPerDay + ms);
 }
 
 // One field of `rows` records as numbers into `to`.
@@ -170,10 +168,8 @@ void decode_numbers(const detail::Layout& layout, const Column& c, qint64 rows,
         return;
     }
     if (!c.nullable && c.read == Reader::DateTime) {
-        for (qint64 r = 0; r < rows; ++r) {
-            qint64 msecs;
-            to[r] = plain_msecs(record_of(r) + at, &msecs) ? double(msecs) : null_value;
-        }
+        for (qint64 r = 0; r < rows; ++r)
+            to[r] = plain_msecs(record_of(r) + at, null_value);
         return;
     }
     for (qint64 r = 0; r < rows; ++r) {
@@ -216,10 +212,8 @@ void decode_msecs(const detail::Layout& layout, const Column& c, qint64 rows,
         return;
     }
     if (!c.nullable && c.read == Reader::DateTime) {
-        for (qint64 r = 0; r < rows; ++r) {
-            qint64 msecs;
-            to[r] = plain_msecs(record_of(r) + at, &msecs) ? msecs : null_msecs;
-        }
+        for (qint64 r = 0; r < rows; ++r)
+            to[r] = plain_msecs(record_of(r) + at, null_msecs);
         return;
     }
     for (qint64 r = 0; r < rows; ++r) {
