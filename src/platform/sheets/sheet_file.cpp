@@ -21,7 +21,7 @@ void SheetFile::drain() {
         failed_ = true;
         error_ = "Cannot write " + file_.fileName() + ": " + file_.errorString();
     }
-    buffer_.resize(0); // its room kept for the next piece
+    buffer_.resize(0); // its room kept for the next megabyte
 }
 
 bool SheetFile::commit() {
