@@ -332,7 +332,12 @@ void stage_rows(StagedRows& rows, const DecodedBlock& block) {
 
 DecodeOutcome decode_samples(const DecodePlan& plan, const PageStream& stream, qint64 first,
                              qint64 last, std::vector<double>& comp, const DecodeHooks& hooks) {
-    return decode_sample_blocks(plan, stream, first, last, comp, hooks, {});
+    StagedRows rows(int(plan.entries.size()));
+    if (first <= last) rows.reserve(last - first + 1);
+    DecodeOutcome out = decode_sample_blocks(plan, stream, first, last, comp, hooks,
+                                             [&rows](const DecodedBlock& b) { stage_rows(rows, b); });
+    out.rows = std::move(rows);
+    return out;
 }
 
 DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& stream, qint64 first,
@@ -368,7 +373,6 @@ DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& str
         for (int c : {pr.comp1, pr.comp2})
             if (c >= 0) feeds[size_t(c)] = 1;
     }
-    if (!sink) out.rows.reserve(last - first + 1);
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(stream.bytes.constData());
     const qint64 size = stream.bytes.size();
@@ -495,10 +499,7 @@ DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& str
                                 si.data(),
                                 size_t(kDecodeBlock),
                                 n_entries};
-        if (sink)
-            sink(rows);
-        else
-            stage_rows(out.rows, rows);
+        if (sink) sink(rows);
 
         // What a sample-by-sample decode tells after each sample: the faults of a sample, then
         // the sample; runs of samples without a fault at once where that is listened to.

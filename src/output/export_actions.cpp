@@ -85,6 +85,29 @@ struct EndOfExport {
     }
 };
 
+ExportOutcome written(const QString& path, qint64 rows, qint64 left_out = 0) {
+    ExportOutcome o = outcome(State::Written, to_cp1252("Exported to " + path));
+    o.path = path;
+    o.rows_written = rows;
+    o.rows_left_out = left_out;
+    return o;
+}
+
+// A sheet written from rows: the program's date-times, the progress told as "Exporting".
+sheets::SheetOptions sheet_options(ExportProgress& progress) {
+    sheets::SheetOptions options;
+    options.date_time = program_datetime_style();
+    progress.set_label("Exporting");
+    options.progress = progress.callback();
+    return options;
+}
+
+ExportOutcome sheet_outcome(const sheets::SheetResult& r, const QString& path) {
+    if (r.cancelled) return outcome(State::Cancelled, "Export cancelled");
+    if (!r.ok) return outcome(State::Failed, to_cp1252(r.error));
+    return written(path, r.rows_written, r.rows_left_out);
+}
+
 // The delimited types straight from the rows of `active`: the same file as from the export
 // table, which they do not need.
 ExportOutcome delimited_export(const ExportButtonInfo& button, ExportProgress& progress) {
@@ -95,18 +118,9 @@ ExportOutcome delimited_export(const ExportButtonInfo& button, ExportProgress& p
     const QString path = ask_for_file(button.extension);
     if (path.isEmpty()) return outcome(State::NoFileChosen);
     ActiveExportRows rows(*dataset, *plan);
-    sheets::SheetOptions options;
-    options.date_time = program_datetime_style();
-    progress.set_label("Exporting");
-    options.progress = progress.callback();
-    const sheets::SheetResult r =
-        sheets::write_delimited(*sheet_type(button.kind), plan->columns, rows, path, options);
-    if (r.cancelled) return outcome(State::Cancelled, "Export cancelled");
-    if (!r.ok) return outcome(State::Failed, to_cp1252(r.error));
-    ExportOutcome o = outcome(State::Written, to_cp1252("Exported to " + path));
-    o.path = path;
-    o.rows_written = r.rows_written;
-    return o;
+    return sheet_outcome(sheets::write_delimited(*sheet_type(button.kind), plan->columns, rows,
+                                                 path, sheet_options(progress)),
+                         path);
 }
 
 ExportOutcome table_export(const ExportButtonInfo& button, ExportProgress& progress) {
@@ -118,29 +132,16 @@ ExportOutcome table_export(const ExportButtonInfo& button, ExportProgress& progr
     if (path.isEmpty()) return outcome(State::NoFileChosen);
     dbf::Table* t = shared_tables()->table(kExportAlias);
     TableRows rows(*t);
-    sheets::SheetOptions options;
-    options.date_time = program_datetime_style();
-    progress.set_label("Exporting");
-    options.progress = progress.callback();
-    const sheets::SheetResult r =
-        sheets::write_sheet(*sheet_type(button.kind), table->columns, rows, path, options);
-    if (r.cancelled) return outcome(State::Cancelled, "Export cancelled");
-    if (!r.ok) return outcome(State::Failed, to_cp1252(r.error));
-    ExportOutcome o = outcome(State::Written, to_cp1252("Exported to " + path));
-    o.path = path;
-    o.rows_written = r.rows_written;
-    o.rows_left_out = r.rows_left_out;
-    return o;
+    return sheet_outcome(sheets::write_sheet(*sheet_type(button.kind), table->columns, rows, path,
+                                             sheet_options(progress)),
+                         path);
 }
 
 ExportOutcome copied(const QString& made, const char* extension, qint64 rows) {
     const QString path = ask_for_file(extension);
     if (path.isEmpty()) return outcome(State::NoFileChosen);
     if (!copy_beside(made, path)) return outcome(State::Failed, app().publics.errormessage);
-    ExportOutcome o = outcome(State::Written, to_cp1252("Exported to " + path));
-    o.path = path;
-    o.rows_written = rows;
-    return o;
+    return written(path, rows);
 }
 
 } // namespace

@@ -91,6 +91,10 @@ bool well_formed(const Layout& layout, const FieldLayout& f, const char* record)
 bool store_plain_number(const FieldLayout& f, double v, char* record);
 // The decimal text of a number field, as number_text.h's numeric_text.
 int numeric_text(double v, int len, int dec, char* buf, int* start);
+// The decimal text of `v` with `dec` decimals (0 to 18) where scaling and rounding give it, away
+// from a rounding tie; it ends at `end` (room for 32 characters before it). Its length, or 0 for
+// a value the general formatting must write.
+int text_fast(double v, int dec, char* end);
 // Fast numeric read of N, F, B, Y and I fields; null_value for a blank or unreadable field.
 double decode_number(const Layout& layout, const FieldLayout& f, const char* record,
                      double null_value);

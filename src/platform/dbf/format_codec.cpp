@@ -133,10 +133,12 @@ bool parse_number(const char* p, int len, double* out) {
     return r.ec == std::errc() && r.ptr == buf + n;
 }
 
+} // namespace
+
 // The common case without the general formatter: |v| x 10^dec well inside the exact range of
 // doubles and not close to a rounding tie, where scaling and rounding give the same digits as
 // correctly rounded decimal formatting. The text ends at `end` (room for 32 characters before
-// it); its length, 0 leaving the case to the general path.
+// it); its length, 0 leaving the case to the general path. `dec` is 0 to 18.
 int text_fast(double v, int dec, char* end) {
     const double scaled = std::fabs(v) * kPowers[dec];
     if (!(scaled < 1099511627776.0)) // 2^40
@@ -175,8 +177,6 @@ int text_fast(double v, int dec, char* end) {
     if (negative) *--p = '-';
     return int(end - p);
 }
-
-} // namespace
 
 // The decimal text of a number field of `len` characters, not padded, in `buf` (64 characters)
 // from buf + *start on: drops decimals when the number is too long for them, as xBase does; -1

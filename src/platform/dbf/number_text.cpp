@@ -1,5 +1,7 @@
 #include "platform/dbf/number_text.h"
 
+#include "platform/dbf/format.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,14 +10,6 @@
 namespace zelk::dbf {
 
 namespace {
-
-constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324"
-                               "25262728293031323334353637383940414243444546474849"
-                               "50515253545556575859606162636465666768697071727374"
-                               "75767778798081828384858687888990919293949596979899";
-
-constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10,
-                              1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
 
 // Writes "[-]whole.decimals" of the digits of N = |value| x 10^decimals (most significant first).
 char* write_scaled(char* out, bool negative, const char* digits, int count, int decimals) {
@@ -43,46 +37,19 @@ char* write_scaled(char* out, bool negative, const char* digits, int count, int 
 char* decimal_chars(char* out, double value, int decimals) {
     if (!std::isfinite(value)) return out;
     decimals = std::clamp(decimals, 0, 20);
-    const bool negative = std::signbit(value);
-    const double magnitude = std::fabs(value);
     // Away from a tie the value's own digits round as its decimal text does: the text lies
-    // within half a unit of the last place of the value, far less than the margin here.
-    const double scaled = magnitude * kPowers[decimals];
-    if (scaled < 1099511627776.0) { // 2^40: exact in whole numbers, with room for the margin
-        const quint64 whole = quint64(scaled); // not negative: truncation is floor
-        const double fraction = scaled - double(whole);
-        if (std::fabs(fraction - 0.5) >= 1e-3) {
-            quint64 n = whole + (fraction > 0.5 ? 1 : 0);
-            const bool zero = n == 0;
-            // The digits from the last, two at a time, with the zeros before them that the
-            // decimals need; the buffer has room to copy 16 and 24 bytes at once from them.
-            char buffer[48];
-            char* const end = buffer + 24;
-            char* p = end;
-            for (; n >= 100; n /= 100) {
-                p -= 2;
-                std::memcpy(p, kDigitPairs + 2 * (n % 100), 2);
-            }
-            if (n >= 10) {
-                p -= 2;
-                std::memcpy(p, kDigitPairs + 2 * n, 2);
-            } else {
-                *--p = char('0' + n);
-            }
-            while (end - p < decimals + 1)
-                *--p = '0';
-            if (negative && !zero) *out++ = '-';
-            // `out` has kDecimalRoom characters: whole copies of 16 and 24 stay within them.
-            const int whole_digits = int(end - p) - decimals;
-            std::memcpy(out, p, 16);
-            if (whole_digits > 16) std::memcpy(out + 16, p + 16, size_t(whole_digits - 16));
-            out += whole_digits;
-            if (decimals == 0) return out;
-            *out++ = '.';
-            std::memcpy(out, p + whole_digits, 24);
-            return out + decimals;
+    // within half a unit of the last place of the value, far less than the margin there.
+    if (decimals <= 18) {
+        char buffer[80];
+        char* const end = buffer + 32;
+        if (const int n = detail::text_fast(value, decimals, end)) {
+            // `out` has kDecimalRoom characters, and the buffer 48 from the text's start.
+            std::memcpy(out, end - n, 48);
+            return out + n;
         }
     }
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
     // The shortest text of the value, its digits s and exponent e: |value| = 0.s x 10^(e + 1).
     char text[40];
     const auto r =
