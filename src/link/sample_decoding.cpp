@@ -20,6 +20,7 @@
 #include "platform/expr/expr.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 #include <map>
 #include <string_view>
@@ -89,14 +90,17 @@ void stage_decoded_rows(dbf::Table& active, dbf::StagedRecords& staged, int colu
                         const DecodedBlock& rows) {
     const qint64 m = rows.rows();
     if (m == 0) return;
-    active.stage_records(staged, m, [&](dbf::RecordWriter& w) {
-        if (columns > 0) w.integer_column(0, rows.sample);
-        if (columns > 1) w.msecs_column(1, rows.msecs, StagedRows::kNullTime);
+    active.stage_records(staged, m, [&](dbf::RecordWriter& w, qint64 first, qint64 count) {
+        const auto part = [first, count](const auto* column) {
+            return std::span(column + first, size_t(count));
+        };
+        if (columns > 0) w.integer_column(0, part(rows.sample.data()));
+        if (columns > 1) w.msecs_column(1, part(rows.msecs.data()), StagedRows::kNullTime);
         const int n = rows.readings;
         for (int k = 0; k < n && 2 + k < columns; ++k)
-            w.integer_column(2 + k, {rows.raw + size_t(k) * rows.stride, size_t(m)});
+            w.integer_column(2 + k, part(rows.raw + size_t(k) * rows.stride));
         for (int k = 0; k < n && 2 + n + k < columns; ++k)
-            w.number_column(2 + n + k, {rows.si + size_t(k) * rows.stride, size_t(m)});
+            w.number_column(2 + n + k, part(rows.si + size_t(k) * rows.stride));
     });
 }
 
@@ -307,7 +311,7 @@ struct LastReading {
 // One entry's readings with data in a block: their counts become x, with the compensation
 // inputs of the same samples.
 struct EntryColumn {
-    std::vector<double> x, a, b;
+    std::vector<double> x, y, a, b; // y: the other side of an equation that does not run in place
     std::vector<qint64> sample; // among the samples present
 };
 
@@ -393,7 +397,20 @@ DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& str
     for (qint64 block = first; block <= last; block += kDecodeBlock) {
         const qint64 count = std::min(kDecodeBlock, last - block + 1);
         position.clear();
-        for (qint64 i = 0; i < count; ++i) {
+        // A block whose bytes were all fetched has every sample; the others are looked at
+        // sample by sample.
+        const qint64 block_begin = (block - first) * length, block_end = block_begin + count * length;
+        while (gap < stream.missing.size() && stream.missing[gap].second <= block_begin)
+            ++gap;
+        const bool whole = block_end <= size && (gap == stream.missing.size() ||
+                                                 stream.missing[gap].first >= block_end);
+        if (whole) {
+            position.resize(size_t(count));
+            for (qint64 i = 0; i < count; ++i)
+                position[size_t(i)] = block_begin + i * length;
+            std::fill_n(present.begin(), count, char(1));
+        }
+        for (qint64 i = 0; i < count && !whole; ++i) {
             const qint64 pos = (block - first + i) * length;
             const qint64 end = pos + length;
             while (gap < stream.missing.size() && stream.missing[gap].second <= pos)
@@ -419,20 +436,32 @@ DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& str
             const qint64* at = position.data();
             double* xs = column.x.data();
             qint64* taken = column.sample.data();
+            bool no_data = false;
             const auto read = [&](auto count_at) {
                 for (size_t j = 0; j < m; ++j) {
                     const qint64 r = count_at(from + at[j]);
                     raw_k[j] = r;
-                    si_k[j] = kNoData;
-                    xs[n] = double(r);
-                    taken[n] = qint64(j);
-                    n += r != kNoDataRaw;
+                    xs[j] = double(r);
+                    no_data |= r == kNoDataRaw;
                 }
             };
             if (e.two_bytes)
                 read([](const unsigned char* q) { return qint64(q[0]) + 256 * qint64(q[1]); });
             else
                 read([](const unsigned char* q) { return qint64(q[0]) * 256; });
+            // Most blocks have data in every reading; the others keep only the readings with
+            // data, and the rest of the block's values say there is none.
+            if (!no_data) {
+                n = m;
+                std::iota(taken, taken + m, qint64(0));
+            } else {
+                for (size_t j = 0; j < m; ++j) {
+                    si_k[j] = kNoData;
+                    xs[n] = double(raw_k[j]);
+                    taken[n] = qint64(j);
+                    n += raw_k[j] != kNoDataRaw;
+                }
+            }
             column.x.resize(n);
 
             p.a = p.b = pr.start_ab;
@@ -447,40 +476,58 @@ DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& str
                 if (from < 0) continue;
                 values->resize(n);
                 const std::vector<double>& x_of = fed[size_t(from)];
-                for (size_t q = 0; q < n; ++q)
-                    (*values)[q] = x_of[size_t(column.sample[q])];
+                if (n == m)
+                    std::copy_n(x_of.begin(), n, values->begin());
+                else
+                    for (size_t q = 0; q < n; ++q)
+                        (*values)[q] = x_of[size_t(column.sample[q])];
                 inputs[n_inputs++] = {variable, *values};
             }
+            // Each equation from one column into the other: its results need not wait for its
+            // inputs to be read.
+            column.y.resize(n);
+            double* x = xs;
             for (const auto& [equation, which] :
                  {std::pair{pr.first, 1}, std::pair{pr.second, 2}}) {
                 if (!equation || n == 0) continue;
                 const int number = which;
-                equation->evaluate_column(column.x, column.x, {inputs, n_inputs},
+                double* to = x == xs ? column.y.data() : xs;
+                equation->evaluate_column({x, n}, {to, n}, {inputs, n_inputs},
                                           [&](std::size_t q, const std::string& error) {
                                               faults.push_back({column.sample[q], k, number,
                                                                 QByteArray::fromStdString(error)});
                                           });
+                x = to;
             }
-            for (size_t q = 0; q < n; ++q)
-                si_k[taken[q]] = xs[q] * e.sg + e.so;
+            const double sg = e.sg, so = e.so;
+            if (n == m)
+                for (size_t q = 0; q < n; ++q)
+                    si_k[q] = x[q] * sg + so;
+            else
+                for (size_t q = 0; q < n; ++q)
+                    si_k[taken[q]] = x[q] * sg + so;
 
             if (feeds[size_t(k)]) {
                 std::vector<double>& x_of = fed[size_t(k)];
                 x_of.resize(m);
-                double kept = comp[size_t(k)];
-                for (size_t j = 0, q = 0; j < m; ++j) {
-                    if (q < n && column.sample[q] == qint64(j)) kept = column.x[q++];
-                    x_of[j] = kept;
+                if (n == m) {
+                    std::copy_n(x, n, x_of.begin());
+                } else {
+                    double kept = comp[size_t(k)];
+                    for (size_t j = 0, q = 0; j < m; ++j) {
+                        if (q < n && column.sample[q] == qint64(j)) kept = x[q++];
+                        x_of[j] = kept;
+                    }
                 }
             }
             if (n > 0) {
-                comp[size_t(k)] = column.x[n - 1];
+                comp[size_t(k)] = x[n - 1];
                 // Of the block, the reading of the latest sample with data, and of that sample
                 // the latest entry.
                 const qint64 j = column.sample[n - 1];
                 if (j >= block_last) {
                     block_last = j;
-                    last_reading = {true, k, column.x[n - 1],
+                    last_reading = {true, k, x[n - 1],
                                     pr.comp1 >= 0 ? column.a[n - 1] : pr.start_ab,
                                     pr.comp2 >= 0 ? column.b[n - 1] : pr.start_ab};
                 }
@@ -514,7 +561,7 @@ DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& str
             if (hooks.after_samples) hooks.after_samples(untold, n);
             untold = n + 1;
         };
-        for (qint64 i = 0, j = 0; i < count; ++i) {
+        for (qint64 i = 0, j = 0; i < count && (!whole || !faults.empty()); ++i) {
             const qint64 n = block + i;
             if (!present[size_t(i)]) {
                 out.missing.add(n);

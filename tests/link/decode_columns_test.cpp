@@ -151,7 +151,7 @@ struct Case {
     const char* what;
     std::vector<DecodeEntry> entries;
     qint64 first, last;
-    int no_data_every; // a 0xffff reading now and then
+    int no_data_every; // a 0xffff reading now and then; 0: never
     std::vector<std::pair<qint64, qint64>> missing;
     bool faults = true;
 };
@@ -192,6 +192,21 @@ TEST_F(DecodeColumnsTest, StoresAndTellsWhatTheSampleBySampleDecodeDid) {
          700,
          3,
          {{120, 400}, {900, 903}, {2000, 2100}}},
+        {"every reading with data, compensated inputs, faults",
+         {entry(false, "LOG(x-30000)", "x+a", 75), entry(true, "x*cg-co+a/1000", "", 1, 1),
+          entry(true, "SQRT(x-a)", "(x/65535)*125-40", 1, 2, 1)},
+         3,
+         2500,
+         0,
+         {}},
+        {"now and then a reading without data, a block of pages that did not come",
+         {entry(true, "x*cg-co+a/1000", "(x/65535)*125-40"),
+          entry(true, "x*cg-co+a/1000", "(x/65535)*125-40", 1, 1), entry(false, "x/a", "", 1, 2)},
+         1,
+         4000,
+         2500,
+         {{3000, 6500}, {9000, 9001}},
+         false},
     };
     QRandomGenerator random(5);
     for (const Case& c : cases) {
@@ -208,8 +223,9 @@ TEST_F(DecodeColumnsTest, StoresAndTellsWhatTheSampleBySampleDecodeDid) {
         const qint64 samples = c.last - c.first + 1;
         stream.bytes.resize(samples * plan.sample_length - 3); // the last sample is short
         for (qint64 i = 0; i < stream.bytes.size(); ++i)
-            stream.bytes[i] =
-                i % (c.no_data_every * 2 + 1) < 2 ? char(0xff) : char(random.bounded(256));
+            stream.bytes[i] = c.no_data_every && i % (c.no_data_every * 2 + 1) < 2
+                                  ? char(0xff)
+                                  : char(random.bounded(256));
         stream.missing = c.missing;
         const std::vector<double> comp = {3.5, -2, 100, 7, 1};
 

@@ -91,19 +91,11 @@ class RecordWriter {
   public:
     void number(int field, double v);  // as Value(v)
     void integer(int field, qint64 v); // as Value(v)
-    void msecs(int field, qint64 v) {  // as Value::from_msecs(v)
-        constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
-        constexpr qint64 kLastJulianDay = 5373484; // 9999-12-31
+    void msecs(int field, qint64 v) { // as Value::from_msecs(v)
         if (field >= 0 && size_t(field) < slots_.size() &&
-            slots_[size_t(field)].direct == Direct::DateTime) {
-            const qint64 days = v >= 0 ? v / kMsecsPerDay : (v + 1) / kMsecsPerDay - 1;
-            if (days + kJulianDay1970 > 0 && days + kJulianDay1970 <= kLastJulianDay) {
-                char* to = record_ + slots_[size_t(field)].offset;
-                qToLittleEndian<quint32>(quint32(days + kJulianDay1970), to);
-                qToLittleEndian<quint32>(quint32(v - days * kMsecsPerDay), to + 4);
-                return;
-            }
-        }
+            slots_[size_t(field)].direct == Direct::DateTime &&
+            store_date_time(record_ + slots_[size_t(field)].offset, v))
+            return;
         value(field, Value::from_msecs(v));
     }
     void value(int field, const Value& v);
@@ -117,7 +109,8 @@ class RecordWriter {
     void integer_column(int field, std::span<const qint64> values) {
         if (run(field, 1, Direct::Integer)) {
             char* to = block_ + slots_[size_t(field)].offset;
-            for (size_t k = 0; k < values.size(); ++k, to += length_) {
+            const qint64 step = length_; // a local: the stores through `to` may alias members
+            for (size_t k = 0; k < values.size(); ++k, to += step) {
                 const qint64 v = values[k];
                 if (v >= -2147483648LL && v <= 2147483647LL) {
                     qToLittleEndian<qint32>(qint32(v), to);
@@ -137,7 +130,8 @@ class RecordWriter {
     void number_column(int field, std::span<const double> values) {
         if (run(field, 1, Direct::Double)) {
             char* to = block_ + slots_[size_t(field)].offset;
-            for (size_t k = 0; k < values.size(); ++k, to += length_)
+            const qint64 step = length_;
+            for (size_t k = 0; k < values.size(); ++k, to += step)
                 qToLittleEndian<double>(values[k], to);
         } else {
             for (size_t k = 0; k < values.size(); ++k) {
@@ -149,13 +143,19 @@ class RecordWriter {
     }
     // As msecs() each; a value equal to `none` leaves the field blank.
     void msecs_column(int field, std::span<const qint64> values, qint64 none) {
+        const Slot* s = slot(field);
+        char* to = s && s->direct == Direct::DateTime ? block_ + s->offset : nullptr;
+        const qint64 step = length_;
         for (size_t k = 0; k < values.size(); ++k) {
+            if (to && values[k] != none && store_date_time(to + qint64(k) * step, values[k]))
+                continue;
             row(qint64(k));
             if (values[k] == none)
                 value(field, Value());
             else
                 msecs(field, values[k]);
         }
+        row(qint64(values.size()) - 1);
     }
     // Fields first, first + 1, ... from the values in order.
     void numbers(int first, std::span<const double> values) {
@@ -202,6 +202,17 @@ class RecordWriter {
     }
     const Slot* slot(int field) const {
         return field >= 0 && field < int(slots_.size()) ? &slots_[size_t(field)] : nullptr;
+    }
+    // A T field's Julian day and milliseconds of the day; false, storing nothing, for a date
+    // before the first Julian day or after 9999-12-31.
+    static bool store_date_time(char* to, qint64 v) {
+        constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
+        constexpr qint64 kLastJulianDay = 5373484; // 9999-12-31
+        const qint64 days = v >= 0 ? v / kMsecsPerDay : (v + 1) / kMsecsPerDay - 1;
+        if (days + kJulianDay1970 <= 0 || days + kJulianDay1970 > kLastJulianDay) return false;
+        qToLittleEndian<quint32>(quint32(days + kJulianDay1970), to);
+        qToLittleEndian<quint32>(quint32(v - days * kMsecsPerDay), to + 4);
+        return true;
     }
     void store_number(const detail::FieldLayout& f, double v);
     void store_integer(const detail::FieldLayout& f, qint64 v);
@@ -344,10 +355,11 @@ class Table {
     // the first value that did not fit; the last record appended becomes current.
     bool append_records(qint64 rows, const std::function<void(qint64 row, RecordWriter&)>& fill);
     // Adds `rows` blank records of this table's layout to `staged` (auto-increment fields are
-    // numbered when they are appended), fill(writer) storing their fields a block at a time
-    // (writer.row() and the column stores). The table does not change.
+    // numbered when they are appended), fill(writer, first, count) storing the fields of rows
+    // first .. first + count - 1 a chunk at a time (writer.row() and the column stores, whose
+    // record 0 is the chunk's first). The table does not change.
     void stage_records(StagedRecords& staged, qint64 rows,
-                       const std::function<void(RecordWriter&)>& fill);
+                       const std::function<void(RecordWriter&, qint64 first, qint64 count)>& fill);
     // Room for `rows` records in all, staged at once without moving what is already there.
     void reserve_staged(StagedRecords& staged, qint64 rows) const;
     // Appends the staged records as append_records would have: every record is appended, and

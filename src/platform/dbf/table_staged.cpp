@@ -23,8 +23,9 @@ void Table::reserve_staged(StagedRecords& staged, qint64 rows) const {
     staged.make_room(size_t(rows * header_->record_length));
 }
 
-void Table::stage_records(StagedRecords& staged, qint64 rows,
-                          const std::function<void(RecordWriter&)>& fill) {
+void Table::stage_records(
+    StagedRecords& staged, qint64 rows,
+    const std::function<void(RecordWriter&, qint64 first, qint64 count)>& fill) {
     if (!require_open() || rows <= 0) return;
     const qint64 length = header_->record_length;
     if (staged.count_ == 0) staged.length_ = length;
@@ -32,16 +33,24 @@ void Table::stage_records(StagedRecords& staged, qint64 rows,
     const size_t at = size_t(staged.count_ * length);
     const size_t need = at + size_t(rows * length);
     if (staged.capacity_ < need) staged.make_room(std::max(need, staged.capacity_ * 2));
-    char* block = staged.bytes_.get() + at;
-    for (qint64 k = 0; k < rows; ++k)
-        std::memcpy(block + k * length, blank_.constData(), size_t(length));
     RecordWriter writer(this, rows);
     writer.staging_ = true;
-    writer.block_ = block;
     writer.length_ = length;
-    writer.block_row_ = staged.count_;
-    writer.row(0);
-    fill(writer);
+    // A chunk small enough to stay in the first-level cache while each of its columns is
+    // stored: a column store then touches lines already there.
+    const qint64 chunk = std::max<qint64>(1, 4096 / length);
+    for (qint64 first = 0; first < rows; first += chunk) {
+        const qint64 count = std::min(chunk, rows - first);
+        char* block = staged.bytes_.get() + at + size_t(first * length);
+        // Blank records, each copy doubling those already made: a few calls, not one a record.
+        std::memcpy(block, blank_.constData(), size_t(length));
+        for (qint64 made = 1; made < count; made *= 2)
+            std::memcpy(block + made * length, block, size_t(std::min(made, count - made) * length));
+        writer.block_ = block;
+        writer.block_row_ = staged.count_ + first;
+        writer.row(0);
+        fill(writer, first, count);
+    }
     if (staged.first_why_.isEmpty() && !writer.first_why_.isEmpty()) {
         staged.first_why_ = writer.first_why_;
         staged.first_row_ = writer.first_row_;

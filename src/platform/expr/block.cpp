@@ -8,37 +8,73 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace zelk::expr::detail {
 namespace {
 
 enum class Kind { K, V, A };
 
-struct Source {
-    const double* column = nullptr; // the column values, or
-    double value = 0;               // one value for the whole block
+// A value of the block's stack: a column (a slot of the stack, the parameter or a bound
+// column) or one value for the whole block. A pushed column is read where it lies instead of
+// being copied into a slot first; its values are checked when an instruction reads them.
+struct Operand {
+    const double* column = nullptr;
+    double value = 0;
+    bool unchecked = false; // a pushed column whose values nobody has looked at yet
 };
 
-// t[i] = f(t[i], i) over the block; false when any result is not finite. `t` is written only
-// here, which lets the compiler vectorise the loop without overlap checks. v - v is +0 (no bit
-// set) for a finite v and NaN otherwise: a test that vectorises where a comparison does not.
-template <typename F> bool update(double* __restrict t, std::size_t n, F f) {
+struct Column {
+    const double* p;
+    double operator[](std::size_t i) const { return p[i]; }
+};
+struct Constant {
+    double v;
+    double operator[](std::size_t) const { return v; }
+};
+
+// v - v is +0 (no bit set) for a finite v and NaN otherwise: a test that vectorises where a
+// comparison does not.
+inline std::uint64_t not_finite_bits(double v) {
+    return std::bit_cast<std::uint64_t>(v - v);
+}
+
+// to[i] = f(l[i], r[i]) over the block, or f(to[i], r[i]) in place; false when any result (or
+// a value read, when asked) is not finite. `to` is written only here, which lets the compiler
+// vectorise the loop without overlap checks.
+template <bool InPlace, bool CheckLeft, bool CheckRight, typename L, typename R, typename F>
+bool combine(double* __restrict to, std::size_t n, L l, R r, F f) {
     std::uint64_t bits = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double v = f(t[i], i);
-        t[i] = v;
-        bits |= std::bit_cast<std::uint64_t>(v - v);
+        const double a = InPlace ? to[i] : l[i];
+        const double v = f(a, r[i]);
+        to[i] = v;
+        bits |= not_finite_bits(v);
+        if constexpr (CheckLeft) bits |= not_finite_bits(a);
+        if constexpr (CheckRight) bits |= not_finite_bits(r[i]);
     }
     return bits == 0;
 }
 
-template <typename F> bool with_source(double* t, std::size_t n, Source s, F f) {
-    if (s.column) {
-        const double* c = s.column;
-        return update(t, n, [&](double a, std::size_t i) { return f(a, c[i]); });
-    }
-    const double v = s.value;
-    return update(t, n, [&](double a, std::size_t) { return f(a, v); });
+// to = f(left, right) over the block, in place when `to` is the left column.
+template <typename F>
+bool apply(double* to, std::size_t n, const Operand& left, const Operand& right, F f) {
+    const auto run = [&](auto in_place, auto l, bool check_left) {
+        constexpr bool kInPlace = decltype(in_place)::value;
+        const auto with = [&](auto r, bool check_right) {
+            if (check_left)
+                return check_right ? combine<kInPlace, true, true>(to, n, l, r, f)
+                                   : combine<kInPlace, true, false>(to, n, l, r, f);
+            return check_right ? combine<kInPlace, false, true>(to, n, l, r, f)
+                               : combine<kInPlace, false, false>(to, n, l, r, f);
+        };
+        return right.column ? with(Column{right.column}, right.unchecked)
+                            : with(Constant{right.value}, false);
+    };
+    if (left.column == to) return run(std::true_type{}, Constant{0}, false);
+    if (!left.column) return run(std::false_type{}, Constant{left.value}, false);
+    return run(std::false_type{}, Column{left.column}, left.unchecked);
 }
 
 } // namespace
@@ -63,11 +99,17 @@ bool block_eligible(const Program& program) {
 bool run_block(const Instruction* pc, const double* column, std::span<const BlockColumn> bound,
                std::size_t n, double* results) {
     double slots[kBlockDepth + 1][kBlock];
+    Operand stack[kBlockDepth + 1];
     int sp = 0;
-    double* t = slots[0];
+    // The last instruction stores straight into the results, unless they overlap a column the
+    // block reads (a column evaluated in place).
+    const auto overlaps = [&](const double* c) { return c < results + n && results < c + n; };
+    bool results_apart = !overlaps(column);
+    for (const BlockColumn& b : bound)
+        results_apart = results_apart && !overlaps(b.values);
 
     auto source = [&](const Instruction& in, Kind kind) {
-        Source s;
+        Operand s;
         if (kind == Kind::K) {
             s.value = in.k;
         } else if (kind == Kind::A) {
@@ -79,43 +121,64 @@ bool run_block(const Instruction* pc, const double* column, std::span<const Bloc
         }
         return s;
     };
+    bool last = false; // the instruction is the program's last before End
+    auto target = [&](int at) { return last && results_apart ? results : slots[at]; };
     // The value below the top, which a binary operator combines with the top and keeps.
     auto binary = [&](auto f) {
-        double* left = slots[sp - 1];
-        const double* right = t;
-        const bool ok = update(left, n, [&](double a, std::size_t i) { return f(a, right[i]); });
-        --sp;
-        t = left;
+        double* to = target(sp - 1);
+        const bool ok = apply(to, n, stack[sp - 1], stack[sp], f);
+        stack[--sp] = {to};
         return ok;
     };
-    auto unary = [&](auto f) { return update(t, n, [&](double a, std::size_t) { return f(a); }); };
+    // The top combined with an operand of the instruction, or alone.
+    auto with_operand = [&](const Operand& operand, auto f) {
+        double* to = target(sp);
+        const bool ok = apply(to, n, stack[sp], operand, f);
+        stack[sp] = {to};
+        return ok;
+    };
+    auto with_source = [&](Kind kind, auto f) { return with_operand(source(*pc, kind), f); };
+    auto unary = [&](auto f) {
+        return with_operand(Operand{}, [f](double a, double) { return f(a); });
+    };
     auto truth = [](bool b) { return b ? 1.0 : 0.0; };
 
     for (;; ++pc) {
         bool ok = true;
+        last = pc[1].op == Op::End;
         switch (pc->op) {
-        case Op::End:
-            for (std::size_t i = 0; i < n; ++i)
-                results[i] = t[i];
-            return true;
+        case Op::End: {
+            const Operand& top = stack[sp];
+            if (!top.column) {
+                for (std::size_t i = 0; i < n; ++i)
+                    results[i] = top.value;
+                return true;
+            }
+            if (top.column != results) std::memmove(results, top.column, n * sizeof(double));
+            std::uint64_t bits = 0;
+            if (top.unchecked)
+                for (std::size_t i = 0; i < n; ++i)
+                    bits |= not_finite_bits(results[i]);
+            return bits == 0;
+        }
 
         case Op::PushK:
         case Op::PushV:
         case Op::PushA: {
-            const Source s = source(*pc, pc->op == Op::PushK   ? Kind::K
-                                         : pc->op == Op::PushV ? Kind::V
-                                                               : Kind::A);
-            t = slots[++sp];
-            const double* c = s.column;
-            const double v = s.value;
-            ok = c ? update(t, n, [c](double, std::size_t i) { return c[i]; })
-                   : update(t, n, [v](double, std::size_t) { return v; });
+            Operand s = source(*pc, pc->op == Op::PushK   ? Kind::K
+                                    : pc->op == Op::PushV ? Kind::V
+                                                          : Kind::A);
+            if (s.column)
+                s.unchecked = true;
+            else if (not_finite_bits(s.value))
+                return false;
+            stack[++sp] = s;
             break;
         }
 
 #define ZELK_WITH(OP, KIND, EXPR)                                                                  \
     case Op::OP:                                                                                   \
-        ok = with_source(t, n, source(*pc, Kind::KIND), [](double a, double b) { return EXPR; });  \
+        ok = with_source(Kind::KIND, [](double a, double b) { return EXPR; });                     \
         break;
 #define ZELK_WITH3(NAME, EXPR)                                                                     \
     ZELK_WITH(NAME##K, K, EXPR) ZELK_WITH(NAME##V, V, EXPR) ZELK_WITH(NAME##A, A, EXPR)
@@ -223,13 +286,16 @@ bool run_block(const Instruction* pc, const double* column, std::span<const Bloc
             ok = binary([](double a, double b) { return std::atan2(a, b); });
             break;
         case Op::Min:
-            for (int k = 1; k < pc->n; ++k)
-                binary([](double a, double b) { return a < b ? a : b; });
+        case Op::Max: {
+            const bool ends = last;
+            for (int k = 1; k < pc->n; ++k) {
+                last = ends && k + 1 == pc->n;
+                ok = (pc->op == Op::Min ? binary([](double a, double b) { return a < b ? a : b; })
+                                        : binary([](double a, double b) { return a > b ? a : b; })) &&
+                     ok;
+            }
             break;
-        case Op::Max:
-            for (int k = 1; k < pc->n; ++k)
-                binary([](double a, double b) { return a > b ? a : b; });
-            break;
+        }
         case Op::Sign:
             ok = unary([](double a) { return a > 0 ? 1.0 : (a < 0 ? -1.0 : 0.0); });
             break;

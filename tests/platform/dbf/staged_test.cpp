@@ -42,15 +42,24 @@ void append_by_record(Table& t, const Rows& r, bool* ok) {
     });
 }
 
-// Rows from..to - 1 staged as one block.
+// Rows from..to - 1 staged in one call (the table fills them a chunk at a time).
 void stage(Table& t, StagedRecords& staged, const Rows& r, size_t from, size_t to) {
-    const auto part = [&](const auto& v) { return std::span(v.data() + from, to - from); };
-    t.stage_records(staged, qint64(to - from), [&](RecordWriter& w) {
+    t.stage_records(staged, qint64(to - from), [&](RecordWriter& w, qint64 first, qint64 count) {
+        const auto part = [&](const auto& v) {
+            return std::span(v.data() + from + size_t(first), size_t(count));
+        };
         w.integer_column(0, part(r.sample));
         w.msecs_column(1, part(r.msecs), kNone);
         w.integer_column(2, part(r.raw));
         w.number_column(3, part(r.value));
     });
+}
+
+// The bytes of a closed table file, the date of the last update aside.
+QByteArray undated(const QString& path) {
+    QByteArray bytes = read_file(path);
+    bytes.replace(1, 3, "\0\0\0", 3);
+    return bytes;
 }
 
 TEST(DbfStaged, StagedRecordsAppendAsRecordByRecordAndNotBefore) {
@@ -88,11 +97,7 @@ TEST(DbfStaged, StagedRecordsAppendAsRecordByRecordAndNotBefore) {
     ASSERT_TRUE(want.close() && got.close());
     const QByteArray after = read_file(dir.filePath("got.dbf"));
     EXPECT_NE(after, before);
-    // The date of the last update aside.
-    QByteArray a = after, w = read_file(dir.filePath("want.dbf"));
-    a.replace(1, 3, "\0\0\0", 3);
-    w.replace(1, 3, "\0\0\0", 3);
-    EXPECT_EQ(a, w);
+    EXPECT_EQ(undated(dir.filePath("got.dbf")), undated(dir.filePath("want.dbf")));
 
     // Cleared, the buffer takes the next rows; rows that all fit append without an error.
     ASSERT_TRUE(got.open(dir.filePath("got.dbf")));
@@ -107,6 +112,39 @@ TEST(DbfStaged, StagedRecordsAppendAsRecordByRecordAndNotBefore) {
     EXPECT_EQ(got.get(0), Value(qint64(7)));
     ASSERT_TRUE(got.go(14));
     EXPECT_EQ(got.get(0), Value(qint64(6)));
+}
+
+
+// Rows over several chunks, staged in one call: the faults lie in later chunks, a later column
+// failing in an earlier record than the first column does; the error names the first by row.
+TEST(DbfStaged, RowsOverSeveralChunksStageAsRecordByRecord) {
+    const QList<FieldDef> fields = {
+        typed_field("SAMPLE", FieldType::Integer), typed_field("DATETIME", FieldType::DateTime),
+        typed_field("RAW", FieldType::Integer), FieldDef{"VALUE", FieldType::Numeric, 10, 2}};
+    Rows r;
+    for (qint64 k = 0; k < 1000; ++k) {
+        r.sample.push_back(k + 1);
+        r.msecs.push_back(k % 97 == 0 ? kNone : 1709287260000 + 60000 * k);
+        r.raw.push_back(k * 3 - 500);
+        r.value.push_back(double(k) / 4 - 100);
+    }
+    r.sample[700] = 4294967296LL; // too large for the I field
+    r.value[650] = 12345678901.5; // too wide for the N field, an earlier record
+    r.msecs[900] = -1LL << 52;    // out of range: stored as replace() stores it
+    QTemporaryDir dir;
+    Table want, got;
+    ASSERT_TRUE(want.create(dir.filePath("want.dbf"), fields));
+    ASSERT_TRUE(got.create(dir.filePath("got.dbf"), fields));
+    bool want_ok = true;
+    append_by_record(want, r, &want_ok);
+    EXPECT_FALSE(want_ok);
+    StagedRecords staged;
+    stage(got, staged, r, 0, 1000);
+    EXPECT_EQ(got.append_staged(staged), want_ok);
+    EXPECT_EQ(got.error().replace("got.dbf", "want.dbf"), want.error());
+    EXPECT_TRUE(got.error().contains("row 651 of 1000")) << got.error().toStdString();
+    ASSERT_TRUE(want.close() && got.close());
+    EXPECT_EQ(undated(dir.filePath("got.dbf")), undated(dir.filePath("want.dbf")));
 }
 
 } // namespace

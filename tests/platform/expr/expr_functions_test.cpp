@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -256,7 +259,8 @@ TEST(ExprFunctions, ColumnsEvaluateInOneCallAndKeepFailedValues) {
 }
 
 // Long columns run a block at a time; they must give exactly what one evaluation per value
-// gives, faults included.
+// gives, faults included, into a column of their own or in place, whatever the inputs hold
+// (infinities and NaN among them).
 TEST(ExprFunctions, LongColumnsMatchValueByValueEvaluation) {
     Equations q;
     q.cg = 1.25;
@@ -266,11 +270,18 @@ TEST(ExprFunctions, LongColumnsMatchValueByValueEvaluation) {
         in[i] = (static_cast<double>(i) - 300) / 7;
     in[130] = 0; // faults in the middle of a block
     in[131] = 1E300;
+    in[600] = std::numeric_limits<double>::quiet_NaN();
+    in[729] = std::numeric_limits<double>::infinity();
+    in[730] = -std::numeric_limits<double>::infinity();
+    const auto same = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
     for (const char* text :
          {"x*cg-co", "1/(1.129241E-3+2.341077E-4*LOG(x)+8.775468E-8*LOG(x)^3)-273.15",
           "ROUND(x, 1) + MOD(x, 3) - INT(x) * SIGN(x)", "MAX(x, co, 2) - MIN(x*x, 5, cg)",
           "SQRT(x) + 1/x", "x*x*1E300", "IIF(x > 0, LOG(x), x)", "(x > 1) = (co < 0)",
-          "ATN2(x, cg) + ASIN(x/200) + EXP(-x)"}) {
+          "ATN2(x, cg) + ASIN(x/200) + EXP(-x)", "x", "co", "7", "-x", "x > cg",
+          "MIN(x, 3)", "MAX(cg, x)", "1/x - 1/x", "co - x", "cg + 1/(x*0+1)", "x + x*cg"}) {
         const Expression by_parameter = Expression::compile(text, q.scope, {"x"});
         const Expression by_variable = Expression::compile(text, q.scope);
         ASSERT_TRUE(by_parameter.ok() && by_variable.ok()) << text;
@@ -284,15 +295,16 @@ TEST(ExprFunctions, LongColumnsMatchValueByValueEvaluation) {
         }
         const ColumnEvaluation c = by_parameter.evaluate_column(in, got);
         const ColumnEvaluation v = by_variable.evaluate_column(q.x, in, got_variable);
-        EXPECT_EQ(c.failures, failures) << text;
-        EXPECT_EQ(v.failures, failures) << text;
-        if (failures) {
-            EXPECT_EQ(c.first_failure, first) << text;
-            EXPECT_EQ(v.first_failure, first) << text;
+        std::vector<double> in_place = in;
+        const ColumnEvaluation p = by_parameter.evaluate_column(in_place, in_place);
+        for (const ColumnEvaluation* e : {&c, &v, &p}) {
+            EXPECT_EQ(e->failures, failures) << text;
+            if (failures) EXPECT_EQ(e->first_failure, first) << text;
         }
         for (std::size_t i = 0; i < in.size(); ++i) {
-            ASSERT_EQ(got[i], expected[i]) << text << " at " << i;
-            ASSERT_EQ(got_variable[i], expected[i]) << text << " at " << i;
+            ASSERT_TRUE(same(got[i], expected[i])) << text << " at " << i;
+            ASSERT_TRUE(same(got_variable[i], expected[i])) << text << " at " << i;
+            ASSERT_TRUE(same(in_place[i], expected[i])) << text << " at " << i;
         }
     }
 }
