@@ -280,7 +280,7 @@ TEST_F(ReportPdfTest, ThePrintoutReadsTheRowsTheCopyHolds) {
             ASSERT_TRUE(copy.go(3) && copy.replace(0, qint64(1950))); // leaves the block
             ASSERT_TRUE(copy.go(1950) && copy.replace(0, qint64(10))); // comes into it
             ASSERT_TRUE(copy.go(100) && copy.delete_record());
-            ASSERT_TRUE(copy.go(1030) && copy.delete_record()); // in the second 1024
+            ASSERT_TRUE(copy.go(1030) && copy.delete_record()); // in a later block
             ASSERT_TRUE(copy.go(200) && copy.replace(1, dbf::Value()));
             ASSERT_TRUE(copy.flush());
         }

@@ -370,6 +370,9 @@ class Table {
     bool scan(const std::function<bool(const RecordView&)>& visit);
     // The same from record `from_recno` (1-based) on.
     bool scan(qint64 from_recno, const std::function<bool(const RecordView&)>& visit);
+    // The most rows a block of scan_columns and read_columns holds: its records and columns stay
+    // in the cache while each column is decoded.
+    static constexpr qint64 kColumnBlockRows = 256;
     // Several fields of the visible records from record `from_recno` (1-based) on, a block of
     // rows at a time, decoded straight from the record bytes: visit(rows, values) gets the value
     // of fields[k] in the block's row r at values[k * rows + r] (column after column), until it
@@ -388,8 +391,7 @@ class Table {
         std::vector<qint64>* msecs = nullptr;
     };
     // The fields of the visible records from record `from_recno` (1-based) on, each appended
-    // to its target's vector, decoded straight from the record bytes into it, up to 1024
-    // records at a time; after_block(rows), when given, runs once a block's rows are at the end
+    // to its target's vector, decoded straight from the record bytes into it, a block at a time; after_block(rows), when given, runs once a block's rows are at the end
     // of every vector, and may take any of them out again.
     bool read_columns(qint64 from_recno, std::span<const ColumnTarget> targets, double null_value,
                       qint64 null_msecs,
@@ -462,7 +464,8 @@ class Table {
     qint64 next_visible(qint64 index, int step) const; // 0-based; -1 when none
     bool scan_from(qint64 index, bool skip_deleted,
                    const std::function<bool(const RecordView&)>& visit);
-    // Up to 1024 visible records in a row: record r at records[r] where records is given, else
+    // Up to kColumnBlockRows visible records in a row: record r at records[r] where records is
+    // given, else
     // at base + r * length.
     struct RecordBlock {
         qint64 rows = 0;

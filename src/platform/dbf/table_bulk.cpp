@@ -13,7 +13,8 @@
 namespace zelk::dbf {
 
 namespace {
-constexpr qint64 kScanBytes = 1 << 20;
+// Records read in pieces the second-level cache holds: the passes over a piece find it there.
+constexpr qint64 kScanBytes = 1 << 18;
 } // namespace
 
 Value RecordView::value(int field) const {
@@ -102,7 +103,7 @@ std::vector<double> Table::column_numbers(int field, double null_value) {
 }
 namespace {
 
-constexpr qint64 kColumnRows = 1024;
+constexpr qint64 kColumnRows = Table::kColumnBlockRows;
 constexpr qint64 kMsecsPerDay = 86400000, kJulianDay1970 = 2440588;
 constexpr qint64 kLastJulianDay = 5373484;
 

@@ -1,5 +1,6 @@
 // Field values written and read back through a table file, per field type.
 #include "dbf_test_support.h"
+#include "platform/dbf/format.h"
 #include "platform/dbf/number_text.h"
 
 #include <QRandomGenerator>
@@ -170,6 +171,46 @@ TEST(DbfValues, NumericTextIsCorrectlyRounded) {
             double want = 0;
             std::from_chars(text.constData(), text.constData() + text.size(), want);
             ASSERT_EQ(columns[size_t(k)][r], want) << text.constData();
+        }
+    }
+}
+
+// In fields too narrow for some of them, numbers drop decimals as the general formatter does;
+// every stored text is the number's decimal text, right-aligned.
+TEST(DbfValues, NarrowNumericFieldsHoldTheGeneralText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("narrow.dbf");
+    const std::vector<std::pair<int, int>> widths = {{7, 2}, {8, 3}, {6, 0}, {5, 1}, {12, 3}};
+    QList<FieldDef> fields;
+    for (const auto& [len, dec] : widths)
+        fields.append(numeric_field("N" + QByteArray::number(fields.size()), len, dec));
+    Table t;
+    ASSERT_TRUE(t.create(path, fields));
+    std::vector<double> numbers = {0, -0.0, 0.004, -0.004, 9.995, 99.995, 999.5, 9999.95, -999.95,
+                                   1234.5, -12.345, 0.05, 99.95, 9.949999, 1, -1};
+    QRandomGenerator random(23);
+    for (int i = 0; i < 4000; ++i)
+        numbers.push_back((random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-3, 4)));
+    std::vector<Value> rows;
+    for (double v : numbers)
+        for (size_t k = 0; k < widths.size(); ++k)
+            rows.push_back(v);
+    ASSERT_TRUE(t.append_rows({}, rows)) << t.error().toStdString();
+    ASSERT_TRUE(t.close());
+    const QByteArray file = read_file(path);
+    const int record_length = 1 + 7 + 8 + 6 + 5 + 12;
+    const int header_length = int(file.size()) - 1 - record_length * int(numbers.size());
+    for (size_t r = 0; r < numbers.size(); ++r) {
+        int offset = 1;
+        for (const auto& [len, dec] : widths) {
+            char buf[64];
+            int start = 0;
+            const int n = detail::numeric_text(numbers[r], len, dec, buf, &start);
+            ASSERT_GT(n, 0);
+            const QByteArray want = QByteArray(len - n, ' ') + QByteArray(buf + start, n);
+            ASSERT_EQ(file.mid(header_length + int(r) * record_length + offset, len), want)
+                << numbers[r] << " in N(" << len << "," << dec << ")";
+            offset += len;
         }
     }
 }
@@ -353,7 +394,7 @@ TEST(DbfValues, RecordWriterStoresWhatAppendRowsStores) {
 
 // Columns read a block at a time give what each record's view gives, for every field type,
 // from any record on, past deleted records (before, within and after whole blocks without one,
-// hidden or shown), in blocks of 1024 visible records, until the visitor stops; read straight
+// hidden or shown), in whole blocks of visible records, until the visitor stops; read straight
 // into arrays, the same, date-times also as milliseconds.
 TEST(DbfValues, ColumnsReadAsTheRecordsRead) {
     QTemporaryDir dir;
@@ -411,8 +452,9 @@ TEST(DbfValues, ColumnsReadAsTheRecordsRead) {
                                      std::to_string(state.recall) + (state.shown ? ", shown" : "");
             EXPECT_EQ(got, want) << what;
             const qint64 visible = qint64(want.front().size());
-            std::vector<qint64> whole_blocks(size_t(visible / 1024), 1024);
-            if (visible % 1024) whole_blocks.push_back(visible % 1024);
+            const qint64 most = Table::kColumnBlockRows;
+            std::vector<qint64> whole_blocks(size_t(visible / most), most);
+            if (visible % most) whole_blocks.push_back(visible % most);
             EXPECT_EQ(blocks, whole_blocks) << what;
 
             // The same read straight into arrays, as numbers and as date-times; the hook after
@@ -464,7 +506,7 @@ TEST(DbfValues, ColumnsReadAsTheRecordsRead) {
         seen += n;
         return false;
     }));
-    EXPECT_EQ(seen, 1024); // one block, then the visitor stopped
+    EXPECT_EQ(seen, Table::kColumnBlockRows); // one block, then the visitor stopped
 }
 
 // The decimal text a value stands for rounded half away from zero, as an exact reference does
