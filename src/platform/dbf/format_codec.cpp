@@ -135,11 +135,14 @@ bool parse_number(const char* p, int len, double* out) {
 
 } // namespace
 
+namespace {
+
 // The common case without the general formatter: |v| x 10^dec well inside the exact range of
 // doubles and not close to a rounding tie, where scaling and rounding give the same digits as
-// correctly rounded decimal formatting. The text ends at `end` (room for 32 characters before
-// it); its length, 0 leaving the case to the general path. `dec` is 0 to 18.
-int text_fast(double v, int dec, char* end) {
+// correctly rounded decimal formatting. The text ends at `end` when it takes at most `room`
+// characters; its length, 0 (nothing written) leaving the case to the general path. `dec` is
+// 0 to 18.
+int text_fast_within(double v, int dec, char* end, int room) {
     const double scaled = std::fabs(v) * kPowers[dec];
     if (!(scaled < 1099511627776.0)) // 2^40
         return 0;
@@ -148,6 +151,25 @@ int text_fast(double v, int dec, char* end) {
     if (std::fabs(fraction - 0.5) < 1e-3) return 0;
     quint64 digits = whole + (fraction > 0.5 ? 1 : 0);
     const bool negative = v < 0 && digits != 0; // no negative zero
+    // The whole part takes a digit at least; all the digits, those after the point included,
+    // must fit beside the sign and the point.
+    static constexpr quint64 kTens[] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000,
+                                        100000000000,
+                                        1000000000000,
+                                        10000000000000};
+    const int marks = (negative ? 1 : 0) + (dec > 0 ? 1 : 0);
+    const int most = room - marks; // digits
+    if (most < dec + 1 || (most < 14 && digits >= kTens[most])) return 0;
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
                                      "25262728293031323334353637383940414243444546474849"
                                      "50515253545556575859606162636465666768697071727374"
@@ -176,6 +198,13 @@ int text_fast(double v, int dec, char* end) {
     }
     if (negative) *--p = '-';
     return int(end - p);
+}
+
+} // namespace
+
+// The text ends at `end`, with room for 32 characters before it.
+int text_fast(double v, int dec, char* end) {
+    return text_fast_within(v, dec, end, 32);
 }
 
 // The decimal text of a number field of `len` characters, not padded, in `buf` (64 characters)
@@ -229,6 +258,17 @@ void copy_short(char* to, const char* from, int n) {
 
 bool format_number(double v, int len, int dec, char* out) {
     static constexpr char kBlanks[] = "                ";
+    // The common case straight into the field: a text built aside would be read back at once,
+    // before its digits have left the store buffer.
+    if (dec <= 18 && std::isfinite(v) && std::fabs(v) < 1e20) {
+        if (const int n = text_fast_within(v, dec, out + len, len)) {
+            if (len - n <= 16)
+                copy_short(out, kBlanks, len - n);
+            else
+                std::memset(out, ' ', size_t(len - n));
+            return true;
+        }
+    }
     char text[64];
     int start = 0;
     const int n = numeric_text(v, len, dec, text, &start);

@@ -176,11 +176,13 @@ TEST(DbfValues, NumericTextIsCorrectlyRounded) {
 }
 
 // In fields too narrow for some of them, numbers drop decimals as the general formatter does;
-// every stored text is the number's decimal text, right-aligned.
+// every stored text is the number's decimal text, right-aligned (numbers that do not fit at
+// all aside).
 TEST(DbfValues, NarrowNumericFieldsHoldTheGeneralText) {
     QTemporaryDir dir;
     const QString path = dir.filePath("narrow.dbf");
-    const std::vector<std::pair<int, int>> widths = {{7, 2}, {8, 3}, {6, 0}, {5, 1}, {12, 3}};
+    const std::vector<std::pair<int, int>> widths = {
+        {7, 2}, {8, 3}, {6, 0}, {5, 1}, {12, 3}, {1, 0}, {2, 0}, {3, 1}, {4, 2}, {14, 6}, {20, 10}};
     QList<FieldDef> fields;
     for (const auto& [len, dec] : widths)
         fields.append(numeric_field("N" + QByteArray::number(fields.size()), len, dec));
@@ -190,15 +192,17 @@ TEST(DbfValues, NarrowNumericFieldsHoldTheGeneralText) {
                                    1234.5, -12.345, 0.05, 99.95, 9.949999, 1, -1};
     QRandomGenerator random(23);
     for (int i = 0; i < 4000; ++i)
-        numbers.push_back((random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-3, 4)));
+        numbers.push_back((random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-6, 13)));
     std::vector<Value> rows;
     for (double v : numbers)
         for (size_t k = 0; k < widths.size(); ++k)
             rows.push_back(v);
-    ASSERT_TRUE(t.append_rows({}, rows)) << t.error().toStdString();
+    t.append_rows({}, rows); // fails naming a number that does not fit, and appends every row
     ASSERT_TRUE(t.close());
     const QByteArray file = read_file(path);
-    const int record_length = 1 + 7 + 8 + 6 + 5 + 12;
+    int record_length = 1;
+    for (const auto& width : widths)
+        record_length += width.first;
     const int header_length = int(file.size()) - 1 - record_length * int(numbers.size());
     for (size_t r = 0; r < numbers.size(); ++r) {
         int offset = 1;
@@ -206,10 +210,11 @@ TEST(DbfValues, NarrowNumericFieldsHoldTheGeneralText) {
             char buf[64];
             int start = 0;
             const int n = detail::numeric_text(numbers[r], len, dec, buf, &start);
-            ASSERT_GT(n, 0);
-            const QByteArray want = QByteArray(len - n, ' ') + QByteArray(buf + start, n);
-            ASSERT_EQ(file.mid(header_length + int(r) * record_length + offset, len), want)
-                << numbers[r] << " in N(" << len << "," << dec << ")";
+            if (n > 0) {
+                const QByteArray want = QByteArray(len - n, ' ') + QByteArray(buf + start, n);
+                ASSERT_EQ(file.mid(header_length + int(r) * record_length + offset, len), want)
+                    << numbers[r] << " in N(" << len << "," << dec << ")";
+            }
             offset += len;
         }
     }
