@@ -145,7 +145,7 @@ bool run_block(const Instruction* pc, const double* column, std::span<const Bloc
 
     for (;; ++pc) {
         bool ok = true;
-        last = pc[1].op == Op::End;
+        last = pc->op != Op::End && pc[1].op == Op::End; // End is the code's last instruction
         switch (pc->op) {
         case Op::End: {
             const Operand& top = stack[sp];
