@@ -13,6 +13,10 @@ std::string get_program_files_folder_path();
 // beside the launcher, else the program files folder + "/ZELK7/" + kSetupName.
 std::string setup_program_path(const std::string& launcher_dir);
 
+// The whole of a file, or what could be read of it before a read failed: empty when it cannot
+// be opened. Never throws: the files of a process that ends while it is looked at fail so.
+std::string read_file(const std::string& path);
+
 // True when a live process runs the executable or script of exactly this file name.
 // With terminate set, every such process is also sent SIGTERM.
 bool isexerunning(const std::string& name, bool terminate = false);

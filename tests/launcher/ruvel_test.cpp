@@ -86,4 +86,16 @@ TEST(Ruvel, WaitsForSameNamedProcessStartedBefore) {
     EXPECT_FALSE(ruvel::isexerunning(name));
 }
 
+// A file whose read fails reads as what came before the failure, without an exception: the
+// /proc files of a process that ended during the look-up failed so and ended the launcher. A
+// folder fails the same way, and at once.
+TEST(Ruvel, AFileThatCannotBeReadReadsAsEmpty) {
+    QTemporaryDir dir;
+    EXPECT_EQ(ruvel::read_file(dir.path().toStdString()), "");
+    EXPECT_EQ(ruvel::read_file(dir.filePath("none").toStdString()), "");
+    const QString path = write_setup(dir, "exit 0");
+    EXPECT_EQ(ruvel::read_file(path.toStdString()), "#!/bin/sh\nexit 0\n");
+    EXPECT_FALSE(ruvel::isexerunning(setup_name().toStdString()));
+}
+
 } // namespace
