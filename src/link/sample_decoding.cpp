@@ -20,9 +20,9 @@
 #include "platform/expr/expr.h"
 
 #include <algorithm>
-#include <numeric>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -409,16 +409,17 @@ DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& str
             for (qint64 i = 0; i < count; ++i)
                 position[size_t(i)] = block_begin + i * length;
             std::fill_n(present.begin(), count, char(1));
-        }
-        for (qint64 i = 0; i < count && !whole; ++i) {
-            const qint64 pos = (block - first + i) * length;
-            const qint64 end = pos + length;
-            while (gap < stream.missing.size() && stream.missing[gap].second <= pos)
-                ++gap;
-            const bool absent =
-                end > size || (gap < stream.missing.size() && stream.missing[gap].first < end);
-            present[size_t(i)] = !absent;
-            if (!absent) position.push_back(pos);
+        } else {
+            for (qint64 i = 0; i < count; ++i) {
+                const qint64 pos = block_begin + i * length;
+                const qint64 end = pos + length;
+                while (gap < stream.missing.size() && stream.missing[gap].second <= pos)
+                    ++gap;
+                const bool absent =
+                    end > size || (gap < stream.missing.size() && stream.missing[gap].first < end);
+                present[size_t(i)] = !absent;
+                if (!absent) position.push_back(pos);
+            }
         }
         const size_t m = position.size();
         faults.clear();
@@ -561,6 +562,7 @@ DecodeOutcome decode_sample_blocks(const DecodePlan& plan, const PageStream& str
             if (hooks.after_samples) hooks.after_samples(untold, n);
             untold = n + 1;
         };
+        // A whole block without a fault is told in one go below.
         for (qint64 i = 0, j = 0; i < count && (!whole || !faults.empty()); ++i) {
             const qint64 n = block + i;
             if (!present[size_t(i)]) {

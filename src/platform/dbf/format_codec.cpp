@@ -5,9 +5,11 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace zelk::dbf::detail {
 
@@ -133,10 +135,6 @@ bool parse_number(const char* p, int len, double* out) {
     return r.ec == std::errc() && r.ptr == buf + n;
 }
 
-} // namespace
-
-namespace {
-
 // The common case without the general formatter: |v| x 10^dec well inside the exact range of
 // doubles and not close to a rounding tie, where scaling and rounding give the same digits as
 // correctly rounded decimal formatting. The text ends at `end` when it takes at most `room`
@@ -153,23 +151,16 @@ int text_fast_within(double v, int dec, char* end, int room) {
     const bool negative = v < 0 && digits != 0; // no negative zero
     // The whole part takes a digit at least; all the digits, those after the point included,
     // must fit beside the sign and the point.
-    static constexpr quint64 kTens[] = {1,
-                                        10,
-                                        100,
-                                        1000,
-                                        10000,
-                                        100000,
-                                        1000000,
-                                        10000000,
-                                        100000000,
-                                        1000000000,
-                                        10000000000,
-                                        100000000000,
-                                        1000000000000,
-                                        10000000000000};
+    static constexpr auto kTens = [] {
+        std::array<quint64, 14> tens{};
+        quint64 ten = 1;
+        for (quint64& t : tens)
+            t = std::exchange(ten, ten * 10);
+        return tens;
+    }();
     const int marks = (negative ? 1 : 0) + (dec > 0 ? 1 : 0);
     const int most = room - marks; // digits
-    if (most < dec + 1 || (most < 14 && digits >= kTens[most])) return 0;
+    if (most < dec + 1 || (most < int(kTens.size()) && digits >= kTens[size_t(most)])) return 0;
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
                                      "25262728293031323334353637383940414243444546474849"
                                      "50515253545556575859606162636465666768697071727374"

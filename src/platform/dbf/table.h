@@ -391,8 +391,9 @@ class Table {
         std::vector<qint64>* msecs = nullptr;
     };
     // The fields of the visible records from record `from_recno` (1-based) on, each appended
-    // to its target's vector, decoded straight from the record bytes into it, a block at a time; after_block(rows), when given, runs once a block's rows are at the end
-    // of every vector, and may take any of them out again.
+    // to its target's vector, decoded straight from the record bytes into it, a block at a
+    // time; after_block(rows), when given, runs once a block's rows are at the end of every
+    // vector, and may take any of them out again.
     bool read_columns(qint64 from_recno, std::span<const ColumnTarget> targets, double null_value,
                       qint64 null_msecs,
                       const std::function<void(qint64 rows)>& after_block = {});
@@ -465,8 +466,7 @@ class Table {
     bool scan_from(qint64 index, bool skip_deleted,
                    const std::function<bool(const RecordView&)>& visit);
     // Up to kColumnBlockRows visible records in a row: record r at records[r] where records is
-    // given, else
-    // at base + r * length.
+    // given, else at base + r * length.
     struct RecordBlock {
         qint64 rows = 0;
         const char* base = nullptr;

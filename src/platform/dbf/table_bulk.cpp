@@ -101,6 +101,7 @@ std::vector<double> Table::column_numbers(int field, double null_value) {
     auto columns = columns_numbers({field}, null_value);
     return columns.empty() ? std::vector<double>{} : std::move(columns.front());
 }
+
 namespace {
 
 constexpr qint64 kColumnRows = Table::kColumnBlockRows;
@@ -345,7 +346,6 @@ bool Table::read_columns(qint64 from_recno, std::span<const ColumnTarget> target
     });
 }
 
-
 std::vector<std::vector<double>> Table::columns_numbers(const QList<int>& fields,
                                                         double null_value) {
     std::vector<std::vector<double>> out(size_t(fields.size()));
@@ -379,7 +379,7 @@ qint64 Table::count(const Predicate& predicate) {
         return n;
     }
     scan([&](const RecordView& r) {
-        if (!predicate || predicate(r)) ++n;
+        if (predicate(r)) ++n;
         return true;
     });
     return n;
